@@ -1,0 +1,186 @@
+// The model PC's devices: text memory, the BIOS teletype, DOS handles and the key script.
+#include "platform/native/model_pc.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace model {
+
+namespace {
+ModelPc* running = nullptr;
+
+constexpr uint16_t FIRST_FILE_HANDLE = 5;  // 0 to 4 are DOS's standard handles
+constexpr uint16_t PRINTER_HANDLE = 4;
+constexpr uint16_t STDOUT_HANDLE = 1;
+constexpr uint8_t CR = 0x0D, LF = 0x0A, BS = 0x08, BEL = 0x07;
+}  // namespace
+
+ModelPc& runningPc() {
+    if (!running) throw std::logic_error("no model PC is running");
+    return *running;
+}
+
+uint8_t ScriptedKeys::nextByte() {
+    if (pos_ < bytes_.size()) return static_cast<uint8_t>(bytes_[pos_++]);
+    // A viewer that keeps reading Esc without ending is stuck; stop the test instead.
+    if (++readsPastEnd_ > 1000) throw std::runtime_error("viewer does not end on Esc");
+    return 0x1B;
+}
+
+bool StringSink::write(const uint8_t* data, size_t count) {
+    if (failAfter >= 0 && bytes.size() + count > static_cast<size_t>(failAfter)) return false;
+    bytes.append(reinterpret_cast<const char*>(data), count);
+    return true;
+}
+
+ModelPc::ModelPc() {
+    // Power-on text memory: blanks in 07h.
+    std::fill(&textMemory[0][0], &textMemory[0][0] + 2 * TEXT_CELLS, uint16_t{0x0720});
+    setArguments({});
+}
+
+void ModelPc::setAdapter(Adapter adapter) { adapter_ = adapter; }
+
+void ModelPc::setArguments(const std::vector<std::string>& arguments) {
+    std::string tail;
+    for (const auto& argument : arguments) tail += ' ' + argument;
+    setRawTail(tail.substr(0, 126));
+}
+
+void ModelPc::setRawTail(const std::string& tail) {
+    if (tail.size() > 126) throw std::invalid_argument("command tail longer than 126 bytes");
+    std::fill(psp + 0x80, psp + 0x100, uint8_t{0});
+    psp[0x80] = static_cast<uint8_t>(tail.size());
+    std::copy(tail.begin(), tail.end(), psp + 0x81);
+    psp[0x81 + tail.size()] = CR;
+}
+
+void ModelPc::setDocument(std::vector<uint8_t> headerBlock, std::vector<uint8_t> recordBytes) {
+    header = std::move(headerBlock);
+    records = std::move(recordBytes);
+}
+
+void ModelPc::run(const std::function<void()>& program) {
+    ModelPc* previous = running;
+    running = this;
+    ending = Ending::Running;
+    try {
+        program();
+    } catch (const ProcessEnded&) {
+    } catch (...) {
+        running = previous;
+        throw;
+    }
+    running = previous;
+    if (ending == Ending::Running) throw std::logic_error("the program returned without ending");
+}
+
+uint16_t* ModelPc::memoryAt(uint16_t segment) {
+    if (segment == 0xB800) return textMemory[0];
+    if (segment == 0xB000) return textMemory[1];
+    return nullptr;
+}
+
+uint16_t* ModelPc::activeMemory() {
+    bool mono = adapter_ == Adapter::VgaMono || adapter_ == Adapter::Mda;
+    return textMemory[mono ? 1 : 0];
+}
+
+void ModelPc::touchScreen() {
+    if (screenTouched_) return;
+    screenTouched_ = true;
+    if (onScreenTakeover) onScreenTakeover();
+}
+
+// The BIOS teletype as DOS console output uses it: characters keep the attribute of the
+// cell they land on; CR, LF, BS and BEL act; the screen scrolls up from the bottom row.
+void ModelPc::consoleWrite(uint8_t character) {
+    uint16_t* screen = activeMemory();
+    auto lineFeed = [&] {
+        if (cursorRow + 1u < ROWS) {
+            ++cursorRow;
+            return;
+        }
+        uint16_t blank = static_cast<uint16_t>((screen[cursorRow * COLUMNS + cursorColumn] & 0xFF00) | ' ');
+        std::copy(screen + COLUMNS, screen + ROWS * COLUMNS, screen);
+        std::fill(screen + (ROWS - 1) * COLUMNS, screen + ROWS * COLUMNS, blank);
+    };
+    touchScreen();
+    switch (character) {
+    case CR: cursorColumn = 0; return;
+    case LF: lineFeed(); return;
+    case BS: if (cursorColumn > 0) --cursorColumn; return;
+    case BEL: return;
+    default: break;
+    }
+    uint16_t& target = screen[cursorRow * COLUMNS + cursorColumn];
+    target = static_cast<uint16_t>((target & 0xFF00) | character);
+    if (++cursorColumn == COLUMNS) {
+        cursorColumn = 0;
+        lineFeed();
+    }
+}
+
+bool ModelPc::writeHandle(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& written) {
+    written = 0;
+    if (handle == STDOUT_HANDLE) {
+        if (stdoutIsConsole) {
+            for (uint16_t i = 0; i < count; ++i) consoleWrite(bytes[i]);
+        } else if (!stdoutSink->write(bytes, count)) {
+            return true;
+        }
+        written = count;
+        return false;
+    }
+    if (handle == PRINTER_HANDLE) {
+        if (!printer->write(bytes, count)) return true;
+        written = count;
+        return false;
+    }
+    size_t index = handle - FIRST_FILE_HANDLE;
+    if (handle < FIRST_FILE_HANDLE || index >= openFiles_.size() || openFiles_[index] < 0) return true;
+    size_t room = count;
+    if (diskFree >= 0) room = std::min<size_t>(count, static_cast<size_t>(diskFree));
+    size_t done = 0;
+    while (done < room) {
+        ssize_t n = ::write(openFiles_[index], bytes + done, room - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done == 0;  // DOS reports an error only when nothing went out
+        done += static_cast<size_t>(n);
+    }
+    if (diskFree >= 0) diskFree -= static_cast<long>(done);
+    written = static_cast<uint16_t>(done);
+    return false;
+}
+
+bool ModelPc::createFile(const char* name, uint16_t& handle) {
+    if (refusedNames.count(name)) return true;
+    std::string path = fileDirectory + "/" + name;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return true;
+    openFiles_.push_back(fd);
+    handle = static_cast<uint16_t>(FIRST_FILE_HANDLE + openFiles_.size() - 1);
+    return false;
+}
+
+void ModelPc::closeHandle(uint16_t handle) {
+    size_t index = handle - FIRST_FILE_HANDLE;
+    if (handle < FIRST_FILE_HANDLE || index >= openFiles_.size() || openFiles_[index] < 0) return;
+    ::close(openFiles_[index]);
+    openFiles_[index] = -1;
+}
+
+void ModelPc::endProcess(Ending how, uint8_t code) {
+    // DOS closes every handle still open.
+    for (int& fd : openFiles_)
+        if (fd >= 0) ::close(fd), fd = -1;
+    ending = how;
+    returnCode = code;
+    throw ProcessEnded{};
+}
+
+}  // namespace model

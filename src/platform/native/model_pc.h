@@ -1,0 +1,159 @@
+// The model PC that stands in for DOS, the BIOS and the text-mode hardware on Linux.
+//
+// The services of platform/services.h act on the one ModelPc that is running. Tests set a
+// model up, run the viewer on it and read its state; the native program puts a terminal
+// front end on it (a KeySource that reads the terminal, a screen-takeover hook, sinks
+// for standard output and the printer).
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace model {
+
+// The four kinds of display the viewer tells apart.
+enum class Adapter {
+    VgaColour,  // EGA/VGA BIOS, colour addressing: text at B800h, mode 3
+    VgaMono,    // EGA/VGA BIOS, monochrome addressing: text at B000h, mode 7
+    Cga,        // no EGA/VGA BIOS, equipment bits 2: B800h, mode 3
+    Mda,        // no EGA/VGA BIOS, equipment bits 3: B000h, mode 7
+};
+
+constexpr unsigned TEXT_CELLS = 8192;  // per text memory segment
+constexpr unsigned COLUMNS = 80;
+constexpr unsigned ROWS = 25;
+
+// Where DOS functions 07h and 08h get their bytes.
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // The next byte, waiting for it if need be.
+    virtual uint8_t nextByte() = 0;
+};
+
+// A fixed script of bytes, as DOS reads redirected input (00h then the scan code for an
+// extended key). Past its end it gives Esc, so a scripted run always ends.
+class ScriptedKeys : public KeySource {
+public:
+    explicit ScriptedKeys(std::string bytes = {}) : bytes_(std::move(bytes)) {}
+    uint8_t nextByte() override;
+    size_t consumed() const { return pos_; }
+
+private:
+    std::string bytes_;
+    size_t pos_ = 0;
+    unsigned readsPastEnd_ = 0;
+};
+
+// A device that takes bytes: redirected standard output, the printer.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Returns false when the device fails.
+    virtual bool write(const uint8_t* bytes, size_t count) = 0;
+};
+
+// Collects what it is given; can be made to fail after a number of bytes.
+class StringSink : public ByteSink {
+public:
+    bool write(const uint8_t* bytes, size_t count) override;
+    std::string bytes;
+    long failAfter = -1;  // fail any write that would take the total past this; -1: never
+};
+
+// How the run on the model ended.
+enum class Ending {
+    Running,    // not ended (yet)
+    Exited,     // DOS function 4Ch
+    CtrlBreak,  // Ctrl-C read by function 08h: DOS's default handler ended the process
+};
+
+// Thrown by the services that end the process, to unwind the viewer back to run().
+struct ProcessEnded {};
+
+class ModelPc {
+public:
+    ModelPc();
+
+    // ---- set-up ----
+    void setAdapter(Adapter adapter);
+    Adapter adapter() const { return adapter_; }
+    // The command tail as COMMAND.COM builds it: count byte, a blank and the arguments
+    // joined by blanks (at most 126 characters), CR. No arguments gives count 0 and CR.
+    void setArguments(const std::vector<std::string>& arguments);
+    // The tail bytes from 81h on exactly as given (count byte = size, CR appended).
+    void setRawTail(const std::string& tail);
+    // The document: the 21-byte header block and the records behind it.
+    void setDocument(std::vector<uint8_t> header, std::vector<uint8_t> records);
+
+    // ---- running ----
+    // Makes this the running machine, runs program until the process ends, and records
+    // how it ended. A program that returns without ending the process is a fault.
+    void run(const std::function<void()>& program);
+
+    // ---- state (tests read and set these directly) ----
+    uint16_t textMemory[2][TEXT_CELLS];  // [0] B800h, [1] B000h
+    uint16_t* memoryAt(uint16_t segment);  // nullptr for any other segment
+    uint16_t* activeMemory();              // what the adapter shows
+    uint16_t cell(unsigned row, unsigned column) { return activeMemory()[row * COLUMNS + column]; }
+
+    uint16_t cursorShape = 0x0607;
+    uint8_t cursorRow = 0, cursorColumn = 0;
+    int border = -1;       // -1 until the border colour is set
+    int modeControl = -1;  // last byte written to port 3D8h; -1 until one is written
+    uint8_t psp[256] = {};
+
+    // Port 3DAh: the retrace bit is on for one read in every retracePeriod.
+    unsigned retracePeriod = 4;
+    bool retraceNeverComes = false;
+    unsigned statusReads = 0;  // reads of port 3DAh
+    unsigned retraceSeen = 0;  // reads that showed the retrace bit: one per completed wait
+
+    // Handle 1: the DOS console (teletype at the BIOS cursor into the shown text memory)
+    // or, when redirected, a byte sink.
+    bool stdoutIsConsole = false;
+    ByteSink* stdoutSink = &capturedStdout;
+    StringSink capturedStdout;
+
+    // Handle 4, the standard printer.
+    ByteSink* printer = &capturedPrinter;
+    StringSink capturedPrinter;
+
+    // Files that DOS function 3Ch creates live in this directory.
+    std::string fileDirectory = ".";
+    std::set<std::string> refusedNames;  // creates of these names fail (read-only files)
+    long diskFree = -1;                  // bytes the disk still takes; -1: unlimited
+
+    KeySource* keys = &scriptedKeys;
+    ScriptedKeys scriptedKeys;
+
+    // Called once, at the first write to text memory: the viewer takes the screen over.
+    std::function<void()> onScreenTakeover;
+
+    Ending ending = Ending::Running;
+    uint8_t returnCode = 0;
+
+    std::vector<uint8_t> header, records;
+
+    // ---- used by the services ----
+    void touchScreen();
+    void consoleWrite(uint8_t character);  // the BIOS teletype
+    bool writeHandle(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& written);
+    bool createFile(const char* name, uint16_t& handle);
+    void closeHandle(uint16_t handle);
+    [[noreturn]] void endProcess(Ending how, uint8_t code);
+
+private:
+    Adapter adapter_ = Adapter::VgaColour;
+    bool screenTouched_ = false;
+    std::vector<int> openFiles_;  // handle 5 is openFiles_[0]
+};
+
+// The machine the services act on; set by ModelPc::run.
+ModelPc& runningPc();
+
+}  // namespace model

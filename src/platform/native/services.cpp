@@ -1,0 +1,99 @@
+// The platform services on the model PC.
+#include "platform/services.h"
+
+#include <stdexcept>
+
+#include "platform/native/model_pc.h"
+
+using model::runningPc;
+
+namespace {
+constexpr uint8_t CTRL_C = 0x03;
+}
+
+void dosPutChar(uint8_t character) {
+    uint16_t written;
+    runningPc().writeHandle(1, &character, 1, written);
+}
+
+uint8_t dosReadKey() { return runningPc().keys->nextByte(); }
+
+uint8_t dosReadKeyCheckBreak() {
+    model::ModelPc& pc = runningPc();
+    uint8_t byte = pc.keys->nextByte();
+    // DOS's default Ctrl-C handler ends the process with no exit sequence of the program's.
+    if (byte == CTRL_C) pc.endProcess(model::Ending::CtrlBreak, 0);
+    return byte;
+}
+
+bool dosCreateFile(const char* name, uint16_t& handle) { return runningPc().createFile(name, handle); }
+
+void dosCloseHandle(uint16_t handle) { runningPc().closeHandle(handle); }
+
+bool dosWriteHandle(uint16_t handle, const void* bytes, uint16_t count, uint16_t& written) {
+    return runningPc().writeHandle(handle, static_cast<const uint8_t*>(bytes), count, written);
+}
+
+void dosExit(uint8_t returnCode) { runningPc().endProcess(model::Ending::Exited, returnCode); }
+
+uint8_t pspByte(uint16_t offset) { return runningPc().psp[offset & 0xFF]; }
+
+const uint8_t* imageHeader() { return runningPc().header.data(); }
+const uint8_t* imageFirstRecord() { return runningPc().records.data(); }
+
+void biosSetCursorShape(uint16_t shape) { runningPc().cursorShape = shape; }
+
+void biosSetCursorPos(uint8_t row, uint8_t column) {
+    model::ModelPc& pc = runningPc();
+    pc.cursorRow = row;
+    pc.cursorColumn = column;
+}
+
+void biosWriteCharAttr(uint8_t character, uint8_t attribute) {
+    model::ModelPc& pc = runningPc();
+    if (pc.cursorRow >= model::ROWS || pc.cursorColumn >= model::COLUMNS)
+        throw std::out_of_range("cursor outside the screen");
+    pc.touchScreen();
+    pc.activeMemory()[pc.cursorRow * model::COLUMNS + pc.cursorColumn] =
+        static_cast<uint16_t>(attribute << 8 | character);
+}
+
+void biosSetBorder(uint8_t colour) { runningPc().border = colour; }
+
+uint16_t biosEgaInfo() {
+    switch (runningPc().adapter()) {
+    case model::Adapter::VgaColour: return 0x0003;  // BH 0 colour, BL 3: 256 KB
+    case model::Adapter::VgaMono: return 0x0103;    // BH 1 monochrome
+    default: return 0x0010;                         // no EGA/VGA BIOS: BX unchanged
+    }
+}
+
+uint16_t biosEquipment() {
+    bool mono = runningPc().adapter() == model::Adapter::VgaMono || runningPc().adapter() == model::Adapter::Mda;
+    // Bits 4 and 5: 2 = 80x25 colour, 3 = 80x25 monochrome; plus a floppy drive (bit 0).
+    return static_cast<uint16_t>((mono ? 3 : 2) << 4 | 0x0001);
+}
+
+uint8_t biosVideoMode() {
+    model::Adapter adapter = runningPc().adapter();
+    return (adapter == model::Adapter::VgaMono || adapter == model::Adapter::Mda) ? 7 : 3;
+}
+
+void videoPoke(uint16_t segment, uint16_t offset, uint16_t cell) {
+    model::ModelPc& pc = runningPc();
+    uint16_t* memory = pc.memoryAt(segment);
+    if (!memory || (offset & 1) || offset / 2 >= model::TEXT_CELLS)
+        throw std::out_of_range("text memory write outside the 8192 cells");
+    pc.touchScreen();
+    memory[offset / 2] = cell;
+}
+
+uint8_t readCgaStatus() {
+    model::ModelPc& pc = runningPc();
+    ++pc.statusReads;
+    bool retrace = !pc.retraceNeverComes && pc.statusReads % pc.retracePeriod == 0;
+    if (retrace) ++pc.retraceSeen;
+    return retrace ? 0x09 : 0x00;  // bit 3 vertical retrace, bit 0 display enable
+}
+
+void writeCgaModeControl(uint8_t value) { runningPc().modeControl = value; }
