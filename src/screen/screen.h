@@ -33,4 +33,5 @@ void showCursor();
 void setCursorPos(uint8_t row, uint8_t column);
 void waitRetrace();
 
-extern const char statusLineText[79];
+constexpr uint8_t STATUS_LINE_LENGTH = 79;  // columns 0 to 78
+extern const char statusLineText[STATUS_LINE_LENGTH + 1];

@@ -101,6 +101,8 @@ public:
     uint16_t* activeMemory();              // what the adapter shows
     uint16_t cell(unsigned row, unsigned column) { return activeMemory()[row * COLUMNS + column]; }
 
+    unsigned videoWrites = 0;  // 16-bit writes to text memory, for telling redraws apart
+
     uint16_t cursorShape = 0x0607;
     uint8_t cursorRow = 0, cursorColumn = 0;
     int border = -1;       // -1 until the border colour is set

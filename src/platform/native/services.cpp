@@ -85,6 +85,7 @@ void videoPoke(uint16_t segment, uint16_t offset, uint16_t cell) {
     if (!memory || (offset & 1) || offset / 2 >= model::TEXT_CELLS)
         throw std::out_of_range("text memory write outside the 8192 cells");
     pc.touchScreen();
+    ++pc.videoWrites;
     memory[offset / 2] = cell;
 }
 

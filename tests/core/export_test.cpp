@@ -1,0 +1,142 @@
+// /f and /h: the document's lines with CR LF, to a file or the printer, and write errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/document_builder.h"
+#include "support/temp_dir.h"
+
+using namespace testing_support;
+
+namespace {
+
+const std::string WRITE_ERROR = "DOS Write Error.\r\n";
+const std::string PRINTER_READY = "Printer ready? (y/n)\r\n";
+
+// Every line as stored (an empty line as its one blank), then CR LF.
+std::string expectedOutput(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += (line.empty() ? " " : line) + "\r\n";
+    return out;
+}
+
+void expectCleanEnding(model::ModelPc& pc) {
+    EXPECT_EQ(pc.ending, model::Ending::Exited);
+    EXPECT_EQ(pc.returnCode, 0);
+    EXPECT_EQ(pc.cursorShape, 0x0607) << "cursor shape restored";
+    EXPECT_EQ(pc.border, -1) << "the screen is never touched";
+}
+
+struct Export {
+    TempDir dir;
+    model::ModelPc pc;
+    std::string file() { return readFile(dir.path() + "/MANUAL.TXT"); }
+    bool exists() { return std::filesystem::exists(dir.path() + "/MANUAL.TXT"); }
+    Export() {
+        pc.fileDirectory = dir.path();
+        pc.setArguments({"/f"});
+        loadDocument(pc, makeImage(manualLines(), 0x1F, "MANUAL.TXT"));
+    }
+};
+
+}  // namespace
+
+TEST(Export, WritesEveryLineWithCrLf) {
+    Export run;
+    runProgram(run.pc);
+    std::string file = run.file();
+    size_t characters = 0;
+    for (const auto& line : manualLines()) characters += line.empty() ? 1 : line.size();
+    EXPECT_EQ(file.size(), characters + 2 * 203) << "C + 2N bytes";
+    EXPECT_EQ(file.substr(file.size() - 2), "\r\n") << "no end-of-file mark after the last line";
+    EXPECT_EQ(file, expectedOutput(manualLines())) << "box drawing and empty lines as stored";
+    EXPECT_NE(file.find("\r\n \r\n"), std::string::npos) << "an empty line is a blank and CR LF";
+    EXPECT_NE(file.find('\xC9'), std::string::npos);
+    EXPECT_EQ(run.pc.capturedStdout.bytes, "") << "a successful export shows nothing";
+    expectCleanEnding(run.pc);
+}
+
+TEST(Export, ReplacesAnExistingFile) {
+    Export run;
+    std::ofstream(run.dir.path() + "/MANUAL.TXT") << std::string(20000, 'z');
+    runProgram(run.pc);
+    EXPECT_EQ(run.file(), expectedOutput(manualLines()));
+}
+
+TEST(Export, RefusedCreateWritesNothing) {
+    Export run;
+    std::ofstream(run.dir.path() + "/MANUAL.TXT") << "read-only contents";
+    run.pc.refusedNames.insert("MANUAL.TXT");
+    runProgram(run.pc);
+    EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
+    EXPECT_EQ(run.file(), "read-only contents");
+    expectCleanEnding(run.pc);
+}
+
+// A full disk: DOS takes part of a write and reports success. Whatever the write that
+// runs short, every line before it stays and the error is reported.
+TEST(Export, FullDiskKeepsEveryLineBeforeTheFailingOne) {
+    const std::string whole = expectedOutput(manualLines());
+    std::string first = manualLines()[0] + "\r\n";
+    struct FullCase {
+        const char* name;
+        long diskFree;
+        size_t kept;
+    };
+    const FullCase cases[] = {
+        {"disk full in the middle of the first line", 10, 10},
+        {"disk full right after the first line's text", static_cast<long>(first.size() - 2), first.size() - 2},
+        {"disk full in the line end", static_cast<long>(first.size() - 1), first.size() - 1},
+        {"disk full after 1000 bytes", 1000, 1000},
+        {"disk already full", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Export run;
+        run.pc.diskFree = c.diskFree;
+        runProgram(run.pc);
+        EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
+        EXPECT_EQ(run.file(), whole.substr(0, c.kept));
+        expectCleanEnding(run.pc);
+    }
+}
+
+TEST(Print, AnswersToThePrinterQuestion) {
+    struct AnswerCase {
+        const char* name;
+        std::string key;
+        bool prints;
+    };
+    const AnswerCase cases[] = {
+        {"y", "y", true},
+        {"Y", "Y", true},
+        {"n", "n", false},
+        {"Enter", "\r", false},
+        {"Esc", "\x1B", false},
+        {"Shift+F6 (scan code 59h)", extended(0x59), true},
+        {"Alt+2 (scan code 79h)", extended(0x79), true},
+        {"F1", extended(0x3B), false},
+    };
+    const std::vector<std::string> lines = {"first", "", "\xC9\xCD\xBB", "last"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::ModelPc pc;
+        pc.setArguments({"/h"});
+        loadDocument(pc, makeImage(lines));
+        runProgram(pc, c.key);
+        EXPECT_EQ(pc.capturedStdout.bytes, PRINTER_READY);
+        EXPECT_EQ(pc.capturedPrinter.bytes, c.prints ? expectedOutput(lines) : "");
+        expectCleanEnding(pc);
+    }
+}
+
+TEST(Print, FailingPrinterReportsTheError) {
+    model::ModelPc pc;
+    pc.setArguments({"/h"});
+    pc.capturedPrinter.failAfter = 12;  // takes the first two lines, refuses the third
+    loadDocument(pc, makeImage({"first", "", "third"}));
+    runProgram(pc, "y");
+    EXPECT_EQ(pc.capturedStdout.bytes, PRINTER_READY + WRITE_ERROR);
+    EXPECT_EQ(pc.capturedPrinter.bytes, "first\r\n \r\n");
+    expectCleanEnding(pc);
+}

@@ -1,0 +1,80 @@
+// The navigation keys over documents of 1, 10, 24, 25 and 203 lines, and when they redraw.
+#include <gtest/gtest.h>
+
+#include "cases/viewer_cases.h"
+#include "support/document_builder.h"
+#include "support/screen_grid.h"
+#include "viewer/viewer.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string describe(const viewer_cases::ViewerCase& c) {
+    std::string keys;
+    for (unsigned char byte : c.keys) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X ", byte);
+        keys += hex;
+    }
+    return std::string(c.name) + " (" + std::to_string(c.lines) + " lines; keys " + keys + ")";
+}
+
+}  // namespace
+
+void expectCase(const viewer_cases::ViewerCase& c);
+
+// Runs a shared case and checks the top line and the page on screen when Esc is read.
+void expectCase(const viewer_cases::ViewerCase& c) {
+    SCOPED_TRACE(describe(c));
+    model::ModelPc pc;
+    pc.stdoutIsConsole = true;
+    auto lines = numberedLines(c.lines);
+    loadDocument(pc, makeImage(lines));
+    auto waits = runRecorded(pc, std::string(c.keys) + "\x1B");
+    EXPECT_EQ(view.topLine, c.expectedTop);
+    ASSERT_FALSE(waits.empty());
+    const KeyWait& last = waits.back();
+    for (unsigned row = 0; row < 24; ++row) {
+        unsigned line = c.expectedTop + row;
+        EXPECT_EQ(last.pageRows[row], line < lines.size() ? pageRow(lines[line]) : std::string(80, '\0'))
+            << "row " << row;
+    }
+    EXPECT_EQ(pc.ending, model::Ending::Exited);
+}
+
+TEST(Navigation, KeyMapWithinTheDocument) {
+    for (const auto& c : viewer_cases::navigationCases) expectCase(c);
+}
+
+// Between the key and the Esc after it: did the page area get drawn again?
+TEST(Navigation, WhichKeysRedrawThePage) {
+    struct RedrawCase {
+        const char* name;
+        std::string key;
+        bool redraws;
+    };
+    const RedrawCase cases[] = {
+        {"PgUp on the first page", extended(0x49), true},
+        {"Up on the first page", extended(0x48), true},
+        {"Home on the first page", extended(0x47), true},
+        {"PgDn", extended(0x51), true},
+        {"F1", extended(0x3B), false},
+        {"Left arrow", extended(0x4B), false},
+        {"Del", extended(0x53), false},
+        {"the letter Q", "Q", false},
+        {"Enter", "\r", false},
+        {"Backspace", "\b", false},
+        {"a code above 7Fh", "\xE4", false},
+        {"Ctrl-C", "\x03", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::ModelPc pc;
+        loadDocument(pc, makeImage(numberedLines(203)));
+        auto waits = runRecorded(pc, c.key + "\x1B");
+        ASSERT_GE(waits.size(), 2u);
+        unsigned pageWrites = waits.back().videoWrites - waits.front().videoWrites;
+        EXPECT_EQ(pageWrites != 0, c.redraws) << pageWrites << " cells written";
+    }
+}
