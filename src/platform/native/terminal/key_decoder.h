@@ -1,0 +1,73 @@
+// Turns the bytes a terminal sends for a key into the bytes DOS delivers for that key.
+//
+// The decoder reads from an abstract byte source, so every escape sequence can be tested
+// from literals. DOS gives an ordinary key as its character code and a cursor or
+// function key as 00h followed by the keyboard scan code; this is what the decoder
+// produces. Sequences it does not know are swallowed whole: a stray Esc would end the
+// viewer.
+#pragma once
+
+#include <stdint.h>
+
+namespace terminal {
+
+// Where the decoder gets its bytes.
+class ByteSource {
+public:
+    static constexpr int TIMED_OUT = -1;  // nothing arrived within the timeout
+    static constexpr int WOKEN = -2;      // a blocking wait was cut short (a signal came)
+    static constexpr int ENDED = -3;      // the input is gone (end of file, hang-up)
+
+    virtual ~ByteSource() = default;
+    // The next byte (0 to 255), waiting at most timeoutMs milliseconds; timeoutMs < 0
+    // waits without a limit. Only a wait without a limit may return WOKEN.
+    virtual int read(int timeoutMs) = 0;
+};
+
+// What one call of KeyDecoder::next found.
+struct DosKey {
+    enum class Status : uint8_t {
+        Key,      // bytes[0 .. count) is the key as DOS gives it (count 1 or 2)
+        Nothing,  // bytes arrived but make no key DOS would deliver (swallowed)
+        Woken,    // the wait was cut short before any byte came
+        Ended,    // the input is gone
+    };
+    Status status = Status::Nothing;
+    uint8_t count = 0;
+    uint8_t bytes[2] = {0, 0};
+};
+
+// Maps a Unicode character typed on the terminal to its code page 437 byte, or returns
+// -1 when it has none.
+using UnicodeToCp437 = int (*)(uint32_t codePoint);
+
+struct DecoderOptions {
+    // How long the bytes of one sequence may be apart. A bare Esc is delivered after this
+    // much silence, so it must stay short; terminals send a sequence in one write.
+    int sequenceTimeoutMs = 25;
+    // Bytes of 80h and above are UTF-8 (a UTF-8 locale) and are mapped through toCp437;
+    // otherwise they are passed on as they come.
+    bool utf8 = true;
+    UnicodeToCp437 toCp437 = nullptr;
+};
+
+class KeyDecoder {
+public:
+    explicit KeyDecoder(DecoderOptions options = {}) : options_(options) {}
+
+    // Reads one key. Waits without a limit for its first byte; the rest of a sequence
+    // must follow within the sequence timeout.
+    DosKey next(ByteSource& source);
+
+private:
+    int readFirst(ByteSource& source);
+    int readMore(ByteSource& source);
+    DosKey afterEscape(ByteSource& source);
+    DosKey controlSequence(ByteSource& source, uint8_t introducer);
+    DosKey utf8Character(ByteSource& source, uint8_t lead);
+
+    DecoderOptions options_;
+    int pushedBack_ = -1;  // a byte read ahead that begins the next key
+};
+
+}  // namespace terminal
