@@ -22,7 +22,7 @@ void showPagePrompt() {
 // Reads up to `maximum` characters between the bounds that follow the slots; Enter ends
 // early, Esc cancels, anything else is dropped without a sign.
 bool readDigits(DigitBuffer& buffer) {
-    const uint8_t* block = &buffer.maximum;
+    const uint8_t* block = reinterpret_cast<const uint8_t*>(&buffer);
     uint8_t maximum = block[0];
     uint8_t lowest = block[1 + maximum], highest = block[2 + maximum];
     digitCount = 0;
