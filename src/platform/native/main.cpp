@@ -1,0 +1,14 @@
+// The native viewer: shows the document joined to this executable, or writes or prints it.
+#include "platform/native/host.h"
+#include "platform/native/model_pc.h"
+
+int main(int argc, char** argv) {
+    const char* programName = argc > 0 ? argv[0] : "pagepak-viewer";
+    model::ModelPc pc;
+    if (!host::loadOwnDocument(pc, programName)) return 1;
+    host::setCommandTail(pc, argc, argv);
+    host::Devices devices;
+    host::connectDevices(pc, devices);
+    host::runViewerCore(pc);
+    return host::finish(pc, devices, programName);
+}

@@ -1,0 +1,13 @@
+// The viewer programs that the builder carries, embedded when the builder is built.
+#pragma once
+
+#include <stdint.h>
+
+#include <span>
+
+namespace builder {
+
+// The native viewer executable, without a document.
+std::span<const uint8_t> nativeViewer();
+
+}  // namespace builder

@@ -1,0 +1,152 @@
+// pagepak: joins a text document to the viewer and writes one self-contained executable.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "export_name.h"
+#include "options.h"
+#include "output_file.h"
+#include "platform/native/container.h"
+#include "targets.h"
+#include "text_rules.h"
+
+#ifndef PAGEPAK_VERSION
+#error "the build must define PAGEPAK_VERSION"
+#endif
+
+namespace {
+
+using builder::Diagnostic;
+
+constexpr int REFUSED = 1;
+constexpr int USAGE = 2;
+constexpr size_t MAX_WARNINGS_SHOWN = 100;
+
+int refuse(const std::string& message) {
+    std::fprintf(stderr, "pagepak: %s\n", message.c_str());
+    return REFUSED;
+}
+
+// "FILE:LINE: message", or "FILE: message" for the text as a whole.
+void printDiagnostic(const std::string& file, const Diagnostic& diagnostic, const char* kind) {
+    if (diagnostic.line == 0)
+        std::fprintf(stderr, "pagepak: %s: %s%s\n", file.c_str(), kind, diagnostic.message.c_str());
+    else
+        std::fprintf(stderr, "pagepak: %s:%u: %s%s\n", file.c_str(), diagnostic.line, kind, diagnostic.message.c_str());
+}
+
+bool readWholeFile(const std::string& path, std::string& contents, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        contents.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ignored;
+    return std::filesystem::equivalent(a, b, ignored);
+}
+
+// Standard output carries --help, --version and --info; a failed write there is a failure.
+int finishStandardOutput(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return refuse("cannot write to standard output");
+    return status;
+}
+
+int showInfo(const std::string& path) {
+    builder::Description description = builder::describeExecutable(path);
+    if (!description.error.empty()) return refuse(path + ": " + description.error);
+    std::fputs(description.text.c_str(), stdout);
+    return finishStandardOutput(0);
+}
+
+int build(const builder::Options& options) {
+    std::optional<uint8_t> attribute = builder::parseAttribute(options.attribute);
+    if (!attribute) return refuse("colour attribute '" + options.attribute + "' is not two hexadecimal digits (such as 1F)");
+
+    std::string exportName;
+    if (options.exportName) {
+        std::optional<std::string> given = builder::normaliseExportName(*options.exportName);
+        if (!given)
+            return refuse("export name '" + *options.exportName +
+                          "' is not a bare DOS 8.3 name (1 to 8 characters, optionally a dot and 1 to 3 more; "
+                          "letters, digits and !#$%&'()-@^_`{}~; no drive or directory)");
+        exportName = *given;
+    } else {
+        exportName = builder::exportNameFromInput(options.input);
+        if (!container::isBareDosName(exportName))
+            return refuse("cannot make an export name from '" + options.input + "'; give one with -e");
+    }
+
+    std::string text, readError;
+    if (!readWholeFile(options.input, text, readError)) return refuse(options.input + ": cannot read: " + readError);
+
+    builder::TextResult converted = builder::convertText(text, options.text);
+    for (size_t i = 0; i < converted.warnings.size() && i < MAX_WARNINGS_SHOWN; ++i)
+        printDiagnostic(options.input, converted.warnings[i], "warning: ");
+    if (converted.warnings.size() > MAX_WARNINGS_SHOWN)
+        std::fprintf(stderr, "pagepak: %s: %zu more warnings not shown\n", options.input.c_str(),
+                     converted.warnings.size() - MAX_WARNINGS_SHOWN);
+    for (const Diagnostic& error : converted.errors) printDiagnostic(options.input, error, "");
+    if (!converted.errors.empty()) return REFUSED;
+
+    std::string output = options.output.empty() ? builder::defaultOutputPath(options.target, options.input) : options.output;
+    if (sameFile(output, options.input) || output == options.input)
+        return refuse(output + " is the input file; name another output with -o");
+
+    container::HeaderFields fields;
+    fields.lineCount = static_cast<uint16_t>(converted.lines.size());
+    fields.colourAttribute = *attribute;
+    fields.exportFileName = exportName;
+    auto header = container::encodeHeader(fields);
+    std::vector<uint8_t> records = container::encodeRecords(converted.lines);
+
+    builder::Executable executable = builder::makeExecutable(options.target, header, records);
+    if (!executable.error.empty()) return refuse(executable.error);
+    std::string writeError;
+    if (!builder::writeFileAtomically(output, executable.bytes, executable.runBit, writeError)) return refuse(writeError);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    builder::CommandLine commandLine = builder::parseCommandLine(arguments);
+    const builder::Options& options = commandLine.options;
+    if (!commandLine.usageError.empty()) {
+        std::fprintf(stderr, "pagepak: %s\nTry 'pagepak --help' for more information.\n", commandLine.usageError.c_str());
+        return USAGE;
+    }
+    if (options.help) {
+        std::fputs(builder::USAGE_TEXT, stdout);
+        return finishStandardOutput(0);
+    }
+    if (options.version) {
+        std::fputs("pagepak " PAGEPAK_VERSION "\n", stdout);
+        return finishStandardOutput(0);
+    }
+    if (!options.infoFile.empty()) return showInfo(options.infoFile);
+    return build(options);
+}

@@ -1,0 +1,154 @@
+// Parsing the builder's command line. Values that are understood but not acceptable (an
+// attribute, an export name, the dos target) are judged later and refused with status 1.
+#include "options.h"
+
+namespace builder {
+
+const char USAGE_TEXT[] =
+    "Usage: pagepak [OPTIONS] INPUT\n"
+    "       pagepak --info FILE\n"
+    "Make one executable that shows the text file INPUT full screen.\n"
+    "\n"
+    "  -o, --output FILE        the executable to write (default: INPUT without its extension)\n"
+    "  -t, --target TARGET      native (the default); dos is not available yet\n"
+    "  -a, --attribute HH       page colours as two hexadecimal digits, background then\n"
+    "                           foreground (default: 1F, bright white on blue)\n"
+    "  -e, --export-name NAME   the DOS 8.3 file name that /f writes (default: made from INPUT)\n"
+    "      --encoding ENCODING  auto (the default), utf-8 or cp437\n"
+    "      --no-wrap            refuse lines longer than 80 columns instead of wrapping them\n"
+    "      --info FILE          show what an executable made by pagepak carries\n"
+    "  -h, --help               show this help\n"
+    "      --version            show the version\n";
+
+namespace {
+
+struct OptionSpec {
+    char shortName;  // 0: none
+    const char* longName;
+    bool takesValue;
+};
+
+constexpr OptionSpec SPECS[] = {
+    {'o', "output", true},       {'t', "target", true},   {'a', "attribute", true},
+    {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},
+    {0, "info", true},           {'h', "help", false},    {0, "version", false},
+};
+
+const OptionSpec* findLong(std::string_view name) {
+    for (const OptionSpec& spec : SPECS)
+        if (name == spec.longName) return &spec;
+    return nullptr;
+}
+
+const OptionSpec* findShort(char name) {
+    for (const OptionSpec& spec : SPECS)
+        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+    return nullptr;
+}
+
+// Stores one option's value; returns a usage error or "".
+std::string apply(const OptionSpec& spec, const std::string& value, Options& options) {
+    std::string_view name = spec.longName;
+    if (name == "output") {
+        if (value.empty()) return "the output file name is empty";
+        options.output = value;
+    } else if (name == "target") {
+        if (value == "native") options.target = Target::Native;
+        else if (value == "dos") options.target = Target::Dos;
+        else return "unknown target '" + value + "' (choose native or dos)";
+    } else if (name == "attribute") {
+        options.attribute = value;
+    } else if (name == "export-name") {
+        options.exportName = value;
+    } else if (name == "encoding") {
+        if (value == "auto") options.text.encoding = Encoding::Auto;
+        else if (value == "utf-8") options.text.encoding = Encoding::Utf8;
+        else if (value == "cp437") options.text.encoding = Encoding::Cp437;
+        else return "unknown encoding '" + value + "' (choose auto, utf-8 or cp437)";
+    } else if (name == "no-wrap") {
+        options.text.wrap = false;
+    } else if (name == "info") {
+        if (value.empty()) return "the --info file name is empty";
+        options.infoFile = value;
+    } else if (name == "help") {
+        options.help = true;
+    } else if (name == "version") {
+        options.version = true;
+    }
+    return "";
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine result;
+    Options& options = result.options;
+    std::vector<std::string> operands;
+    auto fail = [&](std::string message) {
+        result.usageError = std::move(message);
+        return result;
+    };
+
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            operands.insert(operands.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
+            break;
+        }
+        const OptionSpec* spec = nullptr;
+        std::string value;
+        bool hasValue = false;
+        if (argument.starts_with("--")) {
+            std::string name = argument.substr(2);
+            size_t equals = name.find('=');
+            if (equals != std::string::npos) {
+                value = name.substr(equals + 1);
+                name.resize(equals);
+                hasValue = true;
+            }
+            spec = findLong(name);
+            if (!spec) return fail("unknown option '--" + name + "'");
+            if (hasValue && !spec->takesValue) return fail("option '--" + name + "' takes no value");
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            spec = findShort(argument[1]);
+            if (!spec) return fail("unknown option '-" + argument.substr(1, 1) + "'");
+            if (argument.size() > 2) {
+                if (!spec->takesValue) return fail("option '-" + argument.substr(1, 1) + "' takes no value");
+                value = argument.substr(2);
+                hasValue = true;
+            }
+        } else {
+            operands.push_back(argument);
+            continue;
+        }
+        if (spec->takesValue && !hasValue) {
+            if (i + 1 == arguments.size()) return fail("option '" + argument + "' needs a value");
+            value = arguments[++i];
+        }
+        std::string error = apply(*spec, value, options);
+        if (!error.empty()) return fail(error);
+    }
+
+    if (options.help || options.version) return result;
+    if (!options.infoFile.empty()) {
+        if (!operands.empty()) return fail("--info takes no INPUT");
+        return result;
+    }
+    if (operands.empty()) return fail("no INPUT file given");
+    if (operands.size() > 1) return fail("more than one INPUT file given ('" + operands[1] + "')");
+    options.input = operands[0];
+    return result;
+}
+
+std::optional<uint8_t> parseAttribute(std::string_view text) {
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    if (text.size() != 2 || digit(text[0]) < 0 || digit(text[1]) < 0) return std::nullopt;
+    return static_cast<uint8_t>(digit(text[0]) << 4 | digit(text[1]));
+}
+
+}  // namespace builder

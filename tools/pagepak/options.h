@@ -1,0 +1,41 @@
+// The builder's command line: pagepak [OPTIONS] INPUT, or --info FILE, --help, --version.
+#pragma once
+
+#include <stdint.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text_rules.h"
+
+namespace builder {
+
+enum class Target { Native, Dos };
+
+struct Options {
+    std::string input;
+    std::string output;      // empty: the target's default, made from the input's name
+    Target target = Target::Native;
+    std::string attribute = "1F";          // checked by parseAttribute
+    std::optional<std::string> exportName;  // as given; checked by the export-name rules
+    TextOptions text;
+    std::string infoFile;    // --info: describe this file instead of building
+    bool help = false;
+    bool version = false;
+};
+
+struct CommandLine {
+    Options options;
+    std::string usageError;  // set when the command line cannot be understood (exit 2)
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// Exactly two hexadecimal digits, either case.
+std::optional<uint8_t> parseAttribute(std::string_view text);
+
+extern const char USAGE_TEXT[];
+
+}  // namespace builder

@@ -1,0 +1,35 @@
+// The targets the builder writes for: one place that knows how each joins a document to
+// its viewer, where its output goes by default, and how to recognise what it wrote.
+#pragma once
+
+#include <stdint.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace builder {
+
+struct Executable {
+    std::vector<uint8_t> bytes;
+    bool runBit = false;  // set the file's execute permission
+    std::string error;    // set when the target cannot make it
+};
+
+// The executable for the target: its viewer with this header block and these records.
+Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records);
+
+// Where the executable goes when -o is not given.
+std::string defaultOutputPath(Target target, const std::string& input);
+
+// --info: what the file carries, as lines of "field: value", or an error saying why it is
+// not an executable written by pagepak.
+struct Description {
+    std::string text;
+    std::string error;
+};
+Description describeExecutable(const std::string& path);
+
+}  // namespace builder
