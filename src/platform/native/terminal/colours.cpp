@@ -1,0 +1,68 @@
+// The pair schemes: attribute 07h is pair 0 (curses' white on black), every pair < 256.
+#include "platform/native/terminal/colours.h"
+
+namespace terminal {
+
+namespace {
+// PC colour order (bit 0 blue, bit 1 green, bit 2 red) to ANSI (bit 0 red, bit 2 blue).
+constexpr short ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+}  // namespace
+
+ColourDepth depthFor(int colours, int pairs) {
+    if (colours >= 16 && pairs >= 256) return ColourDepth::Sixteen;
+    if (colours >= 8 && pairs >= 64) return ColourDepth::Eight;
+    return ColourDepth::None;
+}
+
+int pairsUsed(ColourDepth depth) {
+    switch (depth) {
+    case ColourDepth::Sixteen: return 256;
+    case ColourDepth::Eight: return 64;
+    default: return 0;
+    }
+}
+
+short terminalColour(uint8_t pcColour) {
+    return static_cast<short>(ANSI_OF_PC[pcColour & 7] + (pcColour & 8));
+}
+
+// Sixteen: pair = (foreground ^ 7) | background << 4, both full PC nibbles (bit 7 of the
+// attribute is a bright background: the viewer runs with blinking off).
+// Eight: the same on the low three bits of each, pair = (foreground ^ 7) | background << 3.
+PairColours pairColours(ColourDepth depth, int pair) {
+    if (depth == ColourDepth::Sixteen)
+        return {terminalColour(static_cast<uint8_t>((pair & 15) ^ 7)), terminalColour(static_cast<uint8_t>(pair >> 4))};
+    return {terminalColour(static_cast<uint8_t>((pair & 7) ^ 7)), terminalColour(static_cast<uint8_t>((pair >> 3) & 7))};
+}
+
+CellLook lookFor(ColourDepth depth, uint8_t attribute) {
+    CellLook look;
+    uint8_t foreground = attribute & 15, background = attribute >> 4;
+    switch (depth) {
+    case ColourDepth::Sixteen:
+        look.pair = static_cast<short>((foreground ^ 7) | background << 4);
+        break;
+    case ColourDepth::Eight:
+        look.pair = static_cast<short>(((foreground & 7) ^ 7) | (background & 7) << 3);
+        look.bold = foreground & 8;
+        break;
+    case ColourDepth::None: {
+        // As a monochrome adapter shows attributes: equal colours are invisible, a
+        // background brighter than the foreground (70h) is reverse video, foreground 1
+        // on black is underlined, and a bright foreground is bold.
+        uint8_t fg = foreground & 7, bg = background & 7;
+        if (fg == bg) {
+            look.blank = true;
+        } else if (bg > fg) {
+            look.reverse = true;
+        } else if (fg == 1 && bg == 0) {
+            look.underline = true;
+        }
+        look.bold = foreground & 8;
+        break;
+    }
+    }
+    return look;
+}
+
+}  // namespace terminal

@@ -1,0 +1,41 @@
+// PC text attributes as terminal colours: colour pairs, bold, underline, reverse video.
+//
+// Kept free of curses so the rules can be checked on their own; the display turns a
+// CellLook into a curses cell.
+#pragma once
+
+#include <stdint.h>
+
+namespace terminal {
+
+// What the terminal can show.
+enum class ColourDepth : uint8_t {
+    None,     // no colours: shown as a monochrome adapter
+    Eight,    // 8 colours: bright foregrounds as bold, bright backgrounds lost
+    Sixteen,  // 16 or more colours, enough pairs for all 256 attributes
+};
+
+// The depth to use for a terminal with this many colours and colour pairs.
+ColourDepth depthFor(int colours, int pairs);
+
+// The colour pairs a depth uses, 1 up to this number less one (pair 0 is 07h).
+int pairsUsed(ColourDepth depth);
+
+// The terminal colour (ANSI order: 1 red, 4 blue) of a PC colour (1 blue, 4 red).
+short terminalColour(uint8_t pcColour);
+
+// The foreground and background of one colour pair of a depth's scheme.
+struct PairColours {
+    short foreground, background;
+};
+PairColours pairColours(ColourDepth depth, int pair);
+
+// How one attribute looks.
+struct CellLook {
+    short pair = 0;
+    bool bold = false, underline = false, reverse = false;
+    bool blank = false;  // the character is not shown (monochrome: equal colours)
+};
+CellLook lookFor(ColourDepth depth, uint8_t attribute);
+
+}  // namespace terminal

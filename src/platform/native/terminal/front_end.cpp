@@ -1,0 +1,148 @@
+// Choosing the descriptors, attaching to the model, and giving everything back.
+#include "platform/native/terminal/front_end.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/native/cp437.h"
+#include "platform/native/terminal/signals.h"
+
+namespace terminal {
+
+namespace {
+
+int toCp437(uint32_t codePoint) {
+    auto byte = cp437::fromUnicode(static_cast<char32_t>(codePoint));
+    return byte ? *byte : -1;
+}
+
+DecoderOptions decoderOptions() {
+    DecoderOptions options;
+    const char* codeset = nl_langinfo(CODESET);
+    options.utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+    options.toCp437 = toCp437;
+    // ESCDELAY, in milliseconds, as curses programs read it.
+    if (const char* delay = std::getenv("ESCDELAY")) {
+        char* end = nullptr;
+        long value = std::strtol(delay, &end, 10);
+        if (end != delay && *end == '\0' && value >= 0 && value <= 10000) options.sequenceTimeoutMs = static_cast<int>(value);
+    }
+    return options;
+}
+
+}  // namespace
+
+FrontEnd::FrontEnd(model::ModelPc& pc) : pc_(pc) {
+    // curses draws the glyphs in the user's character set.
+    std::setlocale(LC_CTYPE, "");
+    bool stdinIsTerminal = ::isatty(0);
+    stdoutIsTerminal_ = ::isatty(1);
+    if (stdoutIsTerminal_) {
+        terminalFd_ = 1;
+    } else {
+        openedFd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (openedFd_ >= 0 && ::isatty(openedFd_)) terminalFd_ = openedFd_;
+        else if (stdinIsTerminal) terminalFd_ = 0;
+    }
+    if (terminalFd_ < 0) return;  // no terminal: the host's devices as they are
+
+    canDisplay_ = display_.probe(terminalFd_);
+    if (!canDisplay_) {
+        const char* term = std::getenv("TERM");
+        std::fprintf(stderr, "pagepak: the terminal (TERM=%s) cannot show the viewer's screen\n", term ? term : "");
+    } else if (display_.depth() == ColourDepth::None) {
+        pc_.setAdapter(model::Adapter::VgaMono);
+    }
+    if (!stdinIsTerminal && !canDisplay_) return;  // redirected keys and no screen: the host's
+
+    mode_.emplace(stdinIsTerminal ? 0 : terminalFd_);
+    keysFromTerminal_ = stdinIsTerminal;
+    signals::install();
+    input_.emplace(0, signals::wakeFd());
+    keys_.emplace(*input_, *this, keysFromTerminal_, decoderOptions());
+    pc_.keys = &*keys_;
+    if (canDisplay_) pc_.onScreenTakeover = [this] { takeScreen(); };
+}
+
+FrontEnd::~FrontEnd() {
+    if (!finished_) restoreTerminal();
+    if (openedFd_ >= 0) ::close(openedFd_);
+}
+
+void FrontEnd::enterRaw() {
+    if (!mode_ || mode_->isRaw()) return;
+    signals::setTerminalModified(true);
+    mode_->enterRaw();
+    signals::setFaultRestore(terminalFd_, display_.restoreBytes().data(), display_.restoreBytes().size(),
+                             mode_->original());
+}
+
+// The first write to text memory: from here the terminal shows the model's screen.
+void FrontEnd::takeScreen() {
+    enterRaw();
+    if (!display_.start(terminalFd_, keysFromTerminal_ ? 0 : terminalFd_)) {
+        canDisplay_ = false;
+        return;
+    }
+    // A fault from now on must also leave the alternate screen and show the cursor.
+    signals::setFaultRestore(terminalFd_, display_.restoreBytes().data(), display_.restoreBytes().size(),
+                             mode_->original());
+    // The DOS console: handle 1 writes at the BIOS cursor, but only when it is the
+    // terminal the screen is on; redirected output keeps going to its file.
+    if (stdoutIsTerminal_) pc_.stdoutIsConsole = true;
+}
+
+void FrontEnd::beforeWait() {
+    // Keys one at a time, also before the screen is taken over (the printer question).
+    if (keysFromTerminal_) enterRaw();
+    signals::drainWake();
+    if (int sig = signals::takeEnding()) {
+        restoreTerminal();
+        signals::endBy(sig);
+    }
+    if (signals::takeSuspend()) {
+        display_.suspend();
+        if (mode_) mode_->restore();
+        signals::stopProcess();
+        signals::takeResume();
+        if (mode_ && keysFromTerminal_) mode_->enterRaw();
+        display_.resume();
+    }
+    if (signals::takeResume()) {
+        // Continued after a stop we did not see coming (SIGSTOP): the shell may have
+        // changed the mode and the screen meanwhile.
+        if (mode_ && keysFromTerminal_) mode_->enterRaw();
+        display_.resume();
+    }
+    if (signals::takeWindowChange()) display_.windowChanged(terminalFd_);
+    display_.show(pc_);
+}
+
+void FrontEnd::repaintRequested() { display_.requestRepaint(); }
+
+void FrontEnd::restoreTerminal() {
+    display_.stop();
+    if (mode_) mode_->restore();
+    signals::setTerminalModified(false);
+}
+
+void FrontEnd::finish() {
+    if (finished_) return;
+    finished_ = true;
+    // After Esc the model's screen has been reset: show it, as DOS leaves it, before the
+    // terminal gets back what it showed (on terminals without an alternate screen this
+    // blank screen is what stays).
+    if (pc_.ending == model::Ending::Exited && display_.started()) display_.show(pc_);
+    restoreTerminal();
+    int pending = signals::takeEnding();
+    if (keys_) signals::uninstall();
+    if (pending) signals::endBy(pending);
+}
+
+}  // namespace terminal

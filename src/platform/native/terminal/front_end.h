@@ -1,0 +1,54 @@
+// The terminal front end of the model PC: decides how the run meets the terminal and
+// puts the display, the keys and the signal handling on the model.
+//
+// Standard output a terminal: the screen is shown there, and once the viewer has taken
+// the screen over, handle 1 writes like the DOS console (at the BIOS cursor). Standard
+// output redirected: the screen and the keys use the controlling terminal, and handle 1
+// keeps going to standard output. No terminal at all: nothing changes on the model; the
+// host's own devices (keys from standard input) serve. Keys come from standard input:
+// decoded when it is a terminal, as DOS's raw bytes when it is redirected.
+#pragma once
+
+#include <optional>
+
+#include "platform/native/model_pc.h"
+#include "platform/native/terminal/byte_input.h"
+#include "platform/native/terminal/display.h"
+#include "platform/native/terminal/terminal_keys.h"
+#include "platform/native/terminal/tty_mode.h"
+
+namespace terminal {
+
+class FrontEnd : public KeyWait {
+public:
+    // Call after the host has connected its devices and before the viewer runs: the
+    // adapter is chosen here (a terminal without colours is a monochrome one).
+    explicit FrontEnd(model::ModelPc& pc);
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+    ~FrontEnd() override;
+
+    // Gives the terminal back as it was. A signal that ended the run is then let take
+    // its default action, so the process ends as killed by it.
+    void finish();
+
+    void beforeWait() override;
+    void repaintRequested() override;
+
+private:
+    void takeScreen();
+    void enterRaw();
+    void restoreTerminal();
+
+    model::ModelPc& pc_;
+    int terminalFd_ = -1;  // where the screen is shown
+    int openedFd_ = -1;    // /dev/tty, when this front end opened it
+    bool keysFromTerminal_ = false, stdoutIsTerminal_ = false, canDisplay_ = false;
+    bool finished_ = false;
+    std::optional<TtyMode> mode_;
+    Display display_;
+    std::optional<ByteInput> input_;
+    std::optional<TerminalKeys> keys_;
+};
+
+}  // namespace terminal

@@ -1,0 +1,62 @@
+// Stand-ins for the glyphs: box drawing by shape, accented letters by their base letter.
+#include "platform/native/terminal/glyphs.h"
+
+#include <string_view>
+
+namespace terminal {
+
+namespace {
+
+// Code page 437 bytes grouped by the VT100 line-drawing character that looks like them;
+// double and mixed lines fall back to the single line of the same shape.
+struct LineGroup {
+    char letter;
+    std::string_view bytes;
+};
+constexpr LineGroup LINE_GROUPS[] = {
+    {'q', "\xC4\xCD"},                  // horizontal
+    {'x', "\xB3\xBA"},                  // vertical
+    {'l', "\xDA\xC9\xD5\xD6"},          // top-left corner
+    {'k', "\xBF\xBB\xB8\xB7"},          // top-right corner
+    {'m', "\xC0\xC8\xD4\xD3"},          // bottom-left corner
+    {'j', "\xD9\xBC\xBE\xBD"},          // bottom-right corner
+    {'t', "\xC3\xCC\xC6\xC7"},          // tee pointing right
+    {'u', "\xB4\xB9\xB5\xB6"},          // tee pointing left
+    {'v', "\xC1\xCA\xCF\xD0"},          // tee pointing up
+    {'w', "\xC2\xCB\xD1\xD2"},          // tee pointing down
+    {'n', "\xC5\xCE\xD7\xD8"},          // cross
+    {'a', "\xB0\xB1\xB2"},              // shades
+    {'0', "\xDB\xDC\xDD\xDE\xDF\xFE"},  // blocks
+    {'-', "\x18\x1E"},                  // up arrow, up triangle
+    {'.', "\x19\x1F"},                  // down
+    {'+', "\x1A\x10"},                  // right
+    {',', "\x1B\x11"},                  // left
+    {'`', "\x04"},                      // diamond
+    {'~', "\x07\xF9\xFA"},              // bullets
+    {'f', "\xF8"},                      // degree
+    {'g', "\xF1"},                      // plus-minus
+    {'y', "\xF3"},                      // less or equal
+    {'z', "\xF2"},                      // greater or equal
+    {'{', "\xE3"},                      // pi
+    {'}', "\x9C"},                      // pound sign
+};
+
+// 80h to A5h: the accented letters, by their base letter.
+constexpr std::string_view ACCENTED =
+    "CueaaaaceeeiiiAA"  // 80h
+    "EaAooouuyOU";      // 90h to 9Ah
+constexpr std::string_view ACCENTED_A0 = "aiounN";  // A0h to A5h
+
+}  // namespace
+
+Fallback fallbackFor(uint8_t byte) {
+    if (byte >= 0x20 && byte < 0x7F) return {static_cast<char>(byte), 0};
+    if (byte == 0x00 || byte == 0xFF) return {' ', 0};
+    for (const LineGroup& group : LINE_GROUPS)
+        if (group.bytes.find(static_cast<char>(byte)) != std::string_view::npos) return {0, group.letter};
+    if (byte >= 0x80 && byte < 0x80 + ACCENTED.size()) return {ACCENTED[byte - 0x80], 0};
+    if (byte >= 0xA0 && byte < 0xA0 + ACCENTED_A0.size()) return {ACCENTED_A0[byte - 0xA0], 0};
+    return {'?', 0};
+}
+
+}  // namespace terminal

@@ -1,0 +1,42 @@
+// Signals while the terminal is ours: handlers that only note the signal and wake the
+// key wait, and the step that ends the process as that signal would have.
+//
+// HUP, INT, QUIT and TERM end the program: the key wait restores the terminal and
+// then lets the signal take its default action. WINCH redraws; TSTP suspends with the
+// terminal restored, CONT takes it back. While the terminal is untouched (no raw mode,
+// no screen) an ending signal acts at once. Faults (SEGV, BUS, FPE, ILL, ABRT) cannot
+// come back to the loop, so their handler writes the prepared restore bytes and resets
+// the terminal mode itself, both async-signal-safe, before the default action.
+#pragma once
+
+#include <stddef.h>
+#include <termios.h>
+
+namespace terminal::signals {
+
+void install();
+void uninstall();
+
+// While set, an ending signal waits for the key loop to restore the terminal.
+void setTerminalModified(bool modified);
+
+// What a fault handler does to give the terminal back: these bytes to fd, then the mode.
+void setFaultRestore(int fd, const char* bytes, size_t count, const termios* mode);
+
+// A descriptor that becomes readable when a handled signal arrives.
+int wakeFd();
+void drainWake();
+
+// The first ending signal received and not yet taken (0: none).
+int takeEnding();
+bool takeWindowChange();
+bool takeSuspend();
+bool takeResume();
+
+// Ends the process with the default action of sig.
+[[noreturn]] void endBy(int sig);
+
+// Suspends the process as TSTP would; returns when it is continued.
+void stopProcess();
+
+}  // namespace terminal::signals
