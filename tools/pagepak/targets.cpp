@@ -1,10 +1,13 @@
-// The target dispatch: the native container now; the DOS image joins here later.
+// The target dispatch: the native container and the DOS executable.
 #include "targets.h"
 
 #include <cstdio>
 #include <filesystem>
 
+#include "dos_executable.h"
 #include "embedded_viewer.h"
+#include "export_name.h"
+#include "platform/dos/viewer_image.h"
 #include "platform/native/container.h"
 
 namespace builder {
@@ -37,19 +40,33 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
         executable.bytes = container::appendDocument(nativeViewer(), header, records);
         executable.runBit = true;
         break;
-    case Target::Dos:
-        executable.error = "the dos target is not available yet; use --target native";
+    case Target::Dos: {
+        dos_executable::Built built = dos_executable::makeExecutable(dos_viewer::image(), header, records);
+        executable.bytes = std::move(built.bytes);
+        executable.error = std::move(built.error);
         break;
+    }
     }
     return executable;
 }
 
-std::string defaultOutputPath(Target, const std::string& input) {
-    return std::filesystem::path(input).replace_extension().string();
+std::string defaultOutputPath(Target target, const std::string& input) {
+    std::filesystem::path path(input);
+    if (target == Target::Native) return path.replace_extension().string();
+    // DOS: the input's base name upper-cased and cut to 8 characters, as the export name
+    // makes it (characters DOS does not take become '_'), with .EXE.
+    std::string name = exportNameFromInput(input);
+    return path.replace_filename(name.substr(0, name.find('.')) + ".EXE").string();
 }
 
 Description describeExecutable(const std::string& path) {
     Description description;
+    if (dos_executable::fileStartsWithMz(path)) {
+        dos_executable::ReadResult dos = dos_executable::readExecutableFile(path, dos_viewer::image());
+        if (dos.ok()) description.text = describeBlock("dos", dos.document);
+        else description.error = dos.error;
+        return description;
+    }
     container::CheckResult native = container::checkContainerFile(path);
     if (native.ok()) description.text = describeBlock("native", native.document);
     else description.error = native.error;

@@ -1,0 +1,66 @@
+// The DOS container: an MZ executable whose load image is the document image (the DOS
+// viewer with its header fields filled in and the line records behind its code).
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/native/container.h"
+
+namespace dos_executable {
+
+constexpr size_t MZ_HEADER_SIZE = 64;  // 4 paragraphs, no relocation entries
+constexpr size_t PSP_SIZE = 256;
+constexpr size_t SEGMENT_SIZE = 65536;
+
+// Bytes kept free at the top of the segment for the stack (SP starts at FFFEh). The viewer
+// itself was measured to use at most 86 bytes of stack under DOSBox (tests/dos checks every
+// run against this reserve); the rest is room for the BIOS video services and the hardware
+// interrupt handlers, which run on the program's stack.
+constexpr size_t STACK_RESERVE = 1024;
+
+// The largest image that fits: PSP, image and stack reserve in one 64 KB segment.
+constexpr size_t MAX_IMAGE_SIZE = SEGMENT_SIZE - PSP_SIZE - STACK_RESERVE;
+
+// The 64-byte MZ header for an image of this size: no relocations, CS:IP FFF0h:0100h and
+// SS:SP FFF0h:FFFEh relative to the load segment (both wrap round to the PSP's segment),
+// pages and last-page bytes from the file size, and a minimum allocation that gives the
+// program the whole 64 KB segment.
+std::array<uint8_t, MZ_HEADER_SIZE> mzHeader(size_t imageSize);
+
+struct Built {
+    std::vector<uint8_t> bytes;  // the MZ file
+    std::string error;           // set when the document does not fit
+};
+
+// The MZ file for a document: viewer is the flat DOS viewer image up to its first record,
+// header the 21-byte header block (its bytes 3 to 20 replace the viewer's placeholders),
+// records the line records.
+Built makeExecutable(std::span<const uint8_t> viewer, std::span<const uint8_t> header,
+                     std::span<const uint8_t> records);
+
+// True when the bytes start like an MZ executable; readExecutable says whether pagepak
+// wrote it.
+bool looksLikeMz(std::span<const uint8_t> file);
+// The same for a file by its path; false also when it cannot be read.
+bool fileStartsWithMz(const std::string& path);
+
+struct ReadResult {
+    bool ok() const { return error.empty(); }
+    std::string error;  // one line saying why the file is not a sound DOS executable of pagepak's
+    container::DocumentBlock document;
+};
+
+// Reads back an MZ file that makeExecutable wrote with this viewer: checks the MZ header,
+// that the viewer part is this viewer, the header fields and every record.
+ReadResult readExecutable(std::span<const uint8_t> file, std::span<const uint8_t> viewer);
+
+// The same on a file by its path.
+ReadResult readExecutableFile(const std::string& path, std::span<const uint8_t> viewer);
+
+}  // namespace dos_executable
