@@ -1,0 +1,55 @@
+// The builder's command line: spellings of the options, and what is a usage error.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using builder::parseCommandLine;
+
+TEST(Options, SpellingsOfTheOptions) {
+    auto parsed = parseCommandLine({"-o", "out", "--target=native", "-a4e", "--export-name", "x.doc",
+                                    "--encoding", "cp437", "--no-wrap", "in.txt"});
+    ASSERT_EQ(parsed.usageError, "");
+    EXPECT_EQ(parsed.options.output, "out");
+    EXPECT_EQ(parsed.options.target, builder::Target::Native);
+    EXPECT_EQ(parsed.options.attribute, "4e");
+    EXPECT_EQ(parsed.options.exportName, "x.doc");
+    EXPECT_EQ(parsed.options.text.encoding, builder::Encoding::Cp437);
+    EXPECT_FALSE(parsed.options.text.wrap);
+    EXPECT_EQ(parsed.options.input, "in.txt");
+
+    parsed = parseCommandLine({"--output=o", "-t", "dos", "--", "-in.txt"});
+    ASSERT_EQ(parsed.usageError, "");
+    EXPECT_EQ(parsed.options.output, "o");
+    EXPECT_EQ(parsed.options.target, builder::Target::Dos);
+    EXPECT_EQ(parsed.options.input, "-in.txt");
+}
+
+TEST(Options, UsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},                                  // no INPUT
+        {"a.txt", "b.txt"},                  // two of them
+        {"--frobnicate", "a.txt"},
+        {"-x", "a.txt"},
+        {"-o"},                              // value missing
+        {"--target", "amiga", "a.txt"},
+        {"--encoding", "latin1", "a.txt"},
+        {"--no-wrap=yes", "a.txt"},
+        {"-hx"},
+        {"--info", "exe", "a.txt"},
+    };
+    for (const auto& arguments : cases) {
+        std::string shown;
+        for (const auto& argument : arguments) shown += " " + argument;
+        EXPECT_NE(parseCommandLine(arguments).usageError, "") << "pagepak" << shown;
+    }
+}
+
+TEST(Options, AttributeIsTwoHexDigits) {
+    EXPECT_EQ(builder::parseAttribute("1F"), 0x1F);
+    EXPECT_EQ(builder::parseAttribute("a0"), 0xA0);
+    for (const char* bad : {"", "F", "1G", "123", " 1F", "0x1F"}) EXPECT_EQ(builder::parseAttribute(bad), std::nullopt) << bad;
+}
+
+}  // namespace
