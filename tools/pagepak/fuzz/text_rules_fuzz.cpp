@@ -1,0 +1,43 @@
+// Fuzzes the text rules: whatever the bytes, the lines fit the format, and a text that is
+// accepted makes a container that the viewer's check accepts.
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string_view>
+
+#include "platform/native/container.h"
+#include "text_rules.h"
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    // The first byte chooses the options.
+    builder::TextOptions options;
+    options.encoding = static_cast<builder::Encoding>(data[0] % 3);
+    options.wrap = (data[0] & 4) == 0;
+    std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    builder::TextResult result = builder::convertText(text, options);
+    require(result.lines.size() <= container::MAX_LINE_COUNT);
+    for (const std::string& line : result.lines) {
+        require(!line.empty() && line.size() <= container::MAX_LINE_LENGTH);
+        require(line == " " || line.back() != ' ');  // trailing blanks are dropped
+    }
+    if (!result.errors.empty()) return 0;
+    require(!result.lines.empty());
+
+    container::HeaderFields fields;
+    fields.lineCount = static_cast<uint16_t>(result.lines.size());
+    fields.exportFileName = "FUZZ.TXT";
+    auto header = container::encodeHeader(fields);
+    auto file = container::appendDocument({}, header, container::encodeRecords(result.lines));
+    require(container::checkContainer(file).ok());
+    return 0;
+}
