@@ -1,0 +1,141 @@
+// Attributes as terminal colours, on every depth; and the stand-ins for glyphs.
+#include "platform/native/terminal/colours.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+#include "platform/native/terminal/glyphs.h"
+
+namespace {
+
+using terminal::ColourDepth;
+using terminal::lookFor;
+using terminal::pairColours;
+
+std::string hex(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02Xh", value);
+    return text;
+}
+
+TEST(Colours, PcColourOrderBecomesAnsiOrder) {
+    // PC 1 blue, 2 green, 4 red; ANSI 1 red, 2 green, 4 blue. Bit 3 is the bright half.
+    const short expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (uint8_t pc = 0; pc < 16; ++pc) EXPECT_EQ(terminal::terminalColour(pc), expected[pc]) << "PC colour " << +pc;
+}
+
+TEST(Colours, EveryAttributeHasItsOwnPairWithSixteenColours) {
+    std::set<short> pairs;
+    for (unsigned attribute = 0; attribute < 256; ++attribute) {
+        auto look = lookFor(ColourDepth::Sixteen, static_cast<uint8_t>(attribute));
+        EXPECT_GE(look.pair, 0) << hex(attribute);
+        EXPECT_LT(look.pair, terminal::pairsUsed(ColourDepth::Sixteen)) << hex(attribute);
+        EXPECT_FALSE(look.bold || look.underline || look.reverse || look.blank) << hex(attribute);
+        // The pair shows the attribute's own foreground and (bright) background.
+        auto colours = pairColours(ColourDepth::Sixteen, look.pair);
+        EXPECT_EQ(colours.foreground, terminal::terminalColour(static_cast<uint8_t>(attribute & 15))) << hex(attribute);
+        EXPECT_EQ(colours.background, terminal::terminalColour(static_cast<uint8_t>(attribute >> 4))) << hex(attribute);
+        pairs.insert(look.pair);
+    }
+    EXPECT_EQ(pairs.size(), 256u);
+    // 07h stays on pair 0, which curses paints white on black.
+    EXPECT_EQ(lookFor(ColourDepth::Sixteen, 0x07).pair, 0);
+}
+
+TEST(Colours, EightColoursUseBoldForBrightForegrounds) {
+    for (unsigned attribute = 0; attribute < 256; ++attribute) {
+        auto look = lookFor(ColourDepth::Eight, static_cast<uint8_t>(attribute));
+        EXPECT_LT(look.pair, terminal::pairsUsed(ColourDepth::Eight)) << hex(attribute);
+        EXPECT_EQ(look.bold, (attribute & 8) != 0) << hex(attribute);
+        auto colours = pairColours(ColourDepth::Eight, look.pair);
+        EXPECT_EQ(colours.foreground, terminal::terminalColour(static_cast<uint8_t>(attribute & 7))) << hex(attribute);
+        // The bright background is lost: only its low three bits remain.
+        EXPECT_EQ(colours.background, terminal::terminalColour(static_cast<uint8_t>((attribute >> 4) & 7)))
+            << hex(attribute);
+    }
+    EXPECT_EQ(lookFor(ColourDepth::Eight, 0x07).pair, 0);
+}
+
+TEST(Colours, MonochromeFollowsTheMonochromeAdapter) {
+    struct Case {
+        uint8_t attribute;
+        bool blank, reverse, underline, bold;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0x07, false, false, false, false, "normal text"},
+        {0x0F, false, false, false, true, "bright text is bold"},
+        {0x70, false, true, false, false, "the status line: reverse video"},
+        {0x71, false, true, false, false, "background brighter than foreground"},
+        {0x01, false, false, true, false, "foreground 1 on black is underlined"},
+        {0x09, false, false, true, true, "bright underline"},
+        {0x00, true, false, false, false, "black on black shows nothing"},
+        {0x77, true, false, false, false, "equal colours show nothing"},
+        {0x1F, false, false, false, true, "bright white on blue: bright text"},
+        {0x17, false, false, false, false, "light grey on blue: normal text"},
+    };
+    for (const Case& c : cases) {
+        auto look = lookFor(ColourDepth::None, c.attribute);
+        EXPECT_EQ(look.pair, 0) << c.what;
+        EXPECT_EQ(look.blank, c.blank) << c.what << " (" << hex(c.attribute) << ")";
+        EXPECT_EQ(look.reverse, c.reverse) << c.what << " (" << hex(c.attribute) << ")";
+        EXPECT_EQ(look.underline, c.underline) << c.what << " (" << hex(c.attribute) << ")";
+        EXPECT_EQ(look.bold, c.bold) << c.what << " (" << hex(c.attribute) << ")";
+    }
+}
+
+TEST(Colours, DepthFromTheTerminalsDescription) {
+    struct Case {
+        int colours, pairs;
+        ColourDepth depth;
+    };
+    const Case cases[] = {
+        {256, 65536, ColourDepth::Sixteen},  // xterm-256color, tmux-256color
+        {16, 256, ColourDepth::Sixteen},     // xterm-16color
+        {16, 64, ColourDepth::Eight},        // too few pairs for every attribute
+        {8, 64, ColourDepth::Eight},         // xterm, screen, linux
+        {8, 32, ColourDepth::None},
+        {-1, -1, ColourDepth::None},         // vt100
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(terminal::depthFor(c.colours, c.pairs), c.depth) << c.colours << " colours, " << c.pairs << " pairs";
+}
+
+TEST(GlyphFallback, VisibleStandInsOutsideUtf8) {
+    struct Case {
+        uint8_t byte;
+        char ascii, lineDrawing;
+        const char* what;
+    };
+    const Case cases[] = {
+        {'A', 'A', 0, "ASCII as it is"},
+        {0x00, ' ', 0, "NUL cells are blank"},
+        {0xFF, ' ', 0, "the no-break space"},
+        {0xC4, 0, 'q', "single horizontal line"},
+        {0xCD, 0, 'q', "double horizontal line"},
+        {0xC9, 0, 'l', "double top-left corner"},
+        {0xBC, 0, 'j', "double bottom-right corner"},
+        {0xB3, 0, 'x', "single vertical line"},
+        {0xCE, 0, 'n', "double cross"},
+        {0xB1, 0, 'a', "medium shade"},
+        {0xDB, 0, '0', "full block"},
+        {0x18, 0, '-', "up arrow"},
+        {0x19, 0, '.', "down arrow"},
+        {0xF8, 0, 'f', "degree sign"},
+        {0x82, 'e', 0, "e acute"},
+        {0x8E, 'A', 0, "A diaeresis"},
+        {0x9A, 'U', 0, "U diaeresis"},
+        {0xA4, 'n', 0, "n tilde"},
+        {0x03, '?', 0, "heart: no stand-in"},
+        {0xE0, '?', 0, "alpha: no stand-in"},
+    };
+    for (const Case& c : cases) {
+        auto fallback = terminal::fallbackFor(c.byte);
+        EXPECT_EQ(fallback.ascii, c.ascii) << c.what << " (" << hex(c.byte) << ")";
+        EXPECT_EQ(fallback.lineDrawing, c.lineDrawing) << c.what << " (" << hex(c.byte) << ")";
+    }
+}
+
+}  // namespace

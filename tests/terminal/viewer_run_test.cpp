@@ -1,0 +1,433 @@
+// The viewer as a person meets it: an executable written by pagepak from the 203-line
+// test manual, run in a tmux pane, typed at with send-keys and read with capture-pane.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/native/cp437.h"
+#include "tests/terminal/pane_grid.h"
+#include "tests/terminal/tmux.h"
+
+namespace {
+
+using terminal_tests::PaneCell;
+using terminal_tests::PaneGrid;
+using terminal_tests::TempDir;
+using terminal_tests::Tmux;
+
+constexpr int WHITE_BRIGHT = 15, BLUE = 4, LIGHT_GREY = 7;  // terminal colour numbers
+const std::string STATUS_TEXT = "Keys: PgDn PgUp Home End \u2191\u2193 (0-9) Esc:Exit";
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The manual's lines as the screen shows them: code page 437 glyphs, 80 columns.
+const std::vector<std::string>& manualRows() {
+    static const std::vector<std::string> rows = [] {
+        std::ifstream file(PAGEPAK_TERMINAL_FIXTURE, std::ios::binary);
+        std::vector<std::string> result;
+        std::string line;
+        while (std::getline(file, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::string row;
+            for (unsigned char c : line) row += utf8(cp437::toUnicode(c));
+            row.append(80 - line.size(), ' ');
+            result.push_back(row);
+        }
+        return result;
+    }();
+    return rows;
+}
+
+std::string blankRow(unsigned width = 80) { return std::string(width, ' '); }
+
+// The rows 0 to 23 the viewer must show with `top` as its first line.
+std::vector<std::string> expectedPage(unsigned top) {
+    std::vector<std::string> page;
+    for (unsigned i = 0; i < 24; ++i) page.push_back(top + i < manualRows().size() ? manualRows()[top + i] : blankRow());
+    return page;
+}
+
+std::vector<std::string> screenRows(const std::string& capture) {
+    std::vector<std::string> rows;
+    std::istringstream lines(capture);
+    std::string line;
+    while (std::getline(lines, line)) rows.push_back(line);
+    return rows;
+}
+
+// The first `width` columns of a row as text (a UTF-8 row cut by characters).
+std::string firstColumns(const std::string& row, unsigned width) {
+    std::string out;
+    unsigned columns = 0;
+    for (size_t i = 0; i < row.size() && columns < width; ++columns) {
+        unsigned char c = static_cast<unsigned char>(row[i]);
+        size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        out += row.substr(i, length);
+        i += length;
+    }
+    return out;
+}
+
+// tmux keeps cells that were cleared apart from blanks written, and leaves both out at
+// the end of a captured row; rows are compared without their trailing blanks.
+std::string trimmed(std::string row) {
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    return row;
+}
+
+bool pageShown(const std::string& capture, unsigned top, unsigned width = 80, unsigned height = 24) {
+    std::vector<std::string> rows = screenRows(capture), page = expectedPage(top);
+    if (rows.size() < height) return false;
+    for (unsigned i = 0; i < height; ++i)
+        if (trimmed(firstColumns(rows[i], width)) != trimmed(firstColumns(page[i], width))) return false;
+    return true;
+}
+
+bool contains(const std::string& capture, const std::string& text) { return capture.find(text) != std::string::npos; }
+
+// How the viewer is started in the pane.
+struct Start {
+    unsigned width = 80, height = 25;
+    std::string term = "xterm-256color";
+    std::string prefix;       // put before the command: environment settings
+    std::string arguments;    // after it
+    std::string redirection;  // e.g. "> out.txt"
+};
+
+// One run: a pane whose shell prints a line, saves `stty -a`, runs the viewer, and then
+// saves the exit status, `stty -a` again and prints a second line.
+class ViewerRun {
+public:
+    explicit ViewerRun(const Start& start = {}) {
+        std::string script =
+            "echo 'before the viewer'\n"
+            "stty -a > stty.before\n"
+            "sh -c 'echo $$ > viewer.pid; exec \"$@\"' viewer " +
+            start.prefix + " " + std::string(PAGEPAK_TERMINAL_DOCUMENT) + " " + start.arguments + " " +
+            start.redirection +
+            "\n"
+            "status=$?\n"
+            "stty -a > stty.after\n"
+            "echo $status > status\n"
+            "echo 'after the viewer'\n"
+            "exec sleep 600\n";
+        dir.write("run.sh", script);
+        tmux = std::make_unique<Tmux>(start.width, start.height, start.term, dir.path(), dir.file("run.sh"));
+    }
+
+    bool waitForPage(unsigned top, unsigned width = 80, unsigned height = 24) {
+        return tmux->waitFor([&](const std::string& screen) { return pageShown(screen, top, width, height); });
+    }
+    bool waitForText(const std::string& text) {
+        return tmux->waitFor([&](const std::string& screen) { return contains(screen, text); });
+    }
+
+    // The viewer's exit status as its shell saw it; -1 when it has not ended in time.
+    int waitForStatus() {
+        for (int i = 0; i < 500; ++i) {
+            std::string status = dir.read("status");
+            if (!status.empty()) return std::stoi(status);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    pid_t viewerPid() {
+        std::string pid = dir.read("viewer.pid");
+        return pid.empty() ? -1 : static_cast<pid_t>(std::stol(pid));
+    }
+
+    PaneGrid grid() { return PaneGrid(tmux->capture(true)); }
+
+    TempDir dir;
+    std::unique_ptr<Tmux> tmux;
+};
+
+::testing::AssertionResult sameCells(const PaneCell& cell, int foreground, int background, const char* where) {
+    if (cell.foreground == foreground && cell.background == background && !cell.reverse)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << where << ": colours " << cell.foreground << " on " << cell.background
+                                         << (cell.reverse ? " reversed" : "") << ", expected " << foreground << " on "
+                                         << background;
+}
+
+TEST(ViewerInTmux, FirstPageAndStatusLineInTheirColours) {
+    ViewerRun run;
+    ASSERT_TRUE(run.tmux->started());
+    ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+    ASSERT_TRUE(run.waitForText(STATUS_TEXT)) << run.tmux->capture();
+    PaneGrid grid = run.grid();
+    EXPECT_EQ(grid.text(24, 0, 42), STATUS_TEXT);
+    // Attribute 1Fh: bright white on blue, on the text and on the blanks to the end of
+    // each row (the colours tmux holds for the cells after the last character).
+    for (auto [row, column] : {std::pair{0u, 0u}, {1u, 2u}, {5u, 10u}, {22u, 0u}}) {
+        EXPECT_TRUE(sameCells(grid.at(row, column), WHITE_BRIGHT, BLUE,
+                              ("page cell " + std::to_string(row) + "," + std::to_string(column)).c_str()));
+    }
+    for (unsigned row : {0u, 4u, 23u})
+        EXPECT_TRUE(sameCells(grid.trailing(row), WHITE_BRIGHT, BLUE, ("end of row " + std::to_string(row)).c_str()));
+    // The status line in 71h (blue on light grey).
+    for (unsigned column : {0u, 30u, 41u}) {
+        EXPECT_TRUE(sameCells(grid.at(24, column), BLUE, LIGHT_GREY, ("status column " + std::to_string(column)).c_str()));
+    }
+    EXPECT_FALSE(run.tmux->cursor().visible);
+}
+
+TEST(ViewerInTmux, PagingKeys) {
+    ViewerRun run;
+    ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+    struct Step {
+        const char* key;
+        unsigned top;
+    };
+    // Each key in turn, and the page it must leave on screen (203 lines: End is 179).
+    const Step steps[] = {
+        {"NPage", 24}, {"NPage", 48}, {"PPage", 24}, {"End", 179}, {"Up", 178}, {"Down", 179},
+        {"NPage", 179},  // 179 + 24 is past the last line: the page stays
+        {"Home", 0},     {"Down", 1},   {"PPage", 0},
+    };
+    for (const Step& step : steps) {
+        run.tmux->keys({step.key});
+        EXPECT_TRUE(run.waitForPage(step.top))
+            << "after " << step.key << " the page should start at line " << step.top << ":\n"
+            << run.tmux->capture();
+    }
+    // PgDn to the last page, which holds 11 lines above cleared rows.
+    for (int i = 0; i < 9; ++i) run.tmux->keys({"NPage"});
+    EXPECT_TRUE(run.waitForPage(192)) << run.tmux->capture();
+}
+
+TEST(ViewerInTmux, PagePromptAndJump) {
+    ViewerRun run;
+    ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+    run.tmux->keys({"3"});
+    ASSERT_TRUE(run.waitForText("Esc:Exit  Page:")) << run.tmux->capture();
+    PaneGrid grid = run.grid();
+    EXPECT_EQ(grid.text(24, 44, 9), "Page:    ");
+    // Written like the DOS console: in the attribute the status line gave those cells.
+    EXPECT_TRUE(sameCells(grid.at(24, 44), BLUE, LIGHT_GREY, "prompt column 44"));
+    terminal_tests::Cursor cursor = run.tmux->cursor();
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor.x, 50u);
+    EXPECT_EQ(cursor.y, 24u);
+
+    run.tmux->keys({"5"});
+    ASSERT_TRUE(run.waitForText("Page: 5")) << run.tmux->capture();
+    EXPECT_EQ(run.grid().text(24, 50, 1), "5");
+    EXPECT_EQ(run.tmux->cursor().x, 51u);
+
+    run.tmux->keys({"Enter"});
+    EXPECT_TRUE(run.waitForPage(4 * 24)) << run.tmux->capture();
+    EXPECT_TRUE(run.tmux->waitFor([](const std::string& s) { return !contains(s, "Page:"); })) << run.tmux->capture();
+    EXPECT_FALSE(run.tmux->cursor().visible);
+}
+
+// Every way the viewer ends gives the terminal back as the shell had it.
+TEST(ViewerInTmux, EveryEndingRestoresTheTerminal) {
+    struct Ending {
+        const char* what;
+        std::vector<std::string> keys;  // sent once the page is up
+        int signal;                     // or this signal to the viewer
+        int status;                     // the exit status the shell sees
+    };
+    const Ending endings[] = {
+        {"Esc", {"Escape"}, 0, 0},
+        {"Ctrl-C at the page prompt", {"3", "C-c"}, 0, 128 + SIGINT},
+        {"Ctrl-C in the viewer is a plain key, then Esc", {"C-c", "Escape"}, 0, 0},
+        {"SIGTERM", {}, SIGTERM, 128 + SIGTERM},
+        {"SIGHUP", {}, SIGHUP, 128 + SIGHUP},
+        {"SIGTERM at the page prompt", {"7"}, SIGTERM, 128 + SIGTERM},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        ViewerRun run;
+        ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+        if (!ending.keys.empty()) run.tmux->keys(ending.keys);
+        if (ending.signal) {
+            if (!ending.keys.empty()) {
+                ASSERT_TRUE(run.waitForText("Page:"));
+            }
+            ASSERT_GT(run.viewerPid(), 0);
+            ::kill(run.viewerPid(), ending.signal);
+        }
+        EXPECT_EQ(run.waitForStatus(), ending.status);
+        EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+        // The shell's own screen is back: its two lines one below the other, with only
+        // the shell's word on a killed program ("Terminated", "Hangup") between them.
+        std::vector<std::string> rows = screenRows(run.tmux->capture());
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_EQ(trimmed(rows[0]), "before the viewer");
+        unsigned next = ending.signal ? 2 : 1;
+        EXPECT_EQ(trimmed(rows[next]), "after the viewer") << run.tmux->capture();
+        EXPECT_TRUE(run.tmux->cursor().visible);
+    }
+}
+
+TEST(ViewerInTmux, UsageMessageWritesWhereTheShellsCursorIs) {
+    Start start;
+    start.arguments = "/x";
+    ViewerRun run(start);
+    EXPECT_EQ(run.waitForStatus(), 0);
+    std::vector<std::string> rows = screenRows(run.tmux->capture());
+    ASSERT_GE(rows.size(), 3u);
+    // The message follows the shell's line, and the screen was never taken over.
+    EXPECT_EQ(trimmed(rows[0]), "before the viewer");
+    EXPECT_TRUE(contains(run.tmux->capture(), "Unknown Parm.")) << run.tmux->capture();
+    EXPECT_FALSE(contains(run.tmux->capture(), "Keys: PgDn")) << run.tmux->capture();
+    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+}
+
+TEST(ViewerInTmux, LargerWindowShowsTheScreenTopLeft) {
+    Start start;
+    start.width = 100;
+    start.height = 30;
+    ViewerRun run(start);
+    ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+    ASSERT_TRUE(run.waitForText(STATUS_TEXT));
+    std::vector<std::string> rows = screenRows(run.tmux->capture());
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(firstColumns(rows[24], 42), STATUS_TEXT);
+    for (unsigned row = 25; row < 30; ++row) {
+        EXPECT_EQ(trimmed(rows[row]), "") << "row " << row;
+    }
+    PaneGrid grid = run.grid();
+    EXPECT_EQ(grid.text(0, 80, 20), std::string(20, ' '));
+    run.tmux->keys({"NPage"});
+    EXPECT_TRUE(run.waitForPage(24)) << run.tmux->capture();
+}
+
+TEST(ViewerInTmux, SmallWindowShowsWhatFitsAndANotice) {
+    Start start;
+    start.width = 60;
+    start.height = 20;
+    ViewerRun run(start);
+    // 19 rows of the page, 60 columns each, and the notice on the last line.
+    ASSERT_TRUE(run.waitForPage(0, 60, 19)) << run.tmux->capture();
+    std::vector<std::string> rows = screenRows(run.tmux->capture());
+    ASSERT_EQ(rows.size(), 20u);
+    EXPECT_TRUE(contains(rows[19], "80x25")) << rows[19];
+    // Keys still work while the window is small.
+    run.tmux->keys({"NPage"});
+    ASSERT_TRUE(run.waitForPage(24, 60, 19)) << run.tmux->capture();
+    // Grown to 80 x 25, it shows the whole screen at once; nothing was lost.
+    run.tmux->resize(80, 25);
+    EXPECT_TRUE(run.waitForPage(24)) << run.tmux->capture();
+    EXPECT_TRUE(run.waitForText(STATUS_TEXT)) << run.tmux->capture();
+    EXPECT_FALSE(contains(run.tmux->capture(), "80x25"));
+    // And shrunk again while viewing, the notice comes back at once.
+    run.tmux->resize(80, 24);
+    EXPECT_TRUE(run.waitForText("80x25")) << run.tmux->capture();
+    EXPECT_TRUE(run.waitForPage(24, 80, 23)) << run.tmux->capture();
+}
+
+TEST(ViewerInTmux, TerminalWithoutColoursIsMonochrome) {
+    Start start;
+    start.prefix = "env TERM=vt100";
+    ViewerRun run(start);
+    ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+    ASSERT_TRUE(run.waitForText(STATUS_TEXT));
+    PaneGrid grid = run.grid();
+    // The monochrome adapter: page text 07h plain, the status line 70h in reverse video.
+    for (unsigned column : {0u, 40u}) {
+        PaneCell page = grid.at(3, column);
+        EXPECT_EQ(page.foreground, -1) << "column " << column;
+        EXPECT_EQ(page.background, -1) << "column " << column;
+        EXPECT_FALSE(page.reverse) << "column " << column;
+        EXPECT_TRUE(grid.at(24, column).reverse) << "status column " << column;
+    }
+    run.tmux->keys({"NPage"});
+    EXPECT_TRUE(run.waitForPage(24)) << run.tmux->capture();
+    run.tmux->keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+}
+
+TEST(ViewerInTmux, CtrlLRepaintsTheWholeTerminal) {
+    ViewerRun run;
+    ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+    // Something else writes over the screen behind the viewer's back.
+    {
+        std::ofstream tty(run.tmux->paneTty());
+        tty << "\x1b[2J\x1b[5;5Hgarbage" << std::flush;
+    }
+    ASSERT_TRUE(run.waitForText("garbage"));
+    run.tmux->keys({"C-l"});
+    EXPECT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+    EXPECT_TRUE(run.waitForText(STATUS_TEXT)) << run.tmux->capture();
+    // 0Ch reached the viewer as an ordinary key: no prompt, no move.
+    EXPECT_FALSE(contains(run.tmux->capture(), "Page:"));
+}
+
+TEST(ViewerInTmux, RedirectedOutputGetsThePromptBytes) {
+    Start start;
+    start.redirection = "> out.txt";
+    ViewerRun run(start);
+    ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+    run.tmux->keys({"3", "4", "Enter"});
+    EXPECT_TRUE(run.waitForPage(3 * 24)) << run.tmux->capture();
+    EXPECT_FALSE(contains(run.tmux->capture(), "Page:"));
+    run.tmux->keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+    EXPECT_EQ(run.dir.read("out.txt"), "Page:    4");
+    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+}
+
+TEST(ViewerInTmux, LocaleWithoutUtf8FallsBackToLineDrawing) {
+    Start start;
+    start.prefix = "env LC_ALL=C";
+    ViewerRun run(start);
+    ASSERT_TRUE(run.tmux->waitFor([](const std::string& s) { return contains(s, "PAGEPAK TEST MANUAL"); }))
+        << run.tmux->capture();
+    PaneGrid grid = run.grid();
+    // The double-line corner and line become the terminal's single line-drawing ones,
+    // which tmux reports as their Unicode characters; nothing is left blank.
+    EXPECT_EQ(grid.at(0, 0).text, "\u250C");
+    EXPECT_EQ(grid.at(0, 1).text, "\u2500");
+    EXPECT_EQ(grid.text(1, 2, 19), "PAGEPAK TEST MANUAL");
+    // xterm's line-drawing set has no arrows; curses shows its ASCII stand-ins.
+    EXPECT_EQ(grid.text(24, 25, 2), "^v");
+}
+
+// No terminal at all (as under cron or CI): keys from standard input, prompt bytes to
+// standard output, and the end of input ends the viewer.
+TEST(ViewerWithoutTerminal, ReadsKeysFromStandardInput) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string output;
+        int status;
+    };
+    const Case cases[] = {
+        {"page prompt, then the end of input", std::string("\0\x51", 2) + "34\r", "Page:    4", 0},
+        {"Ctrl-C at the prompt", "3\x03", "Page:    ", 128 + SIGINT},
+        {"nothing at all", "", "", 0},
+    };
+    for (const Case& c : cases) {
+        terminal_tests::ProcessResult result =
+            terminal_tests::runProcess({PAGEPAK_TERMINAL_DOCUMENT}, c.input, {}, /*setsid=*/true);
+        EXPECT_EQ(result.status, c.status) << c.what;
+        EXPECT_EQ(result.out, c.output) << c.what;
+    }
+}
+
+}  // namespace
