@@ -8,10 +8,10 @@ void videoPoke(uint16_t segment, uint16_t offset, uint16_t cell) {
 
 uint8_t readCgaStatus() {
     uint8_t status;
-    asm volatile("movw $0x3DA, %%dx\n\tinb %%dx, %0" : "=a"(status) : : "dx");  // CGA status register
+    asm inline volatile("movw $0x3DA, %%dx\n\tinb %%dx, %0" : "=a"(status) : : "dx");  // CGA status register
     return status;
 }
 
 void writeCgaModeControl(uint8_t value) {
-    asm volatile("movw $0x3D8, %%dx\n\toutb %0, %%dx" : : "a"(value) : "dx");  // CGA mode control register
+    asm inline volatile("movw $0x3D8, %%dx\n\toutb %0, %%dx" : : "a"(value) : "dx");  // CGA mode control register
 }

@@ -12,18 +12,22 @@ namespace far_memory {
 // Stores a 16-bit word at segment:offset. The offset goes in BX, SI or DI so that the
 // store uses 16-bit addressing and needs no address-size prefix.
 inline void write16(uint16_t segment, uint16_t offset, uint16_t value) {
-    asm volatile("movw %w0, %%fs\n\tmovw %w1, %%fs:(%w2)"
-                 :
-                 : "rm,rm,rm"(segment), "r,r,r"(value), "b,S,D"(offset));
+    asm inline volatile("movw %w0, %%fs\n\tmovw %w1, %%fs:(%w2)"
+                        :
+                        : "rm,rm,rm"(segment), "r,r,r"(value), "b,S,D"(offset));
 }
 
 // Loads the byte at segment:offset. Called with constant offsets, which the memory operand
-// turns into a plain 16-bit displacement.
+// turns into a plain 16-bit displacement; a constant segment goes through AX.
 inline uint8_t read8(uint16_t segment, uint16_t offset) {
     uint8_t value;
-    asm volatile("movw %w1, %%fs\n\tmovb %%fs:%2, %0"
-                 : "=q"(value)
-                 : "rm"(segment), "m"(*reinterpret_cast<const uint8_t*>(uintptr_t{offset})));
+    const uint8_t& at = *reinterpret_cast<const uint8_t*>(uintptr_t{offset});
+    if (__builtin_constant_p(segment))
+        asm inline volatile("movw %w1, %%ax\n\tmovw %%ax, %%fs\n\tmovb %%fs:%2, %0"
+                            : "=a"(value)
+                            : "i"(segment), "m"(at));
+    else
+        asm inline volatile("movw %w1, %%fs\n\tmovb %%fs:%2, %0" : "=q"(value) : "rm"(segment), "m"(at));
     return value;
 }
 

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Prints the DOS viewer's size beside the reference build's: the overhead (image bytes before
+# the first line record: header, data and code) and the code bytes; then the same figures
+# for other ways of compiling the same sources, and the deepest static call chain's stack.
+#
+#   bench/dos_image_size.sh [BUILD_DIR]      (default: build; run cmake --build first)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+elf=$build/src/platform/dos/viewer.elf
+[ -f "$elf" ] || { echo "no $elf: build first (cmake --build $build)" >&2; exit 1; }
+
+REFERENCE_OVERHEAD=1555   # image offsets 0 to 612h
+REFERENCE_CODE=1170       # image offsets 181h to 612h
+
+symbol() { printf '%d' "0x$(nm "$1" | awk -v s="$2" '$3 == s { print $1 }')"; }
+# overhead code data prefixed-instructions instructions, for a linked viewer ELF
+figures() {
+    local first code data
+    first=$(symbol "$1" dosFirstRecord)
+    code=$(symbol "$1" dosCodeStart)
+    data=$((code - 0x115))
+    local listing
+    listing=$(objdump -d -m i8086 "$1" | grep -E '^ +[0-9a-f]+:')
+    echo "$((first - 0x100)) $((first - code)) $data" \
+         "$(grep -cE ':\s+(66|67) ' <<<"$listing")" "$(wc -l <<<"$listing")"
+}
+
+read -r overhead code data prefixed instructions < <(figures "$elf")
+echo "DOS viewer image ($elf)"
+printf '  %-34s %6s %10s\n' "" "this" "reference"
+printf '  %-34s %6d %10d\n' "overhead (bytes before 1st record)" "$overhead" "$REFERENCE_OVERHEAD"
+printf '  %-34s %6d %10d\n' "code bytes" "$code" "$REFERENCE_CODE"
+printf '  %-34s %6d\n' "data bytes (variables and texts)" "$data"
+printf '  %-34s %6d of %d\n' "instructions with a 66h/67h prefix" "$prefixed" "$instructions"
+echo "  goal: no more than the reference on both: overhead $([ "$overhead" -le $REFERENCE_OVERHEAD ] && echo met || echo "missed by $((overhead - REFERENCE_OVERHEAD))")," \
+     "code $([ "$code" -le $REFERENCE_CODE ] && echo met || echo "missed by $((code - REFERENCE_CODE))")"
+
+# ---- the same sources compiled other ways ------------------------------------------------
+flags=$(sed -n '/^set(PAGEPAK_DOS_FLAGS/,/)/p' cmake/dos_flags.cmake | sed '1d;s/)//' | tr '\n' ' ')
+core=$(sed -n '/^set(PAGEPAK_CORE_SOURCES/,/)/p' CMakeLists.txt | grep -oE 'src/[a-z_/]+\.cpp')
+services="src/platform/dos/dos_calls.cpp src/platform/dos/bios_video.cpp src/platform/dos/display_hardware.cpp
+          src/platform/dos/program_image.cpp src/platform/dos/viewer_main.cpp"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+g++ -m16 -c src/platform/dos/entry.S -o "$work/entry.o"
+
+variants=0
+# variant NAME unity|separate "FLAGS TO DROP" "FLAGS TO ADD": prints one line of figures
+variant() {
+    local name=$1 mode=$2 drop=" $3 " add=$4 dir="$work/variant$((++variants))" f
+    local -a use=()
+    [ "$mode" = separate ] && drop+=" -fwhole-program "  # it would drop every function of a lone file
+    mkdir -p "$dir"
+    for f in $flags; do [[ "$drop" == *" $f "* ]] || use+=("$f"); done
+    for f in $add; do use+=("$f"); done
+    g++ "${use[@]}" -c src/platform/dos/runtime.cpp -o "$dir/runtime.o"
+    if [ "$mode" = unity ]; then
+        for f in $core $services; do echo "#include \"$PWD/$f\""; done > "$dir/unity.cpp"
+        g++ "${use[@]}" -Isrc -c "$dir/unity.cpp" -o "$dir/unity.o"
+    else
+        mkdir -p "$dir/objects"
+        for f in $core $services; do g++ "${use[@]}" -Isrc -c "$f" -o "$dir/objects/$(basename "$f" .cpp).o"; done
+    fi
+    ld -m elf_i386 --gc-sections --no-warn-rwx-segments -T src/platform/dos/viewer.ld -o "$dir/viewer.elf" \
+        "$work/entry.o" $(find "$dir" -name '*.o' ! -name runtime.o) "$dir/runtime.o"
+    read -r o c d _ _ < <(figures "$dir/viewer.elf")
+    printf '  %-52s %8d %6d %6d\n' "$name" "$o" "$c" "$d"
+}
+
+echo
+echo "The same sources built other ways (cmake/dos_flags.cmake, less or plus what is named)"
+printf '  %-52s %8s %6s %6s\n' "" "overhead" "code" "data"
+variant "as built: one translation unit" unity "" ""
+variant "separate objects" separate "" ""
+variant "one unit, without -fwhole-program" unity "-fwhole-program" ""
+variant "one unit, -Oz" unity "" "-Oz"
+variant "one unit, keeping the frame pointer" unity "-fomit-frame-pointer" ""
+variant "one unit, with jump tables" unity "-fno-jump-tables" ""
+variant "one unit, without -mregparm=3" unity "-mregparm=3" ""
+
+# ---- stack ------------------------------------------------------------------------------
+# g++'s own frame sizes and call graph for the one translation unit; the deepest chain from
+# the entry point, each frame with its return address (the entry point is jumped to).
+for f in $core $services; do echo "#include \"$PWD/$f\""; done > "$work/stack.cpp"
+(cd "$work" && g++ $flags -I"$OLDPWD/src" -fstack-usage -fcallgraph-info=su -c stack.cpp -o stack.o)
+python3 - "$work/stack.ci" <<'EOF'
+import re, sys
+text = open(sys.argv[1]).read()
+frames, calls = {}, {}
+for title, label in re.findall(r'node: \{ title: "([^"]+)" label: "([^"]+)"', text):
+    size = re.search(r'(\d+) bytes \(static\)', label)
+    frames[title] = int(size.group(1)) if size else 0
+for source, target in re.findall(r'edge: \{ sourcename: "([^"]+)" targetname: "([^"]+)"', text):
+    calls.setdefault(source, set()).add(target)
+def deepest(node, seen=()):
+    if node in seen: return 0, [node + " (recursion)"]
+    best, path = 0, []
+    for callee in calls.get(node, ()):
+        depth, chain = deepest(callee, seen + (node,))
+        if depth > best: best, path = depth, chain
+    return frames.get(node, 0) + best, [node] + path
+depth, chain = deepest("dosViewerMain")
+depth -= 4  # dosViewerMain is reached by a jump: no return address below its frame
+print("\nStack")
+print("  deepest static call chain: %d bytes, plus 6 for an interrupt's return frame" % depth)
+print("  chain: " + " -> ".join(re.sub(r'^.*:', '', n) for n in chain))
+EOF
