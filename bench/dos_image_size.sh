@@ -74,9 +74,12 @@ printf '  %-52s %8s %6s %6s\n' "" "overhead" "code" "data"
 variant "as built: one translation unit" unity "" ""
 variant "separate objects" separate "" ""
 variant "one unit, without -fwhole-program" unity "-fwhole-program" ""
-variant "one unit, -Oz" unity "" "-Oz"
+variant "one unit, -Os instead of -Oz" unity "-Oz" "-Os"
 variant "one unit, keeping the frame pointer" unity "-fomit-frame-pointer" ""
 variant "one unit, with jump tables" unity "-fno-jump-tables" ""
+variant "one unit, callee-saved EBX, ESI, EDI" unity "-fcall-used-ebx -fcall-used-esi -fcall-used-edi" ""
+variant "one unit, with loop-invariant motion and the rest" unity \
+    "-fno-tree-loop-im -fno-expensive-optimizations -fno-if-conversion -fno-tree-coalesce-vars" ""
 variant "one unit, without -mregparm=3" unity "-mregparm=3" ""
 
 # ---- stack ------------------------------------------------------------------------------
@@ -84,7 +87,7 @@ variant "one unit, without -mregparm=3" unity "-mregparm=3" ""
 # the entry point, each frame with its return address (the entry point is jumped to).
 for f in $core $services; do echo "#include \"$PWD/$f\""; done > "$work/stack.cpp"
 (cd "$work" && g++ $flags -I"$OLDPWD/src" -fstack-usage -fcallgraph-info=su -c stack.cpp -o stack.o)
-python3 - "$work/stack.ci" <<'EOF'
+python3 - "$work/stack.ci" <<'EOF' | c++filt
 import re, sys
 text = open(sys.argv[1]).read()
 frames, calls = {}, {}

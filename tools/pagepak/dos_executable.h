@@ -18,14 +18,16 @@ constexpr size_t MZ_HEADER_SIZE = 64;  // 4 paragraphs, no relocation entries
 constexpr size_t PSP_SIZE = 256;
 constexpr size_t SEGMENT_SIZE = 65536;
 
-// Bytes kept free at the top of the segment for the stack (SP starts at FFFEh). The viewer's
-// deepest call chain takes 76 bytes of frames by g++'s own count (-fstack-usage, printed by
-// bench/dos_image_size.sh) and 6 more for an interrupt's return frame; under DOSBox no run
-// of tests/dos went deeper than 64 bytes (the launcher fills the stack area before the run
-// and finds the deepest byte changed). VIEWER_STACK allows three times that, and tests/dos
-// fails a run that goes beyond it. The rest is for the BIOS video services and the
-// hardware interrupt handlers, which run on the program's stack: a real BIOS is not as
-// frugal as DOSBox's, and a resident program may chain onto the timer tick.
+// Bytes kept free at the top of the segment for the stack (SP starts at FFFEh), sized from
+// the viewer's measured use. By g++'s own frame sizes (-fstack-usage and its call graph,
+// printed by bench/dos_image_size.sh) the deepest call chain takes 24 bytes, and an
+// interrupt's return frame 6 more; under DOSBox no run of tests/dos went deeper than 44
+// bytes, interrupt handlers included (the test launcher fills the stack area before a run
+// and finds the deepest byte changed; the test prints the figure). VIEWER_STACK allows
+// several times that, and tests/dos fails any run that goes beyond it. The rest is for the
+// BIOS video services and the hardware interrupt handlers, which run on the program's
+// stack: a real BIOS is not as frugal as DOSBox's, and resident programs chain onto the
+// timer tick.
 constexpr size_t VIEWER_STACK = 256;
 constexpr size_t INTERRUPT_STACK = 768;
 constexpr size_t STACK_RESERVE = VIEWER_STACK + INTERRUPT_STACK;
