@@ -26,36 +26,45 @@ TEST(Colours, PcColourOrderBecomesAnsiOrder) {
     for (uint8_t pc = 0; pc < 16; ++pc) EXPECT_EQ(terminal::terminalColour(pc), expected[pc]) << "PC colour " << +pc;
 }
 
+// The base attributes of a white-on-black, a blue and a reverse-video screen.
+constexpr uint8_t BASES[] = {0x07, 0x1F, 0x70};
+
 TEST(Colours, EveryAttributeHasItsOwnPairWithSixteenColours) {
-    std::set<short> pairs;
-    for (unsigned attribute = 0; attribute < 256; ++attribute) {
-        auto look = lookFor(ColourDepth::Sixteen, static_cast<uint8_t>(attribute));
-        EXPECT_GE(look.pair, 0) << hex(attribute);
-        EXPECT_LT(look.pair, terminal::pairsUsed(ColourDepth::Sixteen)) << hex(attribute);
-        EXPECT_FALSE(look.bold || look.underline || look.reverse || look.blank) << hex(attribute);
-        // The pair shows the attribute's own foreground and (bright) background.
-        auto colours = pairColours(ColourDepth::Sixteen, look.pair);
-        EXPECT_EQ(colours.foreground, terminal::terminalColour(static_cast<uint8_t>(attribute & 15))) << hex(attribute);
-        EXPECT_EQ(colours.background, terminal::terminalColour(static_cast<uint8_t>(attribute >> 4))) << hex(attribute);
-        pairs.insert(look.pair);
+    for (uint8_t base : BASES) {
+        std::set<short> pairs;
+        for (unsigned attribute = 0; attribute < 256; ++attribute) {
+            std::string what = hex(attribute) + " on base " + hex(base);
+            auto look = lookFor(ColourDepth::Sixteen, static_cast<uint8_t>(attribute), base);
+            EXPECT_GE(look.pair, 0) << what;
+            EXPECT_LT(look.pair, terminal::pairsUsed(ColourDepth::Sixteen)) << what;
+            EXPECT_FALSE(look.bold || look.underline || look.reverse || look.blank) << what;
+            // The pair shows the attribute's own foreground and (bright) background.
+            auto colours = pairColours(ColourDepth::Sixteen, look.pair, base);
+            EXPECT_EQ(colours.foreground, terminal::terminalColour(static_cast<uint8_t>(attribute & 15))) << what;
+            EXPECT_EQ(colours.background, terminal::terminalColour(static_cast<uint8_t>(attribute >> 4))) << what;
+            pairs.insert(look.pair);
+        }
+        EXPECT_EQ(pairs.size(), 256u) << "base " << hex(base);
+        // The base is pair 0, the pair curses clears the screen with.
+        EXPECT_EQ(lookFor(ColourDepth::Sixteen, base, base).pair, 0) << "base " << hex(base);
     }
-    EXPECT_EQ(pairs.size(), 256u);
-    // 07h stays on pair 0, which curses paints white on black.
-    EXPECT_EQ(lookFor(ColourDepth::Sixteen, 0x07).pair, 0);
 }
 
 TEST(Colours, EightColoursUseBoldForBrightForegrounds) {
-    for (unsigned attribute = 0; attribute < 256; ++attribute) {
-        auto look = lookFor(ColourDepth::Eight, static_cast<uint8_t>(attribute));
-        EXPECT_LT(look.pair, terminal::pairsUsed(ColourDepth::Eight)) << hex(attribute);
-        EXPECT_EQ(look.bold, (attribute & 8) != 0) << hex(attribute);
-        auto colours = pairColours(ColourDepth::Eight, look.pair);
-        EXPECT_EQ(colours.foreground, terminal::terminalColour(static_cast<uint8_t>(attribute & 7))) << hex(attribute);
-        // The bright background is lost: only its low three bits remain.
-        EXPECT_EQ(colours.background, terminal::terminalColour(static_cast<uint8_t>((attribute >> 4) & 7)))
-            << hex(attribute);
+    for (uint8_t base : BASES) {
+        for (unsigned attribute = 0; attribute < 256; ++attribute) {
+            std::string what = hex(attribute) + " on base " + hex(base);
+            auto look = lookFor(ColourDepth::Eight, static_cast<uint8_t>(attribute), base);
+            EXPECT_GE(look.pair, 0) << what;
+            EXPECT_LT(look.pair, terminal::pairsUsed(ColourDepth::Eight)) << what;
+            EXPECT_EQ(look.bold, (attribute & 8) != 0) << what;
+            auto colours = pairColours(ColourDepth::Eight, look.pair, base);
+            EXPECT_EQ(colours.foreground, terminal::terminalColour(static_cast<uint8_t>(attribute & 7))) << what;
+            // The bright background is lost: only its low three bits remain.
+            EXPECT_EQ(colours.background, terminal::terminalColour(static_cast<uint8_t>((attribute >> 4) & 7))) << what;
+        }
+        EXPECT_EQ(lookFor(ColourDepth::Eight, base, base).pair, 0) << "base " << hex(base);
     }
-    EXPECT_EQ(lookFor(ColourDepth::Eight, 0x07).pair, 0);
 }
 
 TEST(Colours, MonochromeFollowsTheMonochromeAdapter) {
@@ -77,7 +86,7 @@ TEST(Colours, MonochromeFollowsTheMonochromeAdapter) {
         {0x17, false, false, false, false, "light grey on blue: normal text"},
     };
     for (const Case& c : cases) {
-        auto look = lookFor(ColourDepth::None, c.attribute);
+        auto look = lookFor(ColourDepth::None, c.attribute, 0x07);
         EXPECT_EQ(look.pair, 0) << c.what;
         EXPECT_EQ(look.blank, c.blank) << c.what << " (" << hex(c.attribute) << ")";
         EXPECT_EQ(look.reverse, c.reverse) << c.what << " (" << hex(c.attribute) << ")";

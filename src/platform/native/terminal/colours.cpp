@@ -26,24 +26,37 @@ short terminalColour(uint8_t pcColour) {
     return static_cast<short>(ANSI_OF_PC[pcColour & 7] + (pcColour & 8));
 }
 
-// Sixteen: pair = (foreground ^ 7) | background << 4, both full PC nibbles (bit 7 of the
-// attribute is a bright background: the viewer runs with blinking off).
-// Eight: the same on the low three bits of each, pair = (foreground ^ 7) | background << 3.
-PairColours pairColours(ColourDepth depth, int pair) {
+// Sixteen: code = (foreground ^ 7) | background << 4, both full PC nibbles (bit 7 of the
+// attribute is a bright background: the viewer runs with blinking off). Eight: the same
+// on the low three bits of each, code = (foreground ^ 7) | background << 3. The pair is
+// the code XOR the base's code: a one-to-one map that sends the base to pair 0 (and,
+// with base 07h, is the code itself).
+namespace {
+int code(ColourDepth depth, uint8_t attribute) {
+    int foreground = attribute & 15, background = attribute >> 4;
+    if (depth == ColourDepth::Sixteen) return (foreground ^ 7) | background << 4;
+    return ((foreground & 7) ^ 7) | (background & 7) << 3;
+}
+}  // namespace
+
+PairColours pairColours(ColourDepth depth, int pair, uint8_t base) {
+    int attributeCode = pair ^ code(depth, base);
     if (depth == ColourDepth::Sixteen)
-        return {terminalColour(static_cast<uint8_t>((pair & 15) ^ 7)), terminalColour(static_cast<uint8_t>(pair >> 4))};
-    return {terminalColour(static_cast<uint8_t>((pair & 7) ^ 7)), terminalColour(static_cast<uint8_t>((pair >> 3) & 7))};
+        return {terminalColour(static_cast<uint8_t>((attributeCode & 15) ^ 7)),
+                terminalColour(static_cast<uint8_t>(attributeCode >> 4))};
+    return {terminalColour(static_cast<uint8_t>((attributeCode & 7) ^ 7)),
+            terminalColour(static_cast<uint8_t>((attributeCode >> 3) & 7))};
 }
 
-CellLook lookFor(ColourDepth depth, uint8_t attribute) {
+CellLook lookFor(ColourDepth depth, uint8_t attribute, uint8_t base) {
     CellLook look;
     uint8_t foreground = attribute & 15, background = attribute >> 4;
     switch (depth) {
     case ColourDepth::Sixteen:
-        look.pair = static_cast<short>((foreground ^ 7) | background << 4);
+        look.pair = static_cast<short>(code(depth, attribute) ^ code(depth, base));
         break;
     case ColourDepth::Eight:
-        look.pair = static_cast<short>(((foreground & 7) ^ 7) | (background & 7) << 3);
+        look.pair = static_cast<short>(code(depth, attribute) ^ code(depth, base));
         look.bold = foreground & 8;
         break;
     case ColourDepth::None: {

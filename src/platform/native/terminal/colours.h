@@ -18,17 +18,21 @@ enum class ColourDepth : uint8_t {
 // The depth to use for a terminal with this many colours and colour pairs.
 ColourDepth depthFor(int colours, int pairs);
 
-// The colour pairs a depth uses, 1 up to this number less one (pair 0 is 07h).
+// The colour pairs a depth uses, 0 up to this number less one.
 int pairsUsed(ColourDepth depth);
 
 // The terminal colour (ANSI order: 1 red, 4 blue) of a PC colour (1 blue, 4 red).
 short terminalColour(uint8_t pcColour);
 
+// The pair scheme is arranged around a base attribute, the one most of the screen has:
+// it is pair 0, which curses uses for the blanks it clears the screen with, so that a
+// cleared screen already matches the page's blanks and costs nothing to keep.
+
 // The foreground and background of one colour pair of a depth's scheme.
 struct PairColours {
     short foreground, background;
 };
-PairColours pairColours(ColourDepth depth, int pair);
+PairColours pairColours(ColourDepth depth, int pair, uint8_t base);
 
 // How one attribute looks.
 struct CellLook {
@@ -36,6 +40,6 @@ struct CellLook {
     bool bold = false, underline = false, reverse = false;
     bool blank = false;  // the character is not shown (monochrome: equal colours)
 };
-CellLook lookFor(ColourDepth depth, uint8_t attribute);
+CellLook lookFor(ColourDepth depth, uint8_t attribute, uint8_t base);
 
 }  // namespace terminal

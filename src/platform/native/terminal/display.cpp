@@ -65,23 +65,18 @@ bool Display::start(int outFd, int inFd) {
         return false;
     }
     screen_ = handle;
-    // Keys are read by the front end itself; curses only has to agree on the mode.
+    // Keys are read by the front end itself; curses only has to agree on the mode. The
+    // terminal is already raw with output processing on, so curses may use a newline to
+    // go to the next row (nl mode, its default): two bytes instead of a cursor address.
     raw();
     noecho();
-    nonl();
     intrflush(nullptr, FALSE);
-    if (depth_ != ColourDepth::None && has_colors()) {
-        start_color();
-        // Without use_default_colors() pair 0 is explicit white on black: the PC look
-        // whatever the terminal's own theme.
-        int pairs = std::min(pairsUsed(depth_), COLOR_PAIRS);
-        for (int pair = 1; pair < pairs; ++pair) {
-            PairColours colours = pairColours(depth_, pair);
-            init_pair(static_cast<short>(pair), colours.foreground, colours.background);
-        }
+    if (depth_ != ColourDepth::None && has_colors() && start_color() == OK) {
+        pairs_ = std::min(pairsUsed(depth_), COLOR_PAIRS);
     } else {
         depth_ = ColourDepth::None;
     }
+    background_ = -1;
     handle->pad = newpad(ROWS, COLUMNS);
     buildGlyphs();
 
@@ -142,18 +137,55 @@ void Display::layOut() {
     touchwin(screen_->pad);
 }
 
+// The attribute that most cells have becomes pair 0, whose blank curses clears with: a
+// cleared screen then already holds the page's blanks, and only text is sent. The same
+// blank fills a window larger than 80 x 25 around the screen, like a monitor's border.
+// Without use_default_colors() pair 0 has explicit colours, the PC look whatever the
+// terminal's own theme.
+void Display::setBase(uint8_t attribute) {
+    background_ = attribute;
+    if (depth_ != ColourDepth::None) {
+        PairColours zero = pairColours(depth_, 0, attribute);
+        assume_default_colors(zero.foreground, zero.background);
+        for (int pair = 1; pair < pairs_; ++pair) {
+            PairColours colours = pairColours(depth_, pair, attribute);
+            init_pair(static_cast<short>(pair), colours.foreground, colours.background);
+        }
+    }
+    CellLook look = lookFor(depth_, attribute, attribute);
+    cchar_t blank;
+    setcchar(&blank, L" ", look.reverse ? A_REVERSE : A_NORMAL, 0, nullptr);
+    wbkgrndset(stdscr, &blank);
+    // Every cell's pair has changed with the base.
+    redrawAll_ = true;
+    layoutChanged_ = true;
+}
+
+// The attribute most cells of the screen have.
+uint8_t Display::commonAttribute(const uint16_t* memory) {
+    unsigned counts[256] = {};
+    for (unsigned i = 0; i < ROWS * COLUMNS; ++i) ++counts[memory[i] >> 8];
+    unsigned best = 0;
+    for (unsigned a = 1; a < 256; ++a)
+        if (counts[a] > counts[best]) best = a;
+    return static_cast<uint8_t>(best);
+}
+
 void Display::show(model::ModelPc& pc) {
     if (!screen_) return;
     WINDOW* pad = screen_->pad;
     const uint16_t* memory = pc.activeMemory();
+    uint8_t common = commonAttribute(memory);
+    if (common != background_) setBase(common);
     cchar_t row[COLUMNS];
+    auto base = static_cast<uint8_t>(background_);
     for (unsigned r = 0; r < ROWS; ++r) {
         const uint16_t* cells = memory + r * COLUMNS;
         uint16_t* shown = shown_ + r * COLUMNS;
         if (!redrawAll_ && std::equal(cells, cells + COLUMNS, shown)) continue;
         for (unsigned c = 0; c < COLUMNS; ++c) {
             auto character = static_cast<uint8_t>(cells[c] & 0xFF);
-            CellLook look = lookFor(depth_, static_cast<uint8_t>(cells[c] >> 8));
+            CellLook look = lookFor(depth_, static_cast<uint8_t>(cells[c] >> 8), base);
             attr_t attributes = A_NORMAL;
             if (look.bold) attributes |= A_BOLD;
             if (look.underline) attributes |= A_UNDERLINE;

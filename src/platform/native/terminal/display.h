@@ -50,6 +50,8 @@ public:
 private:
     void buildGlyphs();
     void layOut();
+    static uint8_t commonAttribute(const uint16_t* memory);
+    void setBase(uint8_t attribute);
 
     struct ScreenHandle;
     ScreenHandle* screen_ = nullptr;
@@ -60,6 +62,8 @@ private:
     bool redrawAll_ = true;     // the pad must be filled from scratch
     bool layoutChanged_ = true;  // the window's size changed since the last show
     int cursorVisible_ = -1;     // what curs_set last made it; -1 unknown
+    int background_ = -1;        // the attribute on pair 0 (the base); -1 none yet
+    int pairs_ = 0;              // colour pairs in use
     unsigned rowsShown_ = 0, columnsShown_ = 0;
 };
 
