@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/native/cp437.h"
 #include "platform/native/terminal/signals.h"
@@ -39,8 +40,18 @@ DecoderOptions decoderOptions() {
 }  // namespace
 
 FrontEnd::FrontEnd(model::ModelPc& pc) : pc_(pc) {
-    // curses draws the glyphs in the user's character set.
-    std::setlocale(LC_CTYPE, "");
+    // curses draws the glyphs in the user's character set. A UTF-8 locale that is not
+    // installed here (or that a statically linked program cannot load) still means a
+    // UTF-8 terminal: C.UTF-8 is built into the C library.
+    if (!std::setlocale(LC_CTYPE, "")) {
+        const char* name = nullptr;
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
+            if (const char* value = std::getenv(variable); value && *value) {
+                name = value;
+                break;
+            }
+        if (name && (strcasestr(name, "utf-8") || strcasestr(name, "utf8"))) std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
     bool stdinIsTerminal = ::isatty(0);
     stdoutIsTerminal_ = ::isatty(1);
     if (stdoutIsTerminal_) {
