@@ -46,25 +46,36 @@ trap 'rm -rf "$work"' EXIT
 g++ -m16 -c src/platform/dos/entry.S -o "$work/entry.o"
 
 variants=0
-# variant NAME unity|separate "FLAGS TO DROP" "FLAGS TO ADD": prints one line of figures
+variants=0
+# variant NAME unity|separate "FLAGS TO DROP" "FLAGS TO ADD": prints one line of figures.
+# As the build does, each file goes through assembly with 16-bit calls, unless far_calls
+# is set or some function takes arguments on the stack; then all keep 32-bit calls.
 variant() {
-    local name=$1 mode=$2 drop=" $3 " add=$4 dir="$work/variant$((++variants))" f
+    local name=$1 mode=$2 drop=" $3 " add=$4 dir="$work/variant$((++variants))" f s near=yes
     local -a use=()
     [ "$mode" = separate ] && drop+=" -fwhole-program "  # it would drop every function of a lone file
     mkdir -p "$dir"
     for f in $flags; do [[ "$drop" == *" $f "* ]] || use+=("$f"); done
     for f in $add; do use+=("$f"); done
-    g++ "${use[@]}" -c src/platform/dos/runtime.cpp -o "$dir/runtime.o"
+    g++ "${use[@]}" -S src/platform/dos/runtime.cpp -o "$dir/runtime.s"
     if [ "$mode" = unity ]; then
         for f in $core $services; do echo "#include \"$PWD/$f\""; done > "$dir/unity.cpp"
-        g++ "${use[@]}" -Isrc -c "$dir/unity.cpp" -o "$dir/unity.o"
+        g++ "${use[@]}" -Isrc -S "$dir/unity.cpp" -o "$dir/unity.s"
     else
-        mkdir -p "$dir/objects"
-        for f in $core $services; do g++ "${use[@]}" -Isrc -c "$f" -o "$dir/objects/$(basename "$f" .cpp).o"; done
+        for f in $core $services; do g++ "${use[@]}" -Isrc -S "$f" -o "$dir/$(basename "$f" .cpp).s"; done
     fi
+    [ -n "${far_calls:-}" ] && near=no
+    for s in "$dir"/*.s; do
+        [ $near = yes ] && ! sh src/platform/dos/near_calls.sh "$s" "$s.near" 2>/dev/null && near=no
+    done
+    for s in "$dir"/*.s; do
+        [ $near = yes ] || cp "$s" "$s.near"
+        g++ -m16 -x assembler -c "$s.near" -o "${s%.s}.o"
+    done
     ld -m elf_i386 --gc-sections --no-warn-rwx-segments -T src/platform/dos/viewer.ld -o "$dir/viewer.elf" \
-        "$work/entry.o" $(find "$dir" -name '*.o' ! -name runtime.o) "$dir/runtime.o"
+        "$work/entry.o" $(ls "$dir"/*.o | grep -v runtime.o) "$dir/runtime.o"
     read -r o c d _ _ < <(figures "$dir/viewer.elf")
+    [ $near = no ] && [ -z "${far_calls:-}" ] && name+=" (*)"
     printf '  %-52s %8d %6d %6d\n' "$name" "$o" "$c" "$d"
 }
 
@@ -72,6 +83,7 @@ echo
 echo "The same sources built other ways (cmake/dos_flags.cmake, less or plus what is named)"
 printf '  %-52s %8s %6s %6s\n' "" "overhead" "code" "data"
 variant "as built: one translation unit" unity "" ""
+far_calls=1 variant "one unit, 32-bit calls and returns" unity "" ""
 variant "separate objects" separate "" ""
 variant "one unit, without -fwhole-program" unity "-fwhole-program" ""
 variant "one unit, -Os instead of -Oz" unity "-Oz" "-Os"
@@ -80,7 +92,8 @@ variant "one unit, with jump tables" unity "-fno-jump-tables" ""
 variant "one unit, callee-saved EBX, ESI, EDI" unity "-fcall-used-ebx -fcall-used-esi -fcall-used-edi" ""
 variant "one unit, with loop-invariant motion and the rest" unity \
     "-fno-tree-loop-im -fno-expensive-optimizations -fno-if-conversion -fno-tree-coalesce-vars" ""
-variant "one unit, without -mregparm=3" unity "-mregparm=3" ""
+far_calls=1 variant "one unit, 32-bit calls, without -mregparm=3" unity "-mregparm=3" ""
+echo "  (*) some function takes arguments on the stack, so 32-bit calls stay"
 
 # ---- stack ------------------------------------------------------------------------------
 # g++'s own frame sizes and call graph for the one translation unit; the deepest chain from
