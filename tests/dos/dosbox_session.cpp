@@ -2,6 +2,7 @@
 #include "dosbox_session.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +78,11 @@ Session::Session(std::string machine) : machine_(std::move(machine)) {
 
 void Session::addFile(const std::string& name, const std::string& bytes) {
     writeFile(directory_.path() + "/" + name, bytes);
+}
+
+void Session::addDirectory(const std::string& name) {
+    std::string path = directory_.path() + "/" + name;
+    if (::mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + path);
 }
 
 size_t Session::add(const Run& run) {

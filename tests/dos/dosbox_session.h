@@ -45,6 +45,8 @@ public:
 
     // Puts a file in the session directory (an 8.3 name).
     void addFile(const std::string& name, const std::string& bytes);
+    // Makes a directory there, which DOS cannot create a file over.
+    void addDirectory(const std::string& name);
     // Adds a run; returns its number for capture().
     size_t add(const Run& run);
 

@@ -203,6 +203,7 @@ public:
         for (unsigned count : {1u, 10u, 24u, 25u, 203u})
             documents_["L" + std::to_string(count)] = build("L" + std::to_string(count) + ".EXE", numberedText(count));
         documents_["TEN"] = build("TEN.EXE", numberedText(10), {"-a", "2E", "-e", "TEN.LST"});
+        documents_["BLOCKED"] = build("BLOCKED.EXE", numberedText(3), {"-e", "TAKEN"});
 
         vga = std::make_unique<Session>("svga_s3");
         cga = std::make_unique<Session>("cga");
@@ -249,6 +250,11 @@ public:
         exportRun.program = "TEN.EXE";
         exportRun.tail = "/f TYPED.TXT";
         exportTyped = vga->add(exportRun);
+        // A directory of the export file's name: DOS refuses to create the file.
+        vga->addDirectory("TAKEN");
+        exportRun.program = "BLOCKED.EXE";
+        exportRun.tail = "/f";
+        exportRefused = vga->add(exportRun);
 
         for (const char* answer : {"y", "Y", "n", "\r"}) {
             Run print;
@@ -286,7 +292,7 @@ public:
     std::unique_ptr<Session> vga, cga, hercules;
     std::map<const Session*, size_t> firstPage;
     std::vector<Case> tableCases, retraceCases;
-    size_t monoNavigation = 0, otherAttribute = 0, exportManual = 0, exportTyped = 0;
+    size_t monoNavigation = 0, otherAttribute = 0, exportManual = 0, exportTyped = 0, exportRefused = 0;
     std::vector<std::pair<std::string, size_t>> printRuns, usageRuns;
     std::string problems;
 
@@ -430,6 +436,14 @@ TEST(DosExport, ATypedNameIsIgnored) {
     if (!capture.present) return;
     EXPECT_EQ(runs->vga->file("TEN.LST"), exported(runs->document("TEN")));
     EXPECT_EQ(runs->vga->file("TYPED.TXT"), "");
+}
+
+TEST(DosExport, AFailedCreateIsReportedAsAWriteError) {
+    Capture capture = captured(*runs->vga, runs->exportRefused);
+    if (!capture.present) return;
+    EXPECT_EQ(capture.output, "DOS Write Error.\r\n");
+    EXPECT_EQ(cellsOtherThan(capture.colourText, capture::BEFORE_CELL), "") << "the screen is not touched";
+    EXPECT_EQ(capture.header.cursorShape, STANDARD_CURSOR);
 }
 
 TEST(DosPrint, SlashHPrintsToHandle4AfterY) {
