@@ -40,6 +40,8 @@ struct Display::ScreenHandle {
     char lineDrawing[256] = {};
 };
 
+Display::ScreenHandle* Display::retired_ = nullptr;
+
 Display::~Display() { stop(); }
 
 bool Display::probe(int outFd) {
@@ -252,11 +254,10 @@ void Display::resume() {
 void Display::stop() {
     if (!screen_) return;
     endwin();
-    delwin(screen_->pad);
-    delscreen(screen_->screen);
-    std::fclose(screen_->out);
-    std::fclose(screen_->in);
-    delete screen_;
+    // The screen is not deleted: curses frees its colour-pair tables only in its own
+    // leak-checking builds, so deleting the screen would leave them unreachable. Kept,
+    // everything stays reachable until the process ends, a moment later.
+    retired_ = screen_;
     screen_ = nullptr;
 }
 

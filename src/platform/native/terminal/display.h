@@ -55,6 +55,7 @@ private:
 
     struct ScreenHandle;
     ScreenHandle* screen_ = nullptr;
+    static ScreenHandle* retired_;  // a stopped screen, kept (see stop())
     ColourDepth depth_ = ColourDepth::None;
     std::string restoreBytes_;
 
