@@ -4,10 +4,13 @@
 //
 // CAPTURE is the file to write; PRINTER a file to create and make handle 4 (the printer)
 // before the program starts, or "-" to leave handle 4 alone; SNAPSHOT the number of the
-// key read (DOS functions 07h and 08h, counted from 1) at which to copy the screen, or 0;
-// PROGRAM the executable, started with the ARGUMENTS as its command tail. The program
-// inherits standard input and output, so key scripts and redirected output come from the
-// DOSBox shell's < and >. The capture file is laid out as struct Capture says.
+// key read (DOS functions 07h and 08h, counted from 1) at which to copy the screen, the
+// cursor and the VGA border colour, or 0; PROGRAM the executable, started with the
+// ARGUMENTS as its command tail. The program inherits standard input and output, so key
+// scripts and redirected output come from the DOSBox shell's < and >. Before the run the
+// launcher paints both text memories with a known cell and fills free memory with the
+// stack fill (launcher_entry.S measures the stack with it). capture_layout.h gives the
+// capture file's layout.
 #include <stddef.h>
 #include <stdint.h>
 
