@@ -91,9 +91,13 @@ Document build(const std::string& exeName, const std::string& text, std::vector<
     return document;
 }
 
-std::string numberedText(unsigned count) {
+std::string numberedText(unsigned count, size_t width = 0) {
     std::string text;
-    for (unsigned i = 1; i <= count; ++i) text += "Line " + std::to_string(i) + "\n";
+    for (unsigned i = 1; i <= count; ++i) {
+        std::string line = "Line " + std::to_string(i);
+        if (line.size() < width) line.resize(width, '.');
+        text += line + "\n";
+    }
     return text;
 }
 
@@ -204,6 +208,9 @@ public:
             documents_["L" + std::to_string(count)] = build("L" + std::to_string(count) + ".EXE", numberedText(count));
         documents_["TEN"] = build("TEN.EXE", numberedText(10), {"-a", "2E", "-e", "TEN.LST"});
         documents_["BLOCKED"] = build("BLOCKED.EXE", numberedText(3), {"-e", "TAKEN"});
+        // As large as the segment takes: as many lines of 80 characters as fit beside the viewer.
+        fullLines = static_cast<unsigned>((dos_executable::MAX_IMAGE_SIZE - dos_viewer::image().size()) / 81);
+        documents_["FULL"] = build("FULL.EXE", numberedText(fullLines, 80));
 
         vga = std::make_unique<Session>("svga_s3");
         cga = std::make_unique<Session>("cga");
@@ -239,6 +246,7 @@ public:
         retraceCases.push_back({"Hercules, /c, PgDn", hercules->add(viewerRun("L203.EXE", "/c", PGDN, 3)),
                                 &documents_["L203"], 24});
         monoNavigation = hercules->add(viewerRun("L203.EXE", "", PGDN + END, 5));
+        fullSegment = vga->add(viewerRun("FULL.EXE", "", END, 3));
         otherAttribute = vga->add(viewerRun("TEN.EXE", "", "", 1));
 
         Run exportRun;
@@ -292,7 +300,8 @@ public:
     std::unique_ptr<Session> vga, cga, hercules;
     std::map<const Session*, size_t> firstPage;
     std::vector<Case> tableCases, retraceCases;
-    size_t monoNavigation = 0, otherAttribute = 0, exportManual = 0, exportTyped = 0, exportRefused = 0;
+    unsigned fullLines = 0;
+    size_t monoNavigation = 0, fullSegment = 0, otherAttribute = 0, exportManual = 0, exportTyped = 0, exportRefused = 0;
     std::vector<std::pair<std::string, size_t>> printRuns, usageRuns;
     std::string problems;
 
@@ -401,6 +410,16 @@ TEST(DosNavigation, MonochromePagesUseAttribute07) {
     if (!capture.present) return;
     EXPECT_EQ(pageDifference(capture.monoSnapshot, runs->document("L203"), 179, 0x07), "") << "PgDn then End";
     EXPECT_EQ(statusDifference(capture.monoSnapshot, 0x70), "");
+}
+
+TEST(DosNavigation, TheLastPageOfADocumentThatFillsTheSegment) {
+    const Document& full = runs->document("FULL");
+    EXPECT_GT(full.bytes.size() - dos_executable::MZ_HEADER_SIZE, dos_executable::MAX_IMAGE_SIZE - 81)
+        << "less than one line of room is left";
+    Capture capture = captured(*runs->vga, runs->fullSegment);
+    if (!capture.present) return;
+    EXPECT_EQ(pageDifference(capture.colourSnapshot, full, static_cast<int>(runs->fullLines) - 24, 0x1F), "")
+        << "End on " << runs->fullLines << " lines";
 }
 
 TEST(DosSnowSafe, SlashCShowsThePagesOnEachAdapter) {
