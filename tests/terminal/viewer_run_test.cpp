@@ -110,6 +110,7 @@ struct Start {
     unsigned width = 80, height = 25;
     std::string term = "xterm-256color";
     std::string prefix;       // put before the command: environment settings
+    std::string input;        // a command whose output is piped into the viewer
     std::string arguments;    // after it
     std::string redirection;  // e.g. "> out.txt"
 };
@@ -120,9 +121,9 @@ class ViewerRun {
 public:
     explicit ViewerRun(const Start& start = {}) {
         std::string script =
-            "echo 'before the viewer'\n"
-            "stty -a > stty.before\n"
-            "sh -c 'echo $$ > viewer.pid; exec \"$@\"' viewer " +
+            std::string("echo 'before the viewer'\n"
+                        "stty -a > stty.before\n") +
+            (start.input.empty() ? "" : start.input + " | ") + "sh -c 'echo $$ > viewer.pid; exec \"$@\"' viewer " +
             start.prefix + " " + std::string(PAGEPAK_TERMINAL_DOCUMENT) + " " + start.arguments + " " +
             start.redirection +
             "\n"
@@ -358,6 +359,61 @@ TEST(ViewerInTmux, TerminalWithoutColoursIsMonochrome) {
     run.tmux->keys({"NPage"});
     EXPECT_TRUE(run.waitForPage(24)) << run.tmux->capture();
     run.tmux->keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+}
+
+TEST(ViewerInTmux, EightColourTerminalShowsBrightTextBold) {
+    Start start;
+    start.term = "xterm";
+    ViewerRun run(start);
+    ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+    ASSERT_TRUE(run.waitForText(STATUS_TEXT));
+    PaneGrid grid = run.grid();
+    // 1Fh: white (colour 7) made bright by bold, on blue; 71h: blue on light grey.
+    PaneCell page = grid.at(1, 2);
+    EXPECT_EQ(page.foreground, LIGHT_GREY);
+    EXPECT_EQ(page.background, BLUE);
+    EXPECT_TRUE(page.bold);
+    PaneCell status = grid.at(24, 0);
+    EXPECT_EQ(status.foreground, BLUE);
+    EXPECT_EQ(status.background, LIGHT_GREY);
+    EXPECT_FALSE(status.bold);
+}
+
+TEST(ViewerInTmux, StoppedAndContinuedItRedrawsTheScreen) {
+    ViewerRun run;
+    ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+    run.tmux->keys({"NPage"});
+    ASSERT_TRUE(run.waitForPage(24)) << run.tmux->capture();
+    // Stopped from outside; meanwhile something else writes over the screen.
+    ::kill(run.viewerPid(), SIGSTOP);
+    {
+        std::ofstream tty(run.tmux->paneTty());
+        tty << "\x1b[2J\x1b[1;1Hwritten while the viewer was stopped" << std::flush;
+    }
+    ASSERT_TRUE(run.waitForText("written while the viewer was stopped"));
+    // Continued, it puts its screen back without waiting for a key.
+    ::kill(run.viewerPid(), SIGCONT);
+    EXPECT_TRUE(run.waitForPage(24)) << run.tmux->capture();
+    EXPECT_TRUE(run.waitForText(STATUS_TEXT)) << run.tmux->capture();
+    // Ctrl-Z cannot reach it in raw mode; a SIGTSTP sent to a process group that no
+    // shell controls (as here) is discarded by the system: the viewer carries on.
+    ::kill(run.viewerPid(), SIGTSTP);
+    run.tmux->keys({"NPage"});
+    EXPECT_TRUE(run.waitForPage(48)) << run.tmux->capture();
+    run.tmux->keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+}
+
+TEST(ViewerInTmux, RedirectedKeysWithTheScreenOnTheTerminal) {
+    // Keys as DOS reads redirected input (00h 51h is PgDn); the screen is still shown.
+    Start start;
+    start.input = "{ printf '\\000\\121'; sleep 1; }";
+    ViewerRun run(start);
+    EXPECT_TRUE(run.waitForPage(24)) << run.tmux->capture();
+    // The end of the input is Esc: the viewer ends by itself.
     EXPECT_EQ(run.waitForStatus(), 0);
     EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
 }
