@@ -361,6 +361,9 @@ TEST(ViewerInTmux, TerminalWithoutColoursIsMonochrome) {
     run.tmux->keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
     EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+    // vt100 has no alternate screen: what stays is the reset screen, blank, as on DOS.
+    EXPECT_TRUE(run.waitForText("after the viewer"));
+    EXPECT_FALSE(contains(run.tmux->capture(), "through lines four and through")) << run.tmux->capture();
 }
 
 TEST(ViewerInTmux, EightColourTerminalShowsBrightTextBold) {

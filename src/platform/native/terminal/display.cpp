@@ -82,6 +82,7 @@ bool Display::start(int outFd, int inFd) {
     handle->pad = newpad(ROWS, COLUMNS);
     buildGlyphs();
 
+    alternateScreen_ = capability("smcup") != nullptr && capability("rmcup") != nullptr;
     restoreBytes_.clear();
     for (const char* name : {"sgr0", "cnorm", "rmcup"})
         if (const char* bytes = capability(name)) restoreBytes_ += bytes;

@@ -30,6 +30,9 @@ public:
     // Takes the terminal over (alternate screen where it has one); keys stay ours.
     bool start(int outFd, int inFd);
     bool started() const { return screen_ != nullptr; }
+    // Whether the terminal has a screen of its own for full-screen programs, which it
+    // leaves again at the end (vt100 has none: what the viewer last showed stays).
+    bool hasAlternateScreen() const { return alternateScreen_; }
 
     // Brings the terminal up to date with the model: cells, cursor, small-window notice.
     void show(model::ModelPc& pc);
@@ -57,6 +60,7 @@ private:
     ScreenHandle* screen_ = nullptr;
     static ScreenHandle* retired_;  // a stopped screen, kept (see stop())
     ColourDepth depth_ = ColourDepth::None;
+    bool alternateScreen_ = false;
     std::string restoreBytes_;
 
     uint16_t shown_[model::ROWS * model::COLUMNS] = {};  // cells as last put in the pad

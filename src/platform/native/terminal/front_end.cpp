@@ -146,10 +146,11 @@ void FrontEnd::restoreTerminal() {
 void FrontEnd::finish() {
     if (finished_) return;
     finished_ = true;
-    // After Esc the model's screen has been reset: show it, as DOS leaves it, before the
-    // terminal gets back what it showed (on terminals without an alternate screen this
-    // blank screen is what stays).
-    if (pc_.ending == model::Ending::Exited && display_.started()) display_.show(pc_);
+    // After Esc the model's screen has been reset. A terminal with an alternate screen
+    // now gets back what it showed before; one without keeps what is shown last, so it
+    // is shown the reset screen, as DOS leaves it.
+    if (pc_.ending == model::Ending::Exited && display_.started() && !display_.hasAlternateScreen())
+        display_.show(pc_);
     restoreTerminal();
     int pending = signals::takeEnding();
     if (keys_) signals::uninstall();
