@@ -33,7 +33,7 @@ DEFAULT_TEXT = os.path.join(ROOT, "tests", "fixtures", "manual203.txt")
 QUIET = 0.15  # seconds without output that end a burst
 PGDN = b"\x1b[6~"  # what an xterm sends for PgDn
 PAGES = 20
-TIMING_RUNS = 7
+TIMING_RUNS = 21
 
 
 class Terminal:
@@ -125,7 +125,11 @@ def main():
     try:
         programs = {"viewer": [viewer], "less": ["less", less_text]}
         results = {name: measure(argv) for name, argv in programs.items()}
-        timings = {name: [first_page_ms(argv) for _ in range(TIMING_RUNS)] for name, argv in programs.items()}
+        # Turn about, so that a change in the machine's load falls on both alike.
+        timings = {name: [] for name in programs}
+        for _ in range(TIMING_RUNS):
+            for name, argv in programs.items():
+                timings[name].append(first_page_ms(argv))
     finally:
         os.unlink(less_text)
 
