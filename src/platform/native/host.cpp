@@ -205,7 +205,13 @@ int finish(model::ModelPc& pc, Devices& devices, const char* programName) {
         std::fprintf(stderr, "%s: printing failed: %s\n", programName, devices.printer.failure().c_str());
         return 1;
     }
-    if (pc.ending == model::Ending::CtrlBreak) return INTERRUPTED_STATUS;
+    if (pc.ending == model::Ending::CtrlBreak) {
+        // End as interrupted, so a calling script stops as it would for any Ctrl-C'd
+        // program; the terminal has been given back by now.
+        ::signal(SIGINT, SIG_DFL);
+        ::raise(SIGINT);
+        return INTERRUPTED_STATUS;
+    }
     return pc.returnCode;
 }
 
