@@ -27,6 +27,23 @@ const char* capability(const char* name) {
     char* value = tigetstr(name);
     return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
+
+// curses never moves the cursor down with a cursor_down of "\n" (the tty's output
+// processing may turn it into "\r\n"), so on most terminals it goes to the next row
+// with "\r" and a row address, ESC [ N d: five or six bytes per row where two would do.
+// Line tabulation (VT, 0Bh) moves a VT100-style terminal (xterm, tmux, the Linux
+// console) one row down like its line feed, keeping the column, and the tty leaves it
+// alone; so on a terminal of the ANSI kind (its cursor_up is ESC [ A) it stands in for
+// "\n". It is one byte like "\n", so the costs curses counted for it still hold. The
+// capability's text is changed in place: curses reads its own copy of the description,
+// which tigetstr() gives access to, not the one term.h's names refer to.
+void useLineTabulationForCursorDown() {
+    char* down = tigetstr("cud1");
+    const char* up = capability("cuu1");
+    if (down != nullptr && down != reinterpret_cast<char*>(-1) && std::strcmp(down, "\n") == 0 && up &&
+        std::strcmp(up, "\033[A") == 0)
+        down[0] = '\v';
+}
 }  // namespace
 
 // The curses objects of one terminal.
@@ -68,10 +85,10 @@ bool Display::start(int outFd, int inFd) {
     }
     screen_ = handle;
     // Keys are read by the front end itself; curses only has to agree on the mode. The
-    // terminal is already raw with output processing on, so curses may use a newline to
-    // go to the next row (nl mode, its default): two bytes instead of a cursor address.
+    // terminal is already raw with output processing on (nl mode, curses' default).
     raw();
     noecho();
+    useLineTabulationForCursorDown();
     intrflush(nullptr, FALSE);
     if (depth_ != ColourDepth::None && has_colors() && start_color() == OK) {
         pairs_ = std::min(pairsUsed(depth_), COLOR_PAIRS);
