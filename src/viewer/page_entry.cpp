@@ -42,9 +42,9 @@ bool readDigits(DigitBuffer& buffer) {
 
 int16_t pageNumberToTop(const DigitBuffer& buffer, uint8_t count) {
     if (count == 0) return view.topLine;  // Enter alone: the page on screen again
-    unsigned number = 0, place = 1;
-    for (unsigned i = count; i-- != 0; place *= 10)
-        number += (buffer.slots[i] - '0') * place;
+    unsigned number = 0;  // 0 to 999; leading zeros allowed
+    for (unsigned i = 0; i != count; ++i)
+        number = number * 10 + (buffer.slots[i] - '0');
     return clampTop(static_cast<int16_t>((static_cast<int>(number) - 1) * PAGE_LINES));
 }
 
