@@ -23,33 +23,33 @@ const char USAGE_TEXT[] =
 
 namespace {
 
-struct OptionSpec {
+struct OptionKind {
     char shortName;  // 0: none
     const char* longName;
     bool takesValue;
 };
 
-constexpr OptionSpec SPECS[] = {
+constexpr OptionKind OPTION_KINDS[] = {
     {'o', "output", true},       {'t', "target", true},   {'a', "attribute", true},
     {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},
     {0, "info", true},           {'h', "help", false},    {0, "version", false},
 };
 
-const OptionSpec* findLong(std::string_view name) {
-    for (const OptionSpec& spec : SPECS)
-        if (name == spec.longName) return &spec;
+const OptionKind* findLong(std::string_view name) {
+    for (const OptionKind& kind : OPTION_KINDS)
+        if (name == kind.longName) return &kind;
     return nullptr;
 }
 
-const OptionSpec* findShort(char name) {
-    for (const OptionSpec& spec : SPECS)
-        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const OptionKind* findShort(char name) {
+    for (const OptionKind& kind : OPTION_KINDS)
+        if (kind.shortName != 0 && kind.shortName == name) return &kind;
     return nullptr;
 }
 
 // Stores one option's value; returns a usage error or "".
-std::string apply(const OptionSpec& spec, const std::string& value, Options& options) {
-    std::string_view name = spec.longName;
+std::string apply(const OptionKind& kind, const std::string& value, Options& options) {
+    std::string_view name = kind.longName;
     if (name == "output") {
         if (value.empty()) return "the output file name is empty";
         options.output = value;
@@ -96,7 +96,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             operands.insert(operands.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
             break;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionKind* kind = nullptr;
         std::string value;
         bool hasValue = false;
         if (argument.starts_with("--")) {
@@ -107,14 +107,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                 name.resize(equals);
                 hasValue = true;
             }
-            spec = findLong(name);
-            if (!spec) return fail("unknown option '--" + name + "'");
-            if (hasValue && !spec->takesValue) return fail("option '--" + name + "' takes no value");
+            kind = findLong(name);
+            if (!kind) return fail("unknown option '--" + name + "'");
+            if (hasValue && !kind->takesValue) return fail("option '--" + name + "' takes no value");
         } else if (argument.size() > 1 && argument[0] == '-') {
-            spec = findShort(argument[1]);
-            if (!spec) return fail("unknown option '-" + argument.substr(1, 1) + "'");
+            kind = findShort(argument[1]);
+            if (!kind) return fail("unknown option '-" + argument.substr(1, 1) + "'");
             if (argument.size() > 2) {
-                if (!spec->takesValue) return fail("option '-" + argument.substr(1, 1) + "' takes no value");
+                if (!kind->takesValue) return fail("option '-" + argument.substr(1, 1) + "' takes no value");
                 value = argument.substr(2);
                 hasValue = true;
             }
@@ -122,11 +122,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             operands.push_back(argument);
             continue;
         }
-        if (spec->takesValue && !hasValue) {
+        if (kind->takesValue && !hasValue) {
             if (i + 1 == arguments.size()) return fail("option '" + argument + "' needs a value");
             value = arguments[++i];
         }
-        std::string error = apply(*spec, value, options);
+        std::string error = apply(*kind, value, options);
         if (!error.empty()) return fail(error);
     }
 
