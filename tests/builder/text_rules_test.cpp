@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/escaped_bytes.h"
+
 namespace {
 
 using builder::Encoding;
@@ -48,16 +50,7 @@ std::string text(const Lines& lines) {
 
 // The input as a C++ literal would show it, for failure messages.
 std::string shown(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
+    std::string out = testing_support::escapedBytes(bytes);
     return out.size() > 200 ? out.substr(0, 200) + "..." : out;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cases/viewer_cases.h"
+#include "support/escaped_bytes.h"
 #include "support/document_builder.h"
 #include "support/screen_grid.h"
 #include "viewer/viewer.h"
@@ -11,13 +12,7 @@ using namespace testing_support;
 namespace {
 
 std::string describe(const viewer_cases::ViewerCase& c) {
-    std::string keys;
-    for (unsigned char byte : c.keys) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X ", byte);
-        keys += hex;
-    }
-    return std::string(c.name) + " (" + std::to_string(c.lines) + " lines; keys " + keys + ")";
+    return std::string(c.name) + " (" + std::to_string(c.lines) + " lines; keys \"" + escapedBytes(c.keys) + "\")";
 }
 
 }  // namespace

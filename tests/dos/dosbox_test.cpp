@@ -16,6 +16,7 @@
 #include "dos_executable.h"
 #include "dosbox_session.h"
 #include "platform/dos/viewer_image.h"
+#include "support/escaped_bytes.h"
 
 namespace {
 
@@ -133,16 +134,7 @@ std::string rowAttributes(const std::vector<uint8_t>& memory, unsigned row, unsi
 // NUL cells at the end of a row as a count.
 std::string printable(const std::string& text) {
     size_t end = text.find_last_not_of('\0') + 1;
-    std::string out;
-    for (unsigned char c : text.substr(0, end)) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
+    std::string out = testing_support::escapedBytes(std::string_view(text).substr(0, end));
     if (end < text.size()) out += "<" + std::to_string(text.size() - end) + " NUL>";
     return out;
 }
