@@ -5,7 +5,7 @@
 
 #include "document/document_image.h"
 
-constexpr uint8_t PAGE_LINES = 24;   // rows 0 to 23 show the page
+using layout::PAGE_LINES;            // rows 0 to 23 show the page
 constexpr uint8_t STATUS_ROW = 24;   // the key-help line
 constexpr uint8_t SCREEN_COLUMNS = 80;
 constexpr uint16_t ROW_BYTES = 160;  // 80 cells of character and attribute

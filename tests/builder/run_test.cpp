@@ -8,7 +8,8 @@
 #include <functional>
 #include <set>
 
-#include "platform/native/container.h"
+#include "format/block_damage.h"
+#include "format/container.h"
 #include "process.h"
 #include "support/temp_dir.h"
 
@@ -199,40 +200,40 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
     }();
     using Bytes = std::vector<uint8_t>;
     auto blockStart = [](const Bytes& file) {
-        const uint8_t* size = &file[file.size() - container::TRAILER_SIZE];
+        const uint8_t* size = &file[file.size() - format::TRAILER_SIZE];
         size_t blockSize = size[0] | size[1] << 8 | size[2] << 16 | size[3] << 24;
-        return file.size() - container::TRAILER_SIZE - blockSize;
+        return file.size() - format::TRAILER_SIZE - blockSize;
     };
-    auto header = [&](Bytes& file, size_t offset) -> uint8_t& { return file[blockStart(file) + offset]; };
-    auto firstRecord = [&](Bytes& file) -> uint8_t& { return header(file, container::HEADER_SIZE); };
+    // The container's own faults, then the shared damage table on the manual's block.
     struct Case {
-        const char* name;
+        std::string name;
         std::function<void(Bytes&)> damage;
-        const char* message;
+        std::string message;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"truncated", [](Bytes& f) { f.resize(f.size() - 100); }, "no document attached"},
         {"wrong magic", [](Bytes& f) { f.back() ^= 0xFF; }, "no document attached"},
         {"block larger than the file",
          [](Bytes& f) {
-             size_t tooLarge = f.size() - container::TRAILER_SIZE + 1;
-             for (size_t i = 0; i < 4; ++i) f[f.size() - container::TRAILER_SIZE + i] = static_cast<uint8_t>(tooLarge >> (8 * i));
+             size_t tooLarge = f.size() - format::TRAILER_SIZE + 1;
+             for (size_t i = 0; i < 4; ++i) f[f.size() - format::TRAILER_SIZE + i] = static_cast<uint8_t>(tooLarge >> (8 * i));
          },
          "truncated"},
-        {"length 0", [&](Bytes& f) { firstRecord(f) = 0; }, "line 1 has length 0 (must be 1 to 80)"},
-        {"length 81", [&](Bytes& f) { firstRecord(f) = 81; }, "line 1 has length 81 (must be 1 to 80)"},
-        {"records short of lineCount", [&](Bytes& f) { ++header(f, container::LINE_COUNT_OFFSET); },
-         "the records end after 203 of 204 lines"},
-        {"records beyond lineCount", [&](Bytes& f) { --header(f, container::LINE_COUNT_OFFSET); },
-         "bytes follow the last of 202 lines"},
-        {"lineCount 0",
-         [&](Bytes& f) { header(f, container::LINE_COUNT_OFFSET) = header(f, container::LINE_COUNT_OFFSET + 1) = 0; },
-         "lineCount is 0"},
-        {"export name with a slash", [&](Bytes& f) { header(f, container::EXPORT_NAME_OFFSET + 1) = '/'; },
-         "the export file name \"M/NUAL20.TXT\" is not a bare DOS 8.3 name"},
-        {"export name without its NUL",
-         [&](Bytes& f) { header(f, container::EXPORT_NAME_OFFSET + 12) = 'X'; }, "has no NUL"},
     };
+    for (const block_damage::Damage& damage : block_damage::DAMAGES) {
+        cases.push_back({damage.name,
+                         [&blockStart, &damage](Bytes& f) {
+                             size_t start = blockStart(f);
+                             Bytes viewer(f.begin(), f.begin() + static_cast<long>(start));
+                             Bytes header(f.begin() + static_cast<long>(start),
+                                          f.begin() + static_cast<long>(start + layout::HEADER_SIZE));
+                             Bytes records(f.begin() + static_cast<long>(start + layout::HEADER_SIZE),
+                                           f.end() - static_cast<long>(format::TRAILER_SIZE));
+                             damage.apply(header, records);
+                             f = format::appendDocument(viewer, header, records);
+                         },
+                         damage.message});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes damaged = good;

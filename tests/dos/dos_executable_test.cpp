@@ -8,8 +8,9 @@
 #include <array>
 #include <functional>
 
-#include "platform/dos/viewer_image.h"
-#include "platform/native/container.h"
+#include "dos_viewer_image.h"
+#include "format/block.h"
+#include "format/block_damage.h"
 
 namespace {
 
@@ -18,14 +19,14 @@ using dos_executable::MZ_HEADER_SIZE;
 
 uint16_t u16(std::span<const uint8_t> bytes, size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); }
 
-std::vector<uint8_t> recordsOf(const std::vector<std::string>& lines) { return container::encodeRecords(lines); }
+std::vector<uint8_t> recordsOf(const std::vector<std::string>& lines) { return format::encodeRecords(lines); }
 
-std::array<uint8_t, container::HEADER_SIZE> headerFor(size_t lineCount, const std::string& name = "DOC.TXT") {
-    container::HeaderFields fields;
+std::array<uint8_t, layout::HEADER_SIZE> headerFor(size_t lineCount, const std::string& name = "DOC.TXT") {
+    format::HeaderFields fields;
     fields.lineCount = static_cast<uint16_t>(lineCount);
     fields.colourAttribute = 0x1F;
     fields.exportFileName = name;
-    return container::encodeHeader(fields);
+    return format::encodeHeader(fields);
 }
 
 // A stand-in viewer image: the entry jump, placeholder fields, some code bytes.
@@ -34,7 +35,7 @@ std::vector<uint8_t> smallViewer(size_t size = 100) {
     viewer[0] = 0xE9;
     viewer[1] = 0x12;
     viewer[2] = 0x00;
-    for (size_t i = 3; i < container::HEADER_SIZE; ++i) viewer[i] = 0;
+    for (size_t i = 3; i < layout::HEADER_SIZE; ++i) viewer[i] = 0;
     return viewer;
 }
 
@@ -146,14 +147,6 @@ TEST(MzFile, RefusesFilesItDidNotWriteOrThatAreDamaged) {
         {"one byte cut off", [](auto& f) { f.pop_back(); }, "declares"},
         {"another minimum allocation", [](auto& f) { f[0x0A] ^= 1; }, "MZ header differs"},
         {"another viewer", [](auto& f) { f[MZ_HEADER_SIZE + 50] ^= 0xFF; }, "not the one this pagepak carries"},
-        {"lineCount 0", [](auto& f) { f[MZ_HEADER_SIZE + 3] = 0; }, "lineCount 0"},
-        {"lineCount past the records", [](auto& f) { f[MZ_HEADER_SIZE + 3] = 3; }, "records end after line 2"},
-        {"lineCount short of the records", [](auto& f) { f[MZ_HEADER_SIZE + 3] = 1; }, "4 bytes follow the last record"},
-        {"a record of length 0", [](auto& f) { f[MZ_HEADER_SIZE + 100 + 4] = 0; }, "line 2 has length 0"},
-        {"a record running past the end", [](auto& f) { f[MZ_HEADER_SIZE + 100 + 4] = 4; }, "line 2 runs past the end"},
-        {"an export name without NUL", [](auto& f) { std::fill_n(f.begin() + MZ_HEADER_SIZE + 8, 13, 'A'); },
-         "no NUL within its 13 bytes"},
-        {"an export name with a directory", [](auto& f) { f[MZ_HEADER_SIZE + 8] = '\\'; }, "not a bare DOS 8.3 name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,14 +157,30 @@ TEST(MzFile, RefusesFilesItDidNotWriteOrThatAreDamaged) {
     }
 }
 
+// The shared damage table: the DOS reader judges header fields and records as every reader does.
+TEST(MzFile, RefusesEveryDamagedBlock) {
+    std::vector<uint8_t> viewer = smallViewer();
+    for (const block_damage::Damage& damage : block_damage::DAMAGES) {
+        SCOPED_TRACE(damage.name);
+        auto fields = headerFor(2);
+        std::vector<uint8_t> header(fields.begin(), fields.end()), records = recordsOf({"one", "two"});
+        damage.apply(header, records);
+        dos_executable::Built built = dos_executable::makeExecutable(viewer, header, records);
+        ASSERT_EQ(built.error, "");
+        dos_executable::ReadResult read = dos_executable::readExecutable(built.bytes, viewer);
+        EXPECT_EQ(read.error.rfind("damaged DOS executable: ", 0), 0u) << read.error;
+        EXPECT_NE(read.error.find(damage.message), std::string::npos) << read.error;
+    }
+}
+
 // The image the builder carries, as the linker script laid it out.
 TEST(DosViewerImage, StartsWithTheEntryJumpAndPlaceholderFields) {
     std::span<const uint8_t> image = dos_viewer::image();
-    ASSERT_GT(image.size(), container::HEADER_SIZE);
+    ASSERT_GT(image.size(), layout::HEADER_SIZE);
     EXPECT_EQ(image[0], 0xE9);
     // The jump leads past the fixed area to the first byte of code, inside the image.
     size_t target = 3 + u16(image, 1);
-    EXPECT_GT(target, container::HEADER_SIZE);
+    EXPECT_GT(target, layout::HEADER_SIZE);
     EXPECT_LT(target, image.size());
     EXPECT_EQ(u16(image, 3), 0) << "lineCount placeholder";
     EXPECT_EQ(image[6], 0xF1);

@@ -15,7 +15,7 @@
 #include "cases/viewer_cases.h"
 #include "dos_executable.h"
 #include "dosbox_session.h"
-#include "platform/dos/viewer_image.h"
+#include "dos_viewer_image.h"
 #include "support/escaped_bytes.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "format/block.h"
 #include "frame/frame.h"
 #include "support/screen_grid.h"
 #include "screen/screen.h"
@@ -13,21 +14,21 @@
 namespace testing_support {
 
 Image makeImage(const std::vector<std::string>& lines, uint8_t colourAttribute, const std::string& exportFileName) {
+    if (exportFileName.size() >= layout::EXPORT_NAME_SIZE) throw std::invalid_argument("export name too long");
+    format::HeaderFields fields;
+    fields.lineCount = static_cast<uint16_t>(lines.size());
+    fields.colourAttribute = colourAttribute;
+    fields.exportFileName = exportFileName;
+    auto header = format::encodeHeader(fields);
     Image image;
-    image.header.assign(21, 0);
-    image.header[0] = 0xE9;
-    image.header[3] = static_cast<uint8_t>(lines.size() & 0xFF);
-    image.header[4] = static_cast<uint8_t>(lines.size() >> 8);
-    image.header[5] = colourAttribute;
-    image.header[6] = 0xF1;
-    if (exportFileName.size() > 12) throw std::invalid_argument("export name too long");
-    std::copy(exportFileName.begin(), exportFileName.end(), image.header.begin() + 8);
+    image.header.assign(header.begin(), header.end());
+    image.header[0] = 0xE9;  // where the DOS image has its entry jump
+    std::vector<std::string> texts;
     for (const auto& line : lines) {
-        std::string text = line.empty() ? " " : line;
-        if (text.size() > 80) throw std::invalid_argument("line longer than 80: " + text);
-        image.records.push_back(static_cast<uint8_t>(text.size()));
-        image.records.insert(image.records.end(), text.begin(), text.end());
+        texts.push_back(line.empty() ? " " : line);
+        if (texts.back().size() > layout::MAX_LINE_LENGTH) throw std::invalid_argument("line longer than 80: " + line);
     }
+    image.records = format::encodeRecords(texts);
     return image;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/native/cp437.h"
+#include "format/cp437.h"
 
 namespace {
 

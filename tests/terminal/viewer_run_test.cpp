@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/native/cp437.h"
+#include "format/cp437.h"
 #include "tests/terminal/pane_grid.h"
 #include "tests/terminal/tmux.h"
 

@@ -72,7 +72,7 @@ std::array<uint8_t, MZ_HEADER_SIZE> mzHeader(size_t imageSize) {
 Built makeExecutable(std::span<const uint8_t> viewer, std::span<const uint8_t> header,
                      std::span<const uint8_t> records) {
     Built built;
-    if (viewer.size() < container::HEADER_SIZE || viewer[0] != NEAR_JUMP || header.size() != container::HEADER_SIZE) {
+    if (viewer.size() < layout::HEADER_SIZE || viewer[0] != NEAR_JUMP || header.size() != layout::HEADER_SIZE) {
         built.error = "the DOS viewer image carried by this pagepak is damaged";
         return built;
     }
@@ -91,7 +91,7 @@ Built makeExecutable(std::span<const uint8_t> viewer, std::span<const uint8_t> h
     // The entry jump stays the viewer's; the header fields come from the header block.
     built.bytes.insert(built.bytes.end(), viewer.begin(), viewer.begin() + 3);
     built.bytes.insert(built.bytes.end(), header.begin() + 3, header.end());
-    built.bytes.insert(built.bytes.end(), viewer.begin() + container::HEADER_SIZE, viewer.end());
+    built.bytes.insert(built.bytes.end(), viewer.begin() + layout::HEADER_SIZE, viewer.end());
     built.bytes.insert(built.bytes.end(), records.begin(), records.end());
     return built;
 }
@@ -125,38 +125,15 @@ ReadResult readExecutable(std::span<const uint8_t> file, std::span<const uint8_t
     if (!std::equal(mz, mz + MZ_HEADER_SIZE, mzHeader(image.size()).begin()))
         return notOurs("its MZ header differs from the one pagepak writes");
     if (image.size() < viewer.size() || !std::equal(viewer.begin(), viewer.begin() + 3, image.begin()) ||
-        !std::equal(viewer.begin() + container::HEADER_SIZE, viewer.end(), image.begin() + container::HEADER_SIZE))
+        !std::equal(viewer.begin() + layout::HEADER_SIZE, viewer.end(), image.begin() + layout::HEADER_SIZE))
         return notOurs("its viewer is not the one this pagepak carries (made by another version?)");
 
+    // The entry jump is the viewer's own (checked above); the fields and the records are
+    // judged as every loader judges them.
+    format::CheckResult checked = format::checkBlock(image.first(layout::HEADER_SIZE), image.subspan(viewer.size()));
     ReadResult result;
-    container::DocumentBlock& document = result.document;
-    document.header.assign(image.begin(), image.begin() + container::HEADER_SIZE);
-    document.records.assign(image.begin() + viewer.size(), image.end());
-    document.lineCount = getU16(&image[container::LINE_COUNT_OFFSET]);
-    document.colourAttribute = image[container::COLOUR_ATTRIBUTE_OFFSET];
-    const char* name = reinterpret_cast<const char*>(&image[container::EXPORT_NAME_OFFSET]);
-    document.exportFileName.assign(name, strnlen(name, container::EXPORT_NAME_SIZE));
-    if (document.exportFileName.size() == container::EXPORT_NAME_SIZE)
-        return damaged("the export file name has no NUL within its 13 bytes");
-    if (!container::isBareDosName(document.exportFileName))
-        return damaged("the export file name is not a bare DOS 8.3 name");
-    if (document.lineCount == 0 || document.lineCount > container::MAX_LINE_COUNT)
-        return damaged("lineCount " + std::to_string(document.lineCount) + " is outside 1 to " +
-                       std::to_string(container::MAX_LINE_COUNT));
-    size_t at = 0;
-    for (unsigned line = 1; line <= document.lineCount; ++line) {
-        if (at >= document.records.size())
-            return damaged("the records end after line " + std::to_string(line - 1) + " of " +
-                           std::to_string(document.lineCount));
-        const unsigned length = document.records[at];
-        if (length == 0 || length > container::MAX_LINE_LENGTH)
-            return damaged("line " + std::to_string(line) + " has length " + std::to_string(length));
-        if (length > document.records.size() - at - 1)
-            return damaged("line " + std::to_string(line) + " runs past the end of the file");
-        at += 1 + length;
-    }
-    if (at != document.records.size())
-        return damaged(std::to_string(document.records.size() - at) + " bytes follow the last record");
+    if (!checked.ok()) result.error = "damaged DOS executable: " + checked.error;
+    result.document = std::move(checked.document);
     return result;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/native/container.h"
+#include "format/block.h"
 
 namespace dos_executable {
 
@@ -61,7 +61,7 @@ bool fileStartsWithMz(const std::string& path);
 struct ReadResult {
     bool ok() const { return error.empty(); }
     std::string error;  // one line saying why the file is not a sound DOS executable of pagepak's
-    container::DocumentBlock document;
+    format::DocumentBlock document;
 };
 
 // Reads back an MZ file that makeExecutable wrote with this viewer: checks the MZ header,

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "export_name.h"
+#include "format/export_name.h"
 #include "options.h"
 #include "output_file.h"
-#include "platform/native/container.h"
+#include "format/block.h"
 #include "targets.h"
 #include "text_rules.h"
 
@@ -87,15 +87,15 @@ int build(const builder::Options& options) {
 
     std::string exportName;
     if (options.exportName) {
-        std::optional<std::string> given = builder::normaliseExportName(*options.exportName);
+        std::optional<std::string> given = format::normaliseExportName(*options.exportName);
         if (!given)
             return refuse("export name '" + *options.exportName +
                           "' is not a bare DOS 8.3 name (1 to 8 characters, optionally a dot and 1 to 3 more; "
                           "letters, digits and !#$%&'()-@^_`{}~; no drive or directory)");
         exportName = *given;
     } else {
-        exportName = builder::exportNameFromInput(options.input);
-        if (!container::isBareDosName(exportName))
+        exportName = format::exportNameFromInput(options.input);
+        if (!format::isBareDosName(exportName))
             return refuse("cannot make an export name from '" + options.input + "'; give one with -e");
     }
 
@@ -115,12 +115,15 @@ int build(const builder::Options& options) {
     if (sameFile(output, options.input) || output == options.input)
         return refuse(output + " is the input file; name another output with -o");
 
-    container::HeaderFields fields;
+    format::HeaderFields fields;
     fields.lineCount = static_cast<uint16_t>(converted.lines.size());
     fields.colourAttribute = *attribute;
     fields.exportFileName = exportName;
-    auto header = container::encodeHeader(fields);
-    std::vector<uint8_t> records = container::encodeRecords(converted.lines);
+    auto header = format::encodeHeader(fields);
+    std::vector<uint8_t> records = format::encodeRecords(converted.lines);
+    // What every loader will check, checked before anything is written.
+    format::CheckResult checked = format::checkBlock(header, records);
+    if (!checked.ok()) return refuse("internal error: the document block would be refused: " + checked.error);
 
     builder::Executable executable = builder::makeExecutable(options.target, header, records);
     if (!executable.error.empty()) return refuse(executable.error);

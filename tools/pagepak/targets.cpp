@@ -6,17 +6,17 @@
 
 #include "dos_executable.h"
 #include "embedded_viewer.h"
-#include "export_name.h"
-#include "platform/dos/viewer_image.h"
-#include "platform/native/container.h"
+#include "format/export_name.h"
+#include "dos_viewer_image.h"
+#include "format/file_bytes.h"
 
 namespace builder {
 
 namespace {
 
-constexpr unsigned PAGE_LINES = 24;
+using layout::PAGE_LINES;
 
-std::string describeBlock(const char* target, const container::DocumentBlock& document) {
+std::string describeBlock(const char* target, const format::DocumentBlock& document) {
     char text[512];
     std::snprintf(text, sizeof text,
                   "target:          %s\n"
@@ -37,7 +37,7 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
     Executable executable;
     switch (target) {
     case Target::Native:
-        executable.bytes = container::appendDocument(nativeViewer(), header, records);
+        executable.bytes = format::appendDocument(nativeViewer(), header, records);
         executable.runBit = true;
         break;
     case Target::Dos: {
@@ -55,7 +55,7 @@ std::string defaultOutputPath(Target target, const std::string& input) {
     if (target == Target::Native) return path.replace_extension().string();
     // DOS: the input's base name upper-cased and cut to 8 characters, as the export name
     // makes it (characters DOS does not take become '_'), with .EXE.
-    std::string name = exportNameFromInput(input);
+    std::string name = format::exportNameFromInput(input);
     return path.replace_filename(name.substr(0, name.find('.')) + ".EXE").string();
 }
 
@@ -67,7 +67,7 @@ Description describeExecutable(const std::string& path) {
         else description.error = dos.error;
         return description;
     }
-    container::CheckResult native = container::checkContainerFile(path);
+    format::CheckResult native = format::checkContainerFile(path);
     if (native.ok()) description.text = describeBlock("native", native.document);
     else description.error = native.error;
     return description;

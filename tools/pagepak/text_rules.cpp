@@ -5,15 +5,15 @@
 
 #include <cstdio>
 
-#include "platform/native/container.h"
-#include "platform/native/cp437.h"
+#include "format/layout.h"
+#include "format/cp437.h"
 
 namespace builder {
 
 namespace {
 
 constexpr char CR = 0x0D, LF = 0x0A, TAB = 0x09, FORM_FEED = 0x0C, CTRL_Z = 0x1A, BLANK = ' ';
-constexpr unsigned WIDTH = container::MAX_LINE_LENGTH;
+constexpr unsigned WIDTH = layout::MAX_LINE_LENGTH;
 constexpr unsigned PAGE_LINES = 24;
 constexpr unsigned TAB_STOP = 8;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
@@ -198,9 +198,9 @@ private:
 
     void add(std::string line) {
         if (full_) return;
-        if (result_.lines.size() == container::MAX_LINE_COUNT) {
+        if (result_.lines.size() == layout::MAX_LINE_COUNT) {
             full_ = true;
-            result_.errors.push_back({line_, 0, "the document passes " + std::to_string(container::MAX_LINE_COUNT) +
+            result_.errors.push_back({line_, 0, "the document passes " + std::to_string(layout::MAX_LINE_COUNT) +
                                                     " lines here, the most it can hold"});
             return;
         }

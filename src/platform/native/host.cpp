@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frame/frame.h"
-#include "platform/native/container.h"
+#include "format/file_bytes.h"
 
 extern char** environ;
 
@@ -53,7 +53,7 @@ std::string describeStatus(int status) {
 }  // namespace
 
 bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
-    container::CheckResult checked = container::checkContainerFile("/proc/self/exe");
+    format::CheckResult checked = format::checkContainerFile("/proc/self/exe");
     if (!checked.ok()) {
         std::fprintf(stderr, "%s: %s; rebuild the file with pagepak\n", programName, checked.error.c_str());
         return false;
@@ -186,7 +186,7 @@ void connectDevices(model::ModelPc& pc, Devices& devices) {
     pc.stdoutIsConsole = false;
     pc.stdoutSink = &devices.standardOutput;
     // A printout is every record's text and CR LF: each record's bytes plus one.
-    const uint8_t* lineCount = &pc.header[container::LINE_COUNT_OFFSET];
+    const uint8_t* lineCount = &pc.header[layout::LINE_COUNT_OFFSET];
     devices.printer.setJobSize(pc.records.size() + (lineCount[0] | lineCount[1] << 8));
     pc.printer = &devices.printer;
     pc.fileDirectory = ".";

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/native/container.h"
+#include "format/container.h"
 #include "text_rules.h"
 
 namespace {
@@ -25,19 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     builder::TextResult result = builder::convertText(text, options);
-    require(result.lines.size() <= container::MAX_LINE_COUNT);
+    require(result.lines.size() <= layout::MAX_LINE_COUNT);
     for (const std::string& line : result.lines) {
-        require(!line.empty() && line.size() <= container::MAX_LINE_LENGTH);
+        require(!line.empty() && line.size() <= layout::MAX_LINE_LENGTH);
         require(line == " " || line.back() != ' ');  // trailing blanks are dropped
     }
     if (!result.errors.empty()) return 0;
     require(!result.lines.empty());
 
-    container::HeaderFields fields;
+    format::HeaderFields fields;
     fields.lineCount = static_cast<uint16_t>(result.lines.size());
     fields.exportFileName = "FUZZ.TXT";
-    auto header = container::encodeHeader(fields);
-    auto file = container::appendDocument({}, header, container::encodeRecords(result.lines));
-    require(container::checkContainer(file).ok());
+    auto header = format::encodeHeader(fields);
+    auto file = format::appendDocument({}, header, format::encodeRecords(result.lines));
+    require(format::checkContainer(file).ok());
     return 0;
 }

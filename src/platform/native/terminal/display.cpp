@@ -14,7 +14,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/native/cp437.h"
+#include "format/cp437.h"
 #include "platform/native/terminal/glyphs.h"
 
 namespace terminal {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/native/cp437.h"
+#include "format/cp437.h"
 #include "platform/native/terminal/signals.h"
 
 namespace terminal {

@@ -1,5 +1,5 @@
 // The code page 437 table against glibc's IBM437 and the PC's glyphs for control bytes.
-#include "platform/native/cp437.h"
+#include "format/cp437.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

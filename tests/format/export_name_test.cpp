@@ -1,9 +1,8 @@
 // Export names: which names the header may hold, and the default made from the input.
-#include "export_name.h"
+#include "format/export_name.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/native/container.h"
 
 namespace {
 
@@ -21,14 +20,14 @@ TEST(ExportName, BareDosNames) {
         {"lower.txt", false},  // stored upper-cased
         {"A B", false}, {"A*.TXT", false}, {"A?", false}, {"A+B", false}, {"\xC3\x89T\xC3\x89", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(container::isBareDosName(c.name), c.valid) << '"' << c.name << '"';
+    for (const Case& c : cases) EXPECT_EQ(format::isBareDosName(c.name), c.valid) << '"' << c.name << '"';
 }
 
 TEST(ExportName, GivenNamesAreUpperCased) {
-    EXPECT_EQ(builder::normaliseExportName("readme.1st"), "README.1ST");
-    EXPECT_EQ(builder::normaliseExportName("Manual"), "MANUAL");
-    EXPECT_EQ(builder::normaliseExportName("docs/readme.txt"), std::nullopt);
-    EXPECT_EQ(builder::normaliseExportName("toolongname.txt"), std::nullopt);
+    EXPECT_EQ(format::normaliseExportName("readme.1st"), "README.1ST");
+    EXPECT_EQ(format::normaliseExportName("Manual"), "MANUAL");
+    EXPECT_EQ(format::normaliseExportName("docs/readme.txt"), std::nullopt);
+    EXPECT_EQ(format::normaliseExportName("toolongname.txt"), std::nullopt);
 }
 
 TEST(ExportName, DefaultsComeFromTheInputName) {
@@ -47,9 +46,9 @@ TEST(ExportName, DefaultsComeFromTheInputName) {
         {"a+b=c.t*t", "A_B_C.T_T"},
     };
     for (const Case& c : cases) {
-        std::string name = builder::exportNameFromInput(c.input);
+        std::string name = format::exportNameFromInput(c.input);
         EXPECT_EQ(name, c.expected) << c.input;
-        EXPECT_TRUE(container::isBareDosName(name)) << c.input;
+        EXPECT_TRUE(format::isBareDosName(name)) << c.input;
     }
 }
 

@@ -1,5 +1,5 @@
 // The DOS viewer image's bytes, pulled in by the assembler from the file the build names.
-#include "platform/dos/viewer_image.h"
+#include "dos_viewer_image.h"
 
 #ifndef PAGEPAK_DOS_VIEWER_IMAGE
 #error "the build must define PAGEPAK_DOS_VIEWER_IMAGE as the path of the flat viewer image"

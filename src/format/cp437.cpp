@@ -1,6 +1,6 @@
 // The code page 437 table: 20h-7Eh ASCII, 80h-FFh the PC glyphs, 01h-1Fh and 7Fh the
 // pictures the PC's character generator shows for the control bytes.
-#include "platform/native/cp437.h"
+#include "format/cp437.h"
 
 #include <algorithm>
 #include <array>

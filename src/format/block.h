@@ -1,0 +1,58 @@
+// The document block: the 21-byte header and the line records behind it. Encoding for the
+// builder, and the one check that every loader and the builder run on a block.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "format/layout.h"
+
+namespace format {
+
+// The header fields the builder chooses.
+struct HeaderFields {
+    uint16_t lineCount = 0;
+    uint8_t colourAttribute = 0x1F;
+    std::string exportFileName;  // a bare 8.3 name as isBareDosName accepts
+};
+
+// The header: three zero bytes where the DOS image has its entry jump, lineCount,
+// colourAttribute, F1h 00h, exportFileName padded with NULs.
+std::array<uint8_t, layout::HEADER_SIZE> encodeHeader(const HeaderFields& fields);
+
+// The records of these lines, each 1 to 80 bytes of code page 437 text.
+std::vector<uint8_t> encodeRecords(const std::vector<std::string>& lines);
+
+// The smallest and largest block a sound document makes.
+constexpr size_t MIN_BLOCK_SIZE = layout::HEADER_SIZE + 2;  // one record of one byte
+constexpr size_t MAX_BLOCK_SIZE = layout::HEADER_SIZE + size_t{layout::MAX_LINE_COUNT} * (1 + layout::MAX_LINE_LENGTH);
+
+// What a sound block carries.
+struct DocumentBlock {
+    std::vector<uint8_t> header;   // HEADER_SIZE bytes
+    std::vector<uint8_t> records;  // exactly lineCount records, back to back
+    uint16_t lineCount = 0;
+    uint8_t colourAttribute = 0;
+    std::string exportFileName;
+};
+
+struct CheckResult {
+    bool ok() const { return error.empty(); }
+    std::string error;  // one line saying what is wrong; empty when sound
+    DocumentBlock document;
+};
+
+// Checks every header field that the viewer reads (lineCount 1 to MAX_LINE_COUNT, an
+// export name that is a bare DOS name and ends in a NUL within its 13 bytes) and every
+// record (length 1 to 80, all within the records, none left over); the error says what is
+// wrong without naming the container, which the caller does. The entry jump's
+// bytes and the unused bytes are not judged: each container has its own. On success the
+// result holds the block's parts and fields.
+CheckResult checkBlock(std::span<const uint8_t> header, std::span<const uint8_t> records);
+
+}  // namespace format

@@ -1,0 +1,76 @@
+// Joining a document block to a viewer executable, and finding and checking it again.
+#include "format/container.h"
+
+#include <algorithm>
+
+#include "format/little_endian.h"
+
+namespace format {
+
+namespace {
+
+class SpanBytes : public FileBytes {
+public:
+    explicit SpanBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return bytes_.size(); }
+    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
+        if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+        std::copy_n(bytes_.data() + offset, count, out);
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
+CheckResult failed(std::string what) {
+    CheckResult result;
+    result.error = std::move(what);
+    return result;
+}
+
+}  // namespace
+
+std::vector<uint8_t> appendDocument(std::span<const uint8_t> viewer, std::span<const uint8_t> header,
+                                    std::span<const uint8_t> records) {
+    std::vector<uint8_t> file;
+    file.reserve(viewer.size() + header.size() + records.size() + TRAILER_SIZE);
+    file.insert(file.end(), viewer.begin(), viewer.end());
+    file.insert(file.end(), header.begin(), header.end());
+    file.insert(file.end(), records.begin(), records.end());
+    uint8_t trailer[TRAILER_SIZE];
+    putU32(trailer, static_cast<uint32_t>(header.size() + records.size()));
+    std::copy(MAGIC.begin(), MAGIC.end(), trailer + 4);
+    file.insert(file.end(), trailer, trailer + TRAILER_SIZE);
+    return file;
+}
+
+CheckResult checkContainer(const FileBytes& file) {
+    using std::to_string;
+    const uint64_t fileSize = file.size();
+    uint8_t trailer[TRAILER_SIZE];
+    if (fileSize < TRAILER_SIZE || !file.read(fileSize - TRAILER_SIZE, trailer, TRAILER_SIZE) ||
+        !std::equal(MAGIC.begin(), MAGIC.end(), trailer + 4))
+        return failed("no document attached (the file does not end in a pagepak trailer)");
+
+    const uint32_t blockSize = getU32(trailer);
+    if (blockSize < MIN_BLOCK_SIZE || blockSize > MAX_BLOCK_SIZE)
+        return failed("damaged document: the trailer gives a block size of " + to_string(blockSize) +
+                      " bytes (must be " + to_string(MIN_BLOCK_SIZE) + " to " + to_string(MAX_BLOCK_SIZE) + ")");
+    if (blockSize > fileSize - TRAILER_SIZE)
+        return failed("damaged document: the trailer gives a block of " + to_string(blockSize) +
+                      " bytes but the file holds only " + to_string(fileSize - TRAILER_SIZE) +
+                      " bytes before it (truncated)");
+
+    std::vector<uint8_t> block(blockSize);
+    if (!file.read(fileSize - TRAILER_SIZE - blockSize, block.data(), block.size()))
+        return failed("cannot read the document block");
+    std::span<const uint8_t> bytes(block);
+    CheckResult result = checkBlock(bytes.first(layout::HEADER_SIZE), bytes.subspan(layout::HEADER_SIZE));
+    if (!result.ok()) result.error = "damaged document: " + result.error;
+    return result;
+}
+
+CheckResult checkContainer(std::span<const uint8_t> file) { return checkContainer(SpanBytes(file)); }
+
+}  // namespace format

@@ -1,0 +1,41 @@
+// The container of the native targets: the viewer executable, then the document block
+// (header and records), then a trailer holding the block's size and a magic word. Written
+// by the builder, checked by the viewer at start and by `pagepak --info`.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "format/block.h"
+
+namespace format {
+
+// Trailer, the last 12 bytes of the file: the block's size (u32, little-endian), then
+// the magic word. The viewer finds its document from the end of its own file.
+constexpr std::array<uint8_t, 8> MAGIC = {'P', 'A', 'G', 'E', 'P', 'A', 'K', 0x01};
+constexpr size_t TRAILER_SIZE = 4 + MAGIC.size();
+
+// The viewer executable with the header, the records and the trailer behind it.
+std::vector<uint8_t> appendDocument(std::span<const uint8_t> viewer, std::span<const uint8_t> header,
+                                    std::span<const uint8_t> records);
+
+// Random access to a file's bytes. read fills out from offset and returns false when it
+// cannot (a read error, or a range beyond size()). Each loader reads its file its own way.
+class FileBytes {
+public:
+    virtual ~FileBytes() = default;
+    virtual uint64_t size() const = 0;
+    virtual bool read(uint64_t offset, uint8_t* out, size_t count) const = 0;
+};
+
+// Checks the trailer, then the block it describes with checkBlock. Reads the trailer and
+// the block, and nothing else.
+CheckResult checkContainer(const FileBytes& file);
+CheckResult checkContainer(std::span<const uint8_t> file);
+
+}  // namespace format

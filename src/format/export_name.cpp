@@ -1,0 +1,75 @@
+// The export-name rules: the header field's check, and the builder's given and default names.
+#include "format/export_name.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace format {
+
+namespace {
+
+bool isDosNameCharacter(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Upper-cased, each character DOS does not allow as '_', at most `limit` characters.
+std::string dosPart(std::string_view text, size_t limit) {
+    std::string out;
+    for (size_t i = 0; i < text.size() && out.size() < limit; ++i) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;  // the rest of a UTF-8 sequence
+        char c = upper(static_cast<char>(byte));
+        out += isDosNameCharacter(c) ? c : '_';
+    }
+    return out;
+}
+
+}  // namespace
+
+bool isBareDosName(std::string_view name) {
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8) return false;
+    if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+    return std::all_of(base.begin(), base.end(), isDosNameCharacter) &&
+           std::all_of(extension.begin(), extension.end(), isDosNameCharacter);
+}
+
+std::optional<std::string> normaliseExportName(std::string_view given) {
+    std::string name;
+    for (char c : given) name += upper(c);
+    if (!isBareDosName(name)) return std::nullopt;
+    return name;
+}
+
+std::string exportNameFromInput(std::string_view inputPath) {
+    std::filesystem::path file = std::filesystem::path(inputPath).filename();
+    std::string stem = file.stem().string();
+    std::string extension = file.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);  // the dot
+    std::string base = dosPart(stem, 8);
+    std::string suffix = dosPart(extension, 3);
+    return base + "." + (suffix.empty() ? "TXT" : suffix);
+}
+
+std::string quoted(std::string_view name) {
+    std::string out = "\"";
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace format
