@@ -2,7 +2,7 @@
 #include "export/export.h"
 
 #include "document/document_image.h"
-#include "frame/frame.h"
+#include "console/console.h"
 #include "platform/services.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // The command tail: at most one switch, /f, /h or /c, judged from four bytes of the PSP.
+#include "console/console.h"
 #include "export/export.h"
 #include "frame/frame.h"
 #include "platform/services.h"

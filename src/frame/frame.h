@@ -1,20 +1,10 @@
-// The program frame: start-up, the main loop, the exit, keys and the command tail.
+// The program frame: start-up, the main loop and the command tail.
 #pragma once
 
-#include <stdint.h>
-
-struct KeyEvent {
-    bool extended;  // DOS delivered 00h first; code is the scan code
-    uint8_t code;   // character code, or scan code of an extended key
-};
-
-constexpr uint8_t KEY_ESC = 0x1B;
+// Start-up, then the main loop: the whole program, from its first instruction to its end.
+// Every target's entry calls this and nothing else of the core.
+[[noreturn]] void runProgram();
 
 void startUp();
 [[noreturn]] void runViewer();
-[[noreturn]] void exitProgram();
-KeyEvent readKey();
 void parseCommandTail();
-
-// Writes a byte range to standard output in one DOS write; the outcome is not examined.
-void writeStdout(const void* bytes, uint16_t count);

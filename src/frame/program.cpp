@@ -1,12 +1,12 @@
-// The program's spine: start-up, the main loop with one key a turn, and the exit.
+// The program's spine: start-up, then the main loop with one key a turn, until Esc.
+#include "console/console.h"
 #include "frame/frame.h"
-#include "platform/services.h"
 #include "screen/screen.h"
 #include "viewer/viewer.h"
 
-void writeStdout(const void* bytes, uint16_t count) {
-    uint16_t written;
-    dosWriteHandle(1, bytes, count, written);
+void runProgram() {
+    startUp();
+    runViewer();
 }
 
 void startUp() {
@@ -38,9 +38,4 @@ void runViewer() {
     display.textAttribute = 0x07;
     resetScreen();
     exitProgram();
-}
-
-void exitProgram() {
-    showCursor();
-    dosExit(0);
 }

@@ -58,14 +58,15 @@ void loadDocument(model::ModelPc& pc, const Image& image) {
 }
 
 namespace {
+// The core's fixed storage as the program file holds it, taken before any run changes it
+// (constant initialisation comes before this dynamic one).
+const DisplayState displayAtLoad = display;
+const ViewState viewAtLoad = view;
+
 void runLoaded(model::ModelPc& pc) {
-    // The core's fixed storage as the loader leaves it.
-    display = {COLOUR_SEGMENT, 0x07, false};
-    view = {0, true};
-    pc.run([] {
-        startUp();
-        runViewer();
-    });
+    display = displayAtLoad;
+    view = viewAtLoad;
+    pc.run(::runProgram);
 }
 }  // namespace
 

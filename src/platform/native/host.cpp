@@ -194,10 +194,7 @@ void connectDevices(model::ModelPc& pc, Devices& devices) {
 }
 
 void runViewerCore(model::ModelPc& pc) {
-    pc.run([] {
-        startUp();
-        runViewer();
-    });
+    pc.run(runProgram);
 }
 
 int finish(model::ModelPc& pc, Devices& devices, const char* programName) {

@@ -1,5 +1,5 @@
 // Reading one key through DOS: a byte, or 00h and the scan code of an extended key.
-#include "frame/frame.h"
+#include "console/console.h"
 #include "platform/services.h"
 
 KeyEvent readKey() {

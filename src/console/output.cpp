@@ -1,0 +1,8 @@
+// Standard output, DOS handle 1: every message of the program goes out through it.
+#include "console/console.h"
+#include "platform/services.h"
+
+void writeStdout(const void* bytes, uint16_t count) {
+    uint16_t written;
+    dosWriteHandle(1, bytes, count, written);
+}
