@@ -5,7 +5,7 @@
 
 #include "screen/screen.h"
 #include "support/document_builder.h"
-#include "support/temp_dir.h"
+#include "support/test_disk.h"
 
 using namespace testing_support;
 
@@ -48,9 +48,9 @@ TEST(CommandTail, EveryTailOfTheTable) {
     constexpr uint16_t EARLIER_CELL = 0x4E58;
     for (const auto& c : tailCases) {
         SCOPED_TRACE("tail \"" + std::string(c.tail) + "\" " + c.why);
-        TempDir dir;
+        TestDisk dir;
         model::ModelPc pc;
-        pc.fileDirectory = dir.path();
+        pc.files = &dir;
         pc.setRawTail(c.tail);
         std::fill(&pc.textMemory[0][0], &pc.textMemory[0][0] + 2 * model::TEXT_CELLS, EARLIER_CELL);
         loadDocument(pc, makeImage({"only line"}, 0x1F, "OUT.TXT"));

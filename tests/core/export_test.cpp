@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "support/document_builder.h"
-#include "support/temp_dir.h"
+#include "support/test_disk.h"
 
 using namespace testing_support;
 
@@ -28,12 +28,12 @@ void expectCleanEnding(model::ModelPc& pc) {
 }
 
 struct Export {
-    TempDir dir;
+    TestDisk dir;
     model::ModelPc pc;
     std::string file() { return readFile(dir.path() + "/MANUAL.TXT"); }
     bool exists() { return std::filesystem::exists(dir.path() + "/MANUAL.TXT"); }
     Export() {
-        pc.fileDirectory = dir.path();
+        pc.files = &dir;
         pc.setArguments({"/f"});
         loadDocument(pc, makeImage(manualLines(), 0x1F, "MANUAL.TXT"));
     }
@@ -66,7 +66,7 @@ TEST(Export, ReplacesAnExistingFile) {
 TEST(Export, RefusedCreateWritesNothing) {
     Export run;
     std::ofstream(run.dir.path() + "/MANUAL.TXT") << "read-only contents";
-    run.pc.refusedNames.insert("MANUAL.TXT");
+    run.dir.refusedNames.insert("MANUAL.TXT");
     runProgram(run.pc);
     EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
     EXPECT_EQ(run.file(), "read-only contents");
@@ -93,7 +93,7 @@ TEST(Export, FullDiskKeepsEveryLineBeforeTheFailingOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Export run;
-        run.pc.diskFree = c.diskFree;
+        run.dir.bytesFree = c.diskFree;
         runProgram(run.pc);
         EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
         EXPECT_EQ(run.file(), whole.substr(0, c.kept));

@@ -189,7 +189,6 @@ void connectDevices(model::ModelPc& pc, Devices& devices) {
     const uint8_t* lineCount = &pc.header[layout::LINE_COUNT_OFFSET];
     devices.printer.setJobSize(pc.records.size() + (lineCount[0] | lineCount[1] << 8));
     pc.printer = &devices.printer;
-    pc.fileDirectory = ".";
     pc.keys = &devices.keys;
 }
 

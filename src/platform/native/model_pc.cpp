@@ -19,6 +19,18 @@ constexpr uint16_t STDOUT_HANDLE = 1;
 constexpr uint8_t CR = 0x0D, LF = 0x0A, BS = 0x08, BEL = 0x07;
 }  // namespace
 
+const AdapterAnswers& answersOf(Adapter adapter) {
+    // Equipment bits 4 and 5: 2 = 80x25 colour, 3 = 80x25 monochrome; bit 0: a floppy drive.
+    constexpr uint16_t COLOUR_EQUIPMENT = 2 << 4 | 1, MONO_EQUIPMENT = 3 << 4 | 1;
+    static constexpr AdapterAnswers ANSWERS[] = {
+        /* VgaColour */ {0x0003, COLOUR_EQUIPMENT, 3, 0xB800},  // BH 0 colour addressing, BL 3: 256 KB
+        /* VgaMono   */ {0x0103, MONO_EQUIPMENT, 7, 0xB000},    // BH 1 monochrome addressing
+        /* Cga       */ {0x0010, COLOUR_EQUIPMENT, 3, 0xB800},  // no EGA/VGA BIOS: BX unchanged
+        /* Mda       */ {0x0010, MONO_EQUIPMENT, 7, 0xB000},
+    };
+    return ANSWERS[static_cast<unsigned>(adapter)];
+}
+
 ModelPc& runningPc() {
     if (!running) throw std::logic_error("no model PC is running");
     return *running;
@@ -36,6 +48,24 @@ bool StringSink::write(const uint8_t* data, size_t count) {
     bytes.append(reinterpret_cast<const char*>(data), count);
     return true;
 }
+
+int DirectoryFiles::create(const char* name) {
+    std::string path = directory_ + "/" + name;
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(id, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // a full disk takes what it can
+        done += static_cast<size_t>(n);
+    }
+    return done == 0 && count != 0 ? -1 : static_cast<long>(done);
+}
+
+void DirectoryFiles::close(int id) { ::close(id); }
 
 ModelPc::ModelPc() {
     // Power-on text memory: blanks in 07h.
@@ -85,10 +115,7 @@ uint16_t* ModelPc::memoryAt(uint16_t segment) {
     return nullptr;
 }
 
-uint16_t* ModelPc::activeMemory() {
-    bool mono = adapter_ == Adapter::VgaMono || adapter_ == Adapter::Mda;
-    return textMemory[mono ? 1 : 0];
-}
+uint16_t* ModelPc::activeMemory() { return memoryAt(answers().textSegment); }
 
 void ModelPc::touchScreen() {
     if (screenTouched_) return;
@@ -143,26 +170,16 @@ bool ModelPc::writeHandle(uint16_t handle, const uint8_t* bytes, uint16_t count,
     }
     size_t index = handle - FIRST_FILE_HANDLE;
     if (handle < FIRST_FILE_HANDLE || index >= openFiles_.size() || openFiles_[index] < 0) return true;
-    size_t room = count;
-    if (diskFree >= 0) room = std::min<size_t>(count, static_cast<size_t>(diskFree));
-    size_t done = 0;
-    while (done < room) {
-        ssize_t n = ::write(openFiles_[index], bytes + done, room - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return done == 0;  // DOS reports an error only when nothing went out
-        done += static_cast<size_t>(n);
-    }
-    if (diskFree >= 0) diskFree -= static_cast<long>(done);
-    written = static_cast<uint16_t>(done);
+    long taken = files->write(openFiles_[index], bytes, count);
+    if (taken < 0) return true;  // DOS reports an error only when nothing went out
+    written = static_cast<uint16_t>(taken);
     return false;
 }
 
 bool ModelPc::createFile(const char* name, uint16_t& handle) {
-    if (refusedNames.count(name)) return true;
-    std::string path = fileDirectory + "/" + name;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return true;
-    openFiles_.push_back(fd);
+    int id = files->create(name);
+    if (id < 0) return true;
+    openFiles_.push_back(id);
     handle = static_cast<uint16_t>(FIRST_FILE_HANDLE + openFiles_.size() - 1);
     return false;
 }
@@ -170,14 +187,14 @@ bool ModelPc::createFile(const char* name, uint16_t& handle) {
 void ModelPc::closeHandle(uint16_t handle) {
     size_t index = handle - FIRST_FILE_HANDLE;
     if (handle < FIRST_FILE_HANDLE || index >= openFiles_.size() || openFiles_[index] < 0) return;
-    ::close(openFiles_[index]);
+    files->close(openFiles_[index]);
     openFiles_[index] = -1;
 }
 
 void ModelPc::endProcess(Ending how, uint8_t code) {
     // DOS closes every handle still open.
-    for (int& fd : openFiles_)
-        if (fd >= 0) ::close(fd), fd = -1;
+    for (int& id : openFiles_)
+        if (id >= 0) files->close(id), id = -1;
     ending = how;
     returnCode = code;
     throw ProcessEnded{};

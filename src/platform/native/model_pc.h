@@ -9,7 +9,6 @@
 #include <stdint.h>
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,15 @@ enum class Adapter {
     Cga,        // no EGA/VGA BIOS, equipment bits 2: B800h, mode 3
     Mda,        // no EGA/VGA BIOS, equipment bits 3: B000h, mode 7
 };
+
+// How an adapter's BIOS answers and where the display reads its text.
+struct AdapterAnswers {
+    uint16_t egaInfo;      // INT 10h 12h with BL 10h: BX (0010h where no EGA/VGA BIOS answers)
+    uint16_t equipment;    // INT 11h: the equipment word (bits 4 and 5: the initial video mode)
+    uint8_t videoMode;     // the byte at 0040:0049
+    uint16_t textSegment;  // the text memory the display shows
+};
+const AdapterAnswers& answersOf(Adapter adapter);
 
 constexpr unsigned TEXT_CELLS = 8192;  // per text memory segment
 constexpr unsigned COLUMNS = 80;
@@ -65,6 +73,30 @@ public:
     long failAfter = -1;  // fail any write that would take the total past this; -1: never
 };
 
+// Where DOS function 3Ch creates files and handles 5 and up write. The native program
+// uses the current directory; tests put a store of their own in its place.
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    // Creates or truncates the file; an id, or -1 when the create fails.
+    virtual int create(const char* name) = 0;
+    // The bytes the file took: count, fewer when the disk is full, -1 on an error.
+    virtual long write(int id, const uint8_t* bytes, size_t count) = 0;
+    virtual void close(int id) = 0;
+};
+
+// Files in a directory of the host's.
+class DirectoryFiles : public FileStore {
+public:
+    explicit DirectoryFiles(std::string directory = ".") : directory_(std::move(directory)) {}
+    int create(const char* name) override;
+    long write(int id, const uint8_t* bytes, size_t count) override;
+    void close(int id) override;
+
+private:
+    std::string directory_;
+};
+
 // How the run on the model ended.
 enum class Ending {
     Running,    // not ended (yet)
@@ -82,6 +114,7 @@ public:
     // ---- set-up ----
     void setAdapter(Adapter adapter);
     Adapter adapter() const { return adapter_; }
+    const AdapterAnswers& answers() const { return answersOf(adapter_); }
     // The command tail as COMMAND.COM builds it: count byte, a blank and the arguments
     // joined by blanks (at most 126 characters), CR. No arguments gives count 0 and CR.
     void setArguments(const std::vector<std::string>& arguments);
@@ -125,10 +158,9 @@ public:
     ByteSink* printer = &capturedPrinter;
     StringSink capturedPrinter;
 
-    // Files that DOS function 3Ch creates live in this directory.
-    std::string fileDirectory = ".";
-    std::set<std::string> refusedNames;  // creates of these names fail (read-only files)
-    long diskFree = -1;                  // bytes the disk still takes; -1: unlimited
+    // Files that DOS function 3Ch creates.
+    FileStore* files = &currentDirectory;
+    DirectoryFiles currentDirectory;
 
     KeySource* keys = &scriptedKeys;
     ScriptedKeys scriptedKeys;
@@ -152,7 +184,7 @@ public:
 private:
     Adapter adapter_ = Adapter::VgaColour;
     bool screenTouched_ = false;
-    std::vector<int> openFiles_;  // handle 5 is openFiles_[0]
+    std::vector<int> openFiles_;  // handle 5 is openFiles_[0]: the store's id, -1 once closed
 };
 
 // The machine the services act on; set by ModelPc::run.

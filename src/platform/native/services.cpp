@@ -60,24 +60,11 @@ void biosWriteCharAttr(uint8_t character, uint8_t attribute) {
 
 void biosSetBorder(uint8_t colour) { runningPc().border = colour; }
 
-uint16_t biosEgaInfo() {
-    switch (runningPc().adapter()) {
-    case model::Adapter::VgaColour: return 0x0003;  // BH 0 colour, BL 3: 256 KB
-    case model::Adapter::VgaMono: return 0x0103;    // BH 1 monochrome
-    default: return 0x0010;                         // no EGA/VGA BIOS: BX unchanged
-    }
-}
+uint16_t biosEgaInfo() { return runningPc().answers().egaInfo; }
 
-uint16_t biosEquipment() {
-    bool mono = runningPc().adapter() == model::Adapter::VgaMono || runningPc().adapter() == model::Adapter::Mda;
-    // Bits 4 and 5: 2 = 80x25 colour, 3 = 80x25 monochrome; plus a floppy drive (bit 0).
-    return static_cast<uint16_t>((mono ? 3 : 2) << 4 | 0x0001);
-}
+uint16_t biosEquipment() { return runningPc().answers().equipment; }
 
-uint8_t biosVideoMode() {
-    model::Adapter adapter = runningPc().adapter();
-    return (adapter == model::Adapter::VgaMono || adapter == model::Adapter::Mda) ? 7 : 3;
-}
+uint8_t biosVideoMode() { return runningPc().answers().videoMode; }
 
 void videoPoke(uint16_t segment, uint16_t offset, uint16_t cell) {
     model::ModelPc& pc = runningPc();

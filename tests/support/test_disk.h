@@ -1,0 +1,35 @@
+// A disk for the model PC's files: a temporary directory that can refuse a name (a
+// read-only file) and fill up after a number of bytes.
+#pragma once
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "platform/native/model_pc.h"
+#include "support/temp_dir.h"
+
+namespace testing_support {
+
+class TestDisk : public model::FileStore {
+public:
+    const std::string& path() const { return dir_.path(); }
+    std::set<std::string> refusedNames;  // creates of these names fail
+    long bytesFree = -1;                 // what the disk still takes; -1: no limit
+
+    int create(const char* name) override { return refusedNames.count(name) ? -1 : files_.create(name); }
+    long write(int id, const uint8_t* bytes, size_t count) override {
+        size_t room = bytesFree < 0 ? count : std::min<size_t>(count, static_cast<size_t>(bytesFree));
+        if (room == 0 && count != 0) return 0;  // a full disk takes nothing and says so by the count
+        long taken = files_.write(id, bytes, room);
+        if (bytesFree >= 0 && taken > 0) bytesFree -= taken;
+        return taken;
+    }
+    void close(int id) override { files_.close(id); }
+
+private:
+    TempDir dir_;
+    model::DirectoryFiles files_{dir_.path()};
+};
+
+}  // namespace testing_support
