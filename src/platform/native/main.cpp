@@ -1,7 +1,29 @@
 // The native viewer: shows the document joined to this executable, or writes or prints it.
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
 #include "platform/native/host.h"
 #include "platform/native/model_pc.h"
 #include "platform/native/terminal/front_end.h"
+
+namespace {
+
+// The user's character set, which decides how glyphs and typed characters are encoded. A
+// UTF-8 locale that is not installed here (or that a statically linked program cannot
+// load) still means a UTF-8 terminal: C.UTF-8 is built into the C library.
+void useTheUsersLocale() {
+    if (std::setlocale(LC_CTYPE, "")) return;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        if (strcasestr(value, "utf-8") || strcasestr(value, "utf8")) std::setlocale(LC_CTYPE, "C.UTF-8");
+        return;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const char* programName = argc > 0 ? argv[0] : "pagepak-viewer";
@@ -10,7 +32,10 @@ int main(int argc, char** argv) {
     host::setCommandTail(pc, argc, argv);
     host::Devices devices;
     host::connectDevices(pc, devices);
-    terminal::FrontEnd frontEnd(pc);  // the screen and keys on a terminal, when there is one
+    useTheUsersLocale();
+    terminal::FrontEnd frontEnd(pc, programName);  // the screen and keys on a terminal, when there is one
+    // A terminal without colours shows the screen as a monochrome display would.
+    if (frontEnd.withoutColours()) pc.setAdapter(model::Adapter::VgaMono);
     host::runViewerCore(pc);
     frontEnd.finish();
     return host::finish(pc, devices, programName);

@@ -5,7 +5,6 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,19 +38,7 @@ DecoderOptions decoderOptions() {
 
 }  // namespace
 
-FrontEnd::FrontEnd(model::ModelPc& pc) : pc_(pc) {
-    // curses draws the glyphs in the user's character set. A UTF-8 locale that is not
-    // installed here (or that a statically linked program cannot load) still means a
-    // UTF-8 terminal: C.UTF-8 is built into the C library.
-    if (!std::setlocale(LC_CTYPE, "")) {
-        const char* name = nullptr;
-        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
-            if (const char* value = std::getenv(variable); value && *value) {
-                name = value;
-                break;
-            }
-        if (name && (strcasestr(name, "utf-8") || strcasestr(name, "utf8"))) std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
+FrontEnd::FrontEnd(model::ModelPc& pc, const char* programName) : pc_(pc), programName_(programName) {
     bool stdinIsTerminal = ::isatty(0);
     stdoutIsTerminal_ = ::isatty(1);
     if (stdoutIsTerminal_) {
@@ -61,22 +48,28 @@ FrontEnd::FrontEnd(model::ModelPc& pc) : pc_(pc) {
         if (openedFd_ >= 0 && ::isatty(openedFd_)) terminalFd_ = openedFd_;
         else if (stdinIsTerminal) terminalFd_ = 0;
     }
-    if (terminalFd_ < 0) return;  // no terminal: the host's devices as they are
-
-    canDisplay_ = display_.probe(terminalFd_);
-    if (!canDisplay_) {
-        const char* term = std::getenv("TERM");
-        std::fprintf(stderr, "pagepak: the terminal (TERM=%s) cannot show the viewer's screen\n", term ? term : "");
-    } else if (display_.depth() == ColourDepth::None) {
-        pc_.setAdapter(model::Adapter::VgaMono);
+    if (terminalFd_ >= 0) {
+        canDisplay_ = display_.probe(terminalFd_);
+        if (!canDisplay_) {
+            const char* term = std::getenv("TERM");
+            std::fprintf(stderr, "%s: the terminal (TERM=%s) cannot show the viewer's screen\n", programName_,
+                         term ? term : "");
+        }
     }
-    if (!stdinIsTerminal && !canDisplay_) return;  // redirected keys and no screen: the host's
+    if (terminalFd_ < 0 || (!stdinIsTerminal && !canDisplay_)) {
+        // No terminal to look after: redirected keys as DOS reads them, and nothing else.
+        input_.emplace(0, -1);
+        keys_.emplace(*input_, nullptr, false, decoderOptions());
+        pc_.keys = &*keys_;
+        return;
+    }
 
     mode_.emplace(stdinIsTerminal ? 0 : terminalFd_);
     keysFromTerminal_ = stdinIsTerminal;
     signals::install();
+    signalsInstalled_ = true;
     input_.emplace(0, signals::wakeFd());
-    keys_.emplace(*input_, *this, keysFromTerminal_, decoderOptions());
+    keys_.emplace(*input_, this, keysFromTerminal_, decoderOptions());
     pc_.keys = &*keys_;
     if (canDisplay_) pc_.onScreenTakeover = [this] { takeScreen(); };
 }
@@ -153,7 +146,7 @@ void FrontEnd::finish() {
         display_.show(pc_);
     restoreTerminal();
     int pending = signals::takeEnding();
-    if (keys_) signals::uninstall();
+    if (signalsInstalled_) signals::uninstall();
     if (pending) signals::endBy(pending);
 }
 

@@ -4,9 +4,9 @@
 // Standard output a terminal: the screen is shown there, and once the viewer has taken
 // the screen over, handle 1 writes like the DOS console (at the BIOS cursor). Standard
 // output redirected: the screen and the keys use the controlling terminal, and handle 1
-// keeps going to standard output. No terminal at all: nothing changes on the model; the
-// host's own devices (keys from standard input) serve. Keys come from standard input:
-// decoded when it is a terminal, as DOS's raw bytes when it is redirected.
+// keeps going to standard output. No terminal at all: only the keys. Keys come from
+// standard input: decoded when it is a terminal, as DOS's raw bytes when it is redirected.
+// The locale (which decides UTF-8) is the program's to set before this starts.
 #pragma once
 
 #include <optional>
@@ -21,9 +21,9 @@ namespace terminal {
 
 class FrontEnd : public KeyWait {
 public:
-    // Call after the host has connected its devices and before the viewer runs: the
-    // adapter is chosen here (a terminal without colours is a monochrome one).
-    explicit FrontEnd(model::ModelPc& pc);
+    // Call after the host has connected its devices and before the viewer runs.
+    // programName: how messages on standard error name the program.
+    FrontEnd(model::ModelPc& pc, const char* programName);
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
     ~FrontEnd() override;
@@ -31,6 +31,10 @@ public:
     // Gives the terminal back as it was. A signal that ended the run is then let take
     // its default action, so the process ends as killed by it.
     void finish();
+
+    // The screen is shown on a terminal without colours: the program runs it as a
+    // monochrome display.
+    bool withoutColours() const { return canDisplay_ && display_.depth() == ColourDepth::None; }
 
     void beforeWait() override;
     void repaintRequested() override;
@@ -41,10 +45,11 @@ private:
     void restoreTerminal();
 
     model::ModelPc& pc_;
+    const char* programName_;
     int terminalFd_ = -1;  // where the screen is shown
     int openedFd_ = -1;    // /dev/tty, when this front end opened it
     bool keysFromTerminal_ = false, stdoutIsTerminal_ = false, canDisplay_ = false;
-    bool finished_ = false;
+    bool finished_ = false, signalsInstalled_ = false;
     std::optional<TtyMode> mode_;
     Display display_;
     std::optional<ByteInput> input_;

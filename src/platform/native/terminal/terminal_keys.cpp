@@ -14,7 +14,7 @@ uint8_t TerminalKeys::nextByte() {
         return byte;
     }
     for (;;) {
-        wait_.beforeWait();
+        if (wait_) wait_->beforeWait();
         if (ended_) return ESC;
         if (!decode_) {
             int byte = input_.read(-1);
@@ -33,7 +33,7 @@ uint8_t TerminalKeys::nextByte() {
         case DosKey::Status::Key: break;
         }
         // Ctrl-L repaints the terminal and still reaches the program as its key.
-        if (key.count == 1 && key.bytes[0] == CTRL_L) wait_.repaintRequested();
+        if (key.count == 1 && key.bytes[0] == CTRL_L && wait_) wait_->repaintRequested();
         if (key.count == 2) second_ = key.bytes[1];
         return key.bytes[0];
     }

@@ -1,4 +1,4 @@
-// The model PC's keyboard on a terminal: DOS key bytes from the terminal's sequences.
+// The model PC's keyboard: DOS key bytes from the terminal's sequences, or from redirected input.
 //
 // Each wait for a key first lets the front end act on signals and bring the screen up to
 // date, so the screen is refreshed exactly when the program waits for a key.
@@ -22,11 +22,13 @@ public:
     virtual void repaintRequested() = 0;
 };
 
+// The one key reader of the native viewer, for a terminal and for redirected input alike.
 class TerminalKeys : public model::KeySource {
 public:
     // decode: the input is a terminal whose sequences are decoded; otherwise it is
-    // redirected input whose bytes are already DOS's (00h and a scan code).
-    TerminalKeys(ByteInput& input, KeyWait& wait, bool decode, DecoderOptions options)
+    // redirected input whose bytes are already DOS's (00h and a scan code), as DOS reads
+    // it. wait: what to do around each wait; nullptr when no screen and no signal needs it.
+    TerminalKeys(ByteInput& input, KeyWait* wait, bool decode, DecoderOptions options)
         : input_(input), wait_(wait), decode_(decode), decoder_(options) {}
 
     // The next byte; Esc for ever once the input has ended, so the viewer always ends.
@@ -34,7 +36,7 @@ public:
 
 private:
     ByteInput& input_;
-    KeyWait& wait_;
+    KeyWait* wait_;
     bool decode_;
     KeyDecoder decoder_;
     int second_ = -1;  // the scan code of an extended key, after its 00h

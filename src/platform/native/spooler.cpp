@@ -1,0 +1,140 @@
+// Printing through lp: started without a shell at the first byte, fed through a pipe, and
+// judged by its exit status once it has the whole document.
+#include "platform/native/spooler.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/native/write_all.h"
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+// A descriptor at 3 or above, so that the pipe can never stand in for a closed standard
+// descriptor of this process or of the spooler.
+int aboveStandard(int fd) {
+    if (fd > 2) return fd;
+    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    return moved;
+}
+
+std::string describeStatus(int status) {
+    if (WIFEXITED(status)) return "lp exited with status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("lp was ended by signal ") + std::to_string(WTERMSIG(status));
+    return "lp ended abnormally";
+}
+
+}  // namespace
+
+bool SpoolerSink::start() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        failure_ = std::string("cannot make a pipe for lp: ") + std::strerror(errno);
+        return false;
+    }
+    int readEnd = aboveStandard(ends[0]), writeEnd = aboveStandard(ends[1]);
+    if (readEnd < 0 || writeEnd < 0) {
+        failure_ = std::string("cannot make a pipe for lp: ") + std::strerror(errno);
+        if (readEnd >= 0) ::close(readEnd);
+        if (writeEnd >= 0) ::close(writeEnd);
+        return false;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, readEnd, 0);
+    // lp announces its request id on standard output, which carries only the viewer's own
+    // messages; its complaints still reach standard error.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // This process ignores SIGPIPE, and ignored signals stay ignored across exec.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    char name[] = "lp";
+    char* arguments[] = {name, nullptr};
+    pid_t pid;
+    int error = posix_spawnp(&pid, name, &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(readEnd);
+    if (error != 0) {
+        ::close(writeEnd);
+        failure_ = std::string("cannot start lp: ") + std::strerror(error);
+        return false;
+    }
+    spooler_ = pid;
+    pipe_ = writeEnd;
+    sent_ = 0;
+    return true;
+}
+
+bool SpoolerSink::awaitSpooler() {
+    if (pipe_ >= 0) ::close(pipe_);
+    pipe_ = -1;
+    if (spooler_ < 0) return true;
+    int status = 0;
+    pid_t reaped;
+    do reaped = ::waitpid(spooler_, &status, 0);
+    while (reaped < 0 && errno == EINTR);
+    spooler_ = -1;
+    if (reaped < 0) {
+        failure_ = std::string("cannot wait for lp: ") + std::strerror(errno);
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    failure_ = describeStatus(status);
+    return false;
+}
+
+bool SpoolerSink::write(const uint8_t* bytes, size_t count) {
+    // A failed spooler has lost the job; nothing written after it would be printed.
+    if (failed_) return false;
+    auto fail = [this] {
+        failed_ = reported_ = true;
+        return false;
+    };
+    if (spooler_ < 0 && !start()) return fail();
+
+    int status = 0;
+    if (::waitpid(spooler_, &status, WNOHANG) == spooler_) {
+        spooler_ = -1;
+        awaitSpooler();
+        failure_ = describeStatus(status) + " before the printout was complete";
+        return fail();
+    }
+    if (!writeAll(pipe_, bytes, count)) {
+        // EPIPE: lp has closed its input. Its exit status says why.
+        std::string cause = std::strerror(errno);
+        if (awaitSpooler()) failure_ = "lp stopped reading the printout (" + cause + ")";
+        return fail();
+    }
+    sent_ += count;
+    // The last byte of the document: lp has the whole job and decides now, while the
+    // viewer can still report a failure as a failed write.
+    if (jobSize_ != 0 && sent_ >= jobSize_ && !awaitSpooler()) return fail();
+    return true;
+}
+
+bool SpoolerSink::finish() {
+    if (pipe_ >= 0 || spooler_ >= 0) {
+        if (!awaitSpooler()) failed_ = true;
+    }
+    return !(failed_ && !reported_);
+}
+
+}  // namespace host
