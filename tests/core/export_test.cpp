@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "cases/messages.h"
 #include "support/document_builder.h"
 #include "support/test_disk.h"
 
@@ -10,8 +11,8 @@ using namespace testing_support;
 
 namespace {
 
-const std::string WRITE_ERROR = "DOS Write Error.\r\n";
-const std::string PRINTER_READY = "Printer ready? (y/n)\r\n";
+using messages::PRINTER_READY;
+using messages::WRITE_ERROR;
 
 // Every line as stored (an empty line as its one blank), then CR LF.
 std::string expectedOutput(const std::vector<std::string>& lines) {

@@ -1,6 +1,7 @@
 // Typing a page number on the status row: the prompt, the echo, the jump and Ctrl-C.
 #include <gtest/gtest.h>
 
+#include "cases/messages.h"
 #include "cases/viewer_cases.h"
 #include "screen/screen.h"
 #include "support/document_builder.h"
@@ -35,7 +36,7 @@ TEST(PageEntry, PromptAndEchoOnTheStatusRow) {
             EXPECT_EQ(typing.cursorShape, 0x0607) << "cursor visible while typing";
             EXPECT_EQ(typing.cursorRow, 24);
             EXPECT_EQ(typing.cursorColumn, console ? 52 : 50);
-            EXPECT_EQ(pc.capturedStdout.bytes, console ? "" : "Page:    12");
+            EXPECT_EQ(pc.capturedStdout.bytes, console ? "" : messages::PAGE_PROMPT + "12");
 
             const KeyWait& after = waits[4];  // the entry is over
             EXPECT_EQ(after.statusRow.substr(42, 37), std::string(37, ' '));

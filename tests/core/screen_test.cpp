@@ -1,6 +1,7 @@
 // Start-up, the first page, the status line and the Esc exit on each kind of adapter.
 #include <gtest/gtest.h>
 
+#include "cases/messages.h"
 #include "screen/screen.h"
 #include "support/document_builder.h"
 #include "support/screen_grid.h"
@@ -10,8 +11,7 @@ using model::Adapter;
 
 namespace {
 
-const std::string STATUS_TEXT =
-    "Keys: PgDn PgUp Home End \x18\x19 (0-9) Esc:Exit" + std::string(37, ' ');
+const std::string& STATUS_TEXT = messages::STATUS_LINE;
 
 // What the screen left from before the program shows in every cell: 'X' on red.
 constexpr uint16_t EARLIER_CELL = 0x4E58;

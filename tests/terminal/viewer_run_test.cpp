@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/cp437.h"
+#include "tests/cases/messages.h"
 #include "tests/terminal/pane_grid.h"
 #include "tests/terminal/tmux.h"
 
@@ -23,8 +24,6 @@ using terminal_tests::TempDir;
 using terminal_tests::Tmux;
 
 constexpr int WHITE_BRIGHT = 15, BLUE = 4, LIGHT_GREY = 7;  // terminal colour numbers
-const std::string STATUS_TEXT = "Keys: PgDn PgUp Home End \u2191\u2193 (0-9) Esc:Exit";
-
 std::string utf8(char32_t c) {
     std::string out;
     if (c < 0x80) {
@@ -39,6 +38,13 @@ std::string utf8(char32_t c) {
     }
     return out;
 }
+
+// The key help as the terminal shows it, its trailing blanks left out (42 columns).
+const std::string STATUS_TEXT = [] {
+    std::string text;
+    for (char c : messages::STATUS_LINE.substr(0, 42)) text += utf8(cp437::toUnicode(static_cast<uint8_t>(c)));
+    return text;
+}();
 
 // The manual's lines as the screen shows them: code page 437 glyphs, 80 columns.
 const std::vector<std::string>& manualRows() {
@@ -224,7 +230,7 @@ TEST(ViewerInTmux, PagePromptAndJump) {
     run.tmux->keys({"3"});
     ASSERT_TRUE(run.waitForText("Esc:Exit  Page:")) << run.tmux->capture();
     PaneGrid grid = run.grid();
-    EXPECT_EQ(grid.text(24, 44, 9), "Page:    ");
+    EXPECT_EQ(grid.text(24, 44, 9), messages::PAGE_PROMPT);
     // Written like the DOS console: in the attribute the status line gave those cells.
     EXPECT_TRUE(sameCells(grid.at(24, 44), BLUE, LIGHT_GREY, "prompt column 44"));
     terminal_tests::Cursor cursor = run.tmux->cursor();
@@ -293,8 +299,8 @@ TEST(ViewerInTmux, UsageMessageWritesWhereTheShellsCursorIs) {
     ASSERT_GE(rows.size(), 3u);
     // The message follows the shell's line, and the screen was never taken over.
     EXPECT_EQ(trimmed(rows[0]), "before the viewer");
-    EXPECT_TRUE(contains(run.tmux->capture(), "Unknown Parm.")) << run.tmux->capture();
-    EXPECT_FALSE(contains(run.tmux->capture(), "Keys: PgDn")) << run.tmux->capture();
+    EXPECT_TRUE(contains(run.tmux->capture(), messages::UNKNOWN_PARM)) << run.tmux->capture();
+    EXPECT_FALSE(contains(run.tmux->capture(), messages::STATUS_LINE.substr(0, 10))) << run.tmux->capture();
     EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
 }
 
@@ -447,7 +453,7 @@ TEST(ViewerInTmux, RedirectedOutputGetsThePromptBytes) {
     EXPECT_FALSE(contains(run.tmux->capture(), "Page:"));
     run.tmux->keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
-    EXPECT_EQ(run.dir.read("out.txt"), "Page:    4");
+    EXPECT_EQ(run.dir.read("out.txt"), messages::PAGE_PROMPT + "4");
     EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
 }
 
@@ -477,8 +483,8 @@ TEST(ViewerWithoutTerminal, ReadsKeysFromStandardInput) {
         int status;
     };
     const Case cases[] = {
-        {"page prompt, then the end of input", std::string("\0\x51", 2) + "34\r", "Page:    4", 0},
-        {"Ctrl-C at the prompt", "3\x03", "Page:    ", 128 + SIGINT},
+        {"page prompt, then the end of input", std::string("\0\x51", 2) + "34\r", messages::PAGE_PROMPT + "4", 0},
+        {"Ctrl-C at the prompt", "3\x03", messages::PAGE_PROMPT, 128 + SIGINT},
         {"nothing at all", "", "", 0},
     };
     for (const Case& c : cases) {
