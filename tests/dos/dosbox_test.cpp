@@ -17,7 +17,7 @@
 #include "dos_executable.h"
 #include "dosbox_session.h"
 #include "dos_viewer_image.h"
-#include "support/escaped_bytes.h"
+#include "support/screen_grid.h"
 
 namespace {
 
@@ -109,32 +109,13 @@ std::string exported(const Document& document) {
 
 // ---- what the screen should hold ----------------------------------------------------------
 
-// A row's characters as text, NUL cells as '\0', for comparing whole rows.
+// The shared screen helpers, on a capture's text memory bytes.
+using testing_support::printable;
 std::string rowText(const std::vector<uint8_t>& memory, unsigned row) {
-    std::string text;
-    for (unsigned column = 0; column < 80; ++column) text += static_cast<char>(Capture::cell(memory, row, column) & 0xFF);
-    return text;
+    return testing_support::rowText(testing_support::cellsFromBytes(memory), row);
 }
-
-// The attributes of columns from to to (inclusive), as distinct hex values in order of first
-// appearance: "1F", or "71,1F".
 std::string rowAttributes(const std::vector<uint8_t>& memory, unsigned row, unsigned from = 0, unsigned to = 79) {
-    std::string seen;
-    for (unsigned column = from; column <= to; ++column) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", Capture::cell(memory, row, column) >> 8);
-        if (seen.find(hex) == std::string::npos) seen += (seen.empty() ? "" : ",") + std::string(hex);
-    }
-    return seen;
-}
-
-// Text for a failure message: printable ASCII as it is, other bytes as \xNN, and a run of
-// NUL cells at the end of a row as a count.
-std::string printable(const std::string& text) {
-    size_t end = text.find_last_not_of('\0') + 1;
-    std::string out = testing_support::escapedBytes(std::string_view(text).substr(0, end));
-    if (end < text.size()) out += "<" + std::to_string(text.size() - end) + " NUL>";
-    return out;
+    return testing_support::rowAttributes(testing_support::cellsFromBytes(memory), row, from, to);
 }
 
 // Compares the page area with the page of document that starts at top: each line's text,
