@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format/container.h"
+#include "format/export_name.h"
 
 namespace {
 
