@@ -269,7 +269,11 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         {{"--encoding", "latin1", "in.txt"}, "x", 2, "unknown encoding 'latin1'"},
         {{"-t", "amiga", "in.txt"}, "x", 2, "unknown target 'amiga'"},
         {{"in.txt", "-o"}, "x", 2, "option '-o' needs a value"},
+#ifdef PAGEPAK_WITHOUT_DOS_VIEWER
+        {{"-t", "dos", "in.txt"}, "x", 1, "pagepak: this pagepak was built without the DOS viewer\n"},
+#else
         {{"-t", "dos", "in.txt"}, tooBigForDos, 1, "pagepak: the document does not fit in a DOS executable"},
+#endif
         {{"-a", "1G", "in.txt"}, "x", 1, "pagepak: colour attribute '1G' is not two hexadecimal digits"},
         {{"-a", "123", "in.txt"}, "x", 1, "colour attribute '123'"},
         {{"-e", "a/b.txt", "in.txt"}, "x", 1, "pagepak: export name 'a/b.txt' is not a bare DOS 8.3 name"},

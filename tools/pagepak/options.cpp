@@ -1,5 +1,7 @@
-// Parsing the builder's command line. Values that are understood but not acceptable (an
-// attribute, an export name, the dos target) are judged later and refused with status 1.
+// Parsing the builder's command line: its form only, refused with status 2. Values of the
+// right form can still be refused with status 1 when the executable is made: an attribute
+// that is not two hexadecimal digits, an export name that is no bare DOS 8.3 name, the dos
+// target in a pagepak built without the DOS viewer.
 #include "options.h"
 
 namespace builder {

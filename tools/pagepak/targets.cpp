@@ -10,11 +10,18 @@
 #include "dos_viewer_image.h"
 #include "format/file_bytes.h"
 
+// Configured with PAGEPAK_DOS off, pagepak carries no DOS viewer and says so for the dos
+// target and for --info on a DOS executable.
+#ifdef PAGEPAK_WITHOUT_DOS_VIEWER
+std::span<const uint8_t> dos_viewer::image() { return {}; }
+#endif
+
 namespace builder {
 
 namespace {
 
 using layout::PAGE_LINES;
+constexpr char NO_DOS_VIEWER[] = "this pagepak was built without the DOS viewer";
 
 std::string describeBlock(const char* target, const format::DocumentBlock& document) {
     char text[512];
@@ -41,6 +48,10 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
         executable.runBit = true;
         break;
     case Target::Dos: {
+        if (dos_viewer::image().empty()) {
+            executable.error = NO_DOS_VIEWER;
+            break;
+        }
         dos_executable::Built built = dos_executable::makeExecutable(dos_viewer::image(), header, records);
         executable.bytes = std::move(built.bytes);
         executable.error = std::move(built.error);
@@ -62,6 +73,10 @@ std::string defaultOutputPath(Target target, const std::string& input) {
 Description describeExecutable(const std::string& path) {
     Description description;
     if (dos_executable::fileStartsWithMz(path)) {
+        if (dos_viewer::image().empty()) {
+            description.error = NO_DOS_VIEWER;
+            return description;
+        }
         dos_executable::ReadResult dos = dos_executable::readExecutableFile(path, dos_viewer::image());
         if (dos.ok()) description.text = describeBlock("dos", dos.document);
         else description.error = dos.error;
