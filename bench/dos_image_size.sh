@@ -45,28 +45,36 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 g++ -m16 -c src/platform/dos/entry.S -o "$work/entry.o"
 
-variants=0
+# compile SOURCE OUTPUT.s FLAGS...: the assembly, and the RTL dump that near_calls.sh reads.
+compile() {
+    local source=$1 out=$2
+    shift 2
+    g++ "$@" -Isrc -fdump-rtl-expand="$out.expand" -S "$source" -o "$out"
+}
+
 variants=0
 # variant NAME unity|separate "FLAGS TO DROP" "FLAGS TO ADD": prints one line of figures.
 # As the build does, each file goes through assembly with 16-bit calls, unless far_calls
 # is set or some function takes arguments on the stack; then all keep 32-bit calls.
 variant() {
     local name=$1 mode=$2 drop=" $3 " add=$4 dir="$work/variant$((++variants))" f s near=yes
-    local -a use=()
+    local -a use=() lone=()
     [ "$mode" = separate ] && drop+=" -fwhole-program "  # it would drop every function of a lone file
     mkdir -p "$dir"
     for f in $flags; do [[ "$drop" == *" $f "* ]] || use+=("$f"); done
     for f in $add; do use+=("$f"); done
-    g++ "${use[@]}" -S src/platform/dos/runtime.cpp -o "$dir/runtime.s"
+    # The library routines as the build compiles them: -fwhole-program would drop them all.
+    for f in "${use[@]}"; do [ "$f" = -fwhole-program ] || lone+=("$f"); done
+    compile src/platform/dos/runtime.cpp "$dir/runtime.s" "${lone[@]}"
     if [ "$mode" = unity ]; then
         for f in $core $services; do echo "#include \"$PWD/$f\""; done > "$dir/unity.cpp"
-        g++ "${use[@]}" -Isrc -S "$dir/unity.cpp" -o "$dir/unity.s"
+        compile "$dir/unity.cpp" "$dir/unity.s" "${use[@]}"
     else
-        for f in $core $services; do g++ "${use[@]}" -Isrc -S "$f" -o "$dir/$(basename "$f" .cpp).s"; done
+        for f in $core $services; do compile "$f" "$dir/$(basename "$f" .cpp).s" "${use[@]}"; done
     fi
     [ -n "${far_calls:-}" ] && near=no
     for s in "$dir"/*.s; do
-        [ $near = yes ] && ! sh src/platform/dos/near_calls.sh "$s" "$s.near" 2>/dev/null && near=no
+        [ $near = yes ] && ! sh src/platform/dos/near_calls.sh "$s" "$s.expand" "$s.near" 2>/dev/null && near=no
     done
     for s in "$dir"/*.s; do
         [ $near = yes ] || cp "$s" "$s.near"
