@@ -19,7 +19,7 @@ figures() {
     local first code data
     first=$(symbol "$1" dosFirstRecord)
     code=$(symbol "$1" dosCodeStart)
-    data=$((code - 0x115))
+    data=$((code - $(symbol "$1" dosImageStart) - $(symbol "$1" dosHeaderSize)))
     local listing
     listing=$(objdump -d -m i8086 "$1" | grep -E '^ +[0-9a-f]+:')
     echo "$((first - 0x100)) $((first - code)) $data" \
@@ -43,7 +43,7 @@ services="src/platform/dos/dos_calls.cpp src/platform/dos/bios_video.cpp src/pla
           src/platform/dos/program_image.cpp src/platform/dos/viewer_main.cpp"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-g++ -m16 -c src/platform/dos/entry.S -o "$work/entry.o"
+g++ -m16 -Isrc -c src/platform/dos/entry.S -o "$work/entry.o"
 
 # compile SOURCE OUTPUT.s FLAGS...: the assembly, and the RTL dump that near_calls.sh reads.
 compile() {

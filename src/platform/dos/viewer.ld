@@ -9,7 +9,7 @@ SECTIONS
 	/* DOS loads the image behind the 256-byte PSP. */
 	. = 0x100;
 
-	/* Image offsets 0 to 20: the entry jump, then the fields the builder fills in. */
+	/* The entry jump, then the fields the builder fills in (format/layout.h). */
 	.header : { KEEP(*(.header)) }
 
 	/*
@@ -42,8 +42,9 @@ SECTIONS
 }
 
 ASSERT(dosImageStart == 0x100, "the image must start at offset 100h, behind the PSP")
-ASSERT(SIZEOF(.header) == 21, "the header fields must end at image offset 20")
-ASSERT(ADDR(.data) == 0x115, "the data must follow the header fields directly")
+/* dosHeaderSize is the layout's header size, set by the entry code from format/layout.h. */
+ASSERT(SIZEOF(.header) == dosHeaderSize, "the header section must be as long as the layout's header")
+ASSERT(ADDR(.data) == dosImageStart + dosHeaderSize, "the data must follow the header fields directly")
 ASSERT(dosEntry == dosCodeStart, "the entry jump must lead to the first byte of code")
 ASSERT(ADDR(.text) == ADDR(.data) + SIZEOF(.data), "the code must follow the data directly")
 ASSERT(dosFirstRecord == ADDR(.text) + SIZEOF(.text), "the records must follow the code directly")
