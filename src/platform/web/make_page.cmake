@@ -1,0 +1,106 @@
+# Assembles the page template that the builder fills in: the style sheet and the script
+# (the platform layer's files in one strict-mode function), both minified by esbuild, and
+# the module (base64) put into page.html, with the Content-Security-Policy hashes of the
+# script and the style sheet.
+#
+#   cmake -DTEMPLATE=page.html -DSTYLE=page.css "-DSCRIPTS=a.js;b.js" -DMODULE=viewer.wasm
+#         -DESBUILD=/usr/bin/esbuild -DOUTPUT=page_template.html -P make_page.cmake
+#
+# The builder's own places, {{title}}, {{header}} and {{lines}}, must each stand once in
+# the template, outside the script and the style sheet; nothing may end either early.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(BASE64_ALPHABET "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+
+# Base64 of bytes given as hexadecimal digits.
+function(hex_to_base64 hex result)
+  string(LENGTH "${hex}" length)
+  set(out "")
+  set(at 0)
+  while(at LESS length)
+    string(SUBSTRING "${hex}" ${at} 6 group)
+    string(LENGTH "${group}" digits)
+    math(EXPR bytes "${digits} / 2")
+    math(EXPR missing "6 - ${digits}")
+    string(SUBSTRING "000000" 0 ${missing} padding)
+    math(EXPR value "0x${group}${padding}")
+    foreach(shift 18 12 6 0)
+      math(EXPR index "(${value} >> ${shift}) & 63")
+      string(SUBSTRING "${BASE64_ALPHABET}" ${index} 1 digit)
+      string(APPEND out "${digit}")
+    endforeach()
+    if(bytes EQUAL 1)
+      string(REGEX REPLACE "..$" "==" out "${out}")
+    elseif(bytes EQUAL 2)
+      string(REGEX REPLACE ".$" "=" out "${out}")
+    endif()
+    math(EXPR at "${at} + 6")
+  endwhile()
+  set(${result} "${out}" PARENT_SCOPE)
+endfunction()
+
+# The CSP source expression for this text.
+function(csp_hash text result)
+  string(SHA256 digest "${text}")
+  hex_to_base64("${digest}" encoded)
+  set(${result} "sha256-${encoded}" PARENT_SCOPE)
+endfunction()
+
+function(require_absent text what forbidden)
+  string(TOLOWER "${text}" lower)
+  string(FIND "${lower}" "${forbidden}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the page's ${what} holds '${forbidden}'")
+  endif()
+endfunction()
+
+# The file minified, without the line end esbuild puts last.
+function(minify file loader result)
+  execute_process(COMMAND ${ESBUILD} --minify --loader=${loader} --log-level=warning
+    INPUT_FILE ${file}
+    OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "esbuild could not minify ${file}")
+  endif()
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  set(${result} "${text}" PARENT_SCOPE)
+endfunction()
+
+file(READ "${TEMPLATE}" page)
+set(whole "(() => {\n'use strict';\n")
+foreach(part IN LISTS SCRIPTS)
+  file(READ "${part}" text)
+  string(APPEND whole "${text}")
+endforeach()
+string(APPEND whole "})();\n")
+file(WRITE "${OUTPUT}.js" "${whole}")
+minify("${OUTPUT}.js" js script)
+minify("${STYLE}" css style)
+require_absent("${script}" "script" "</script")
+require_absent("${script}" "script" "<!--")
+require_absent("${style}" "style sheet" "</style")
+foreach(place "{{title}}" "{{header}}" "{{lines}}")
+  require_absent("${script}${style}" "script or style sheet" "${place}")
+  string(REPLACE "${place}" "" without "${page}")
+  string(LENGTH "${page}" full)
+  string(LENGTH "${without}" rest)
+  string(LENGTH "${place}" size)
+  math(EXPR count "(${full} - ${rest}) / ${size}")
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${TEMPLATE} holds ${place} ${count} times, not once")
+  endif()
+endforeach()
+
+file(READ "${MODULE}" module_hex HEX)
+hex_to_base64("${module_hex}" module)
+csp_hash("${script}" script_hash)
+csp_hash("${style}" style_hash)
+
+string(REPLACE "@SCRIPT_HASH@" "${script_hash}" page "${page}")
+string(REPLACE "@STYLE_HASH@" "${style_hash}" page "${page}")
+string(REPLACE "@MODULE@" "${module}" page "${page}")
+string(REPLACE "@STYLE@" "${style}" page "${page}")
+string(REPLACE "@SCRIPT@" "${script}" page "${page}")
+file(WRITE "${OUTPUT}.new" "${page}")
+file(RENAME "${OUTPUT}.new" "${OUTPUT}")

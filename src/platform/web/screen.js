@@ -1,0 +1,93 @@
+// The machine's screen in the page: text memory at B800h as the text of one element, 25
+// rows of 80 characters, each run of one attribute a span in the PC's colours; the
+// hardware cursor over it; the border colour around it; the same text for screen readers.
+
+// The 16 colours of the PC's text attributes (bit 7 of the attribute is a bright
+// background: the viewer switches blinking off).
+const PALETTE = ['#000', '#00a', '#0a0', '#0aa', '#a00', '#a0a', '#a50', '#aaa',
+  '#555', '#55f', '#5f5', '#5ff', '#f55', '#f5f', '#ff5', '#fff'];
+
+const FROM_UNICODE = new Map([...CP437].map((character, byte) => [character, byte]));  // U+0020 gives 20h
+const toCp437 = (character) => FROM_UNICODE.get(character);
+const cp437Text = (bytes) => Array.from(bytes, (byte) => CP437[byte]).join('');
+
+class Screen {
+  constructor(grid, cursor, spoken) {
+    this.grid = grid;
+    this.cursor = cursor;
+    this.spoken = spoken;
+    this.rows = [];
+    this.shown = [];  // each row's cells as last drawn, to draw only rows that changed
+    for (let row = 0; row < ROWS; row++) {
+      this.rows.push(grid.appendChild(document.createElement('span')));
+      if (row < ROWS - 1) grid.append('\n');
+    }
+  }
+
+  show(machine) {
+    const memory = machine.text[COLOUR_SEGMENT];
+    for (let row = 0; row < ROWS; row++) {
+      const cells = memory.subarray(row * COLUMNS, (row + 1) * COLUMNS);
+      if (this.shown[row] && this.shown[row].every((cell, column) => cell === cells[column])) continue;
+      this.shown[row] = cells.slice();
+      const runs = [];
+      for (let start = 0, end; start < COLUMNS; start = end) {
+        const attribute = cells[start] >> 8;
+        for (end = start + 1; end < COLUMNS && cells[end] >> 8 === attribute;) end++;
+        const run = document.createElement('span');
+        run.textContent = cp437Text(Array.from(cells.subarray(start, end), (cell) => cell & 0xFF));
+        run.style.color = PALETTE[attribute & 15];
+        run.style.backgroundColor = PALETTE[attribute >> 4];
+        runs.push(run);
+      }
+      this.rows[row].replaceChildren(...runs);
+    }
+    document.body.style.backgroundColor = PALETTE[machine.border & 15];
+    this.showCursor(machine, memory);
+    const text = this.text();
+    if (this.spoken.textContent !== text) this.spoken.textContent = text;
+  }
+
+  // The cursor's scan lines out of the cell's 8 (14 in mode 7); start line bit 5 hides it.
+  showCursor(machine, memory) {
+    const start = machine.cursorShape >> 8, end = machine.cursorShape & 0x1F;
+    const inside = machine.cursorRow < ROWS && machine.cursorColumn < COLUMNS;
+    this.cursor.hidden = (start & 0x20) !== 0 || start > end || !inside;
+    if (this.cursor.hidden) return;
+    const lines = 8, cell = this.cellSize();
+    const first = Math.min(start & 0x1F, lines - 1), last = Math.min(end, lines - 1);
+    Object.assign(this.cursor.style, {
+      left: machine.cursorColumn * cell.width + 'px',
+      top: (machine.cursorRow + first / lines) * cell.height + 'px',
+      width: cell.width + 'px',
+      height: ((last - first + 1) / lines) * cell.height + 'px',
+      backgroundColor: PALETTE[memory[machine.cursorRow * COLUMNS + machine.cursorColumn] >> 8 & 15],
+    });
+    this.cursor.dataset.row = machine.cursorRow;
+    this.cursor.dataset.column = machine.cursorColumn;
+  }
+
+  text() {
+    return this.rows.map((row) => row.textContent.trimEnd()).join('\n').trimEnd();
+  }
+
+  cellSize() {
+    const box = this.grid.getBoundingClientRect();
+    return {width: box.width / COLUMNS, height: box.height / ROWS, box};
+  }
+
+  // The row and column under a point of the page, or null outside the grid.
+  cellAt(x, y) {
+    const {width, height, box} = this.cellSize();
+    const column = Math.floor((x - box.left) / width), row = Math.floor((y - box.top) / height);
+    return row >= 0 && row < ROWS && column >= 0 && column < COLUMNS ? {row, column} : null;
+  }
+
+  // The largest font size at which the 80 x 25 grid fits the space left for it.
+  fit(width, height) {
+    this.grid.style.fontSize = '100px';
+    const box = this.grid.getBoundingClientRect();
+    const size = Math.floor(100 * Math.min(width / box.width, height / box.height) * 100) / 100;
+    this.grid.style.fontSize = size + 'px';
+  }
+}
