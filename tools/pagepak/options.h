@@ -12,7 +12,7 @@
 
 namespace builder {
 
-enum class Target { Native, Dos };
+enum class Target { Native, Dos, Web };
 
 struct Options {
     std::string input;

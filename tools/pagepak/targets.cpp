@@ -1,4 +1,4 @@
-// The target dispatch: the native container and the DOS executable.
+// The target dispatch: the native container, the DOS executable and the web page.
 #include "targets.h"
 
 #include <cstdio>
@@ -9,6 +9,8 @@
 #include "format/export_name.h"
 #include "dos_viewer_image.h"
 #include "format/file_bytes.h"
+#include "web_page.h"
+#include "web_page_template.h"
 
 // Configured with PAGEPAK_DOS off, pagepak carries no DOS viewer and says so for the dos
 // target and for --info on a DOS executable.
@@ -57,6 +59,12 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
         executable.error = std::move(built.error);
         break;
     }
+    case Target::Web: {
+        web_page::Built built = web_page::makePage(web_page::pageTemplate(), header, records);
+        executable.bytes = std::move(built.bytes);
+        executable.error = std::move(built.error);
+        break;
+    }
     }
     return executable;
 }
@@ -64,6 +72,7 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
 std::string defaultOutputPath(Target target, const std::string& input) {
     std::filesystem::path path(input);
     if (target == Target::Native) return path.replace_extension().string();
+    if (target == Target::Web) return path.replace_extension(".html").string();
     // DOS: the input's base name upper-cased and cut to 8 characters, as the export name
     // makes it (characters DOS does not take become '_'), with .EXE.
     std::string name = format::exportNameFromInput(input);
@@ -80,6 +89,12 @@ Description describeExecutable(const std::string& path) {
         dos_executable::ReadResult dos = dos_executable::readExecutableFile(path, dos_viewer::image());
         if (dos.ok()) description.text = describeBlock("dos", dos.document);
         else description.error = dos.error;
+        return description;
+    }
+    if (web_page::fileStartsLikeHtml(path)) {
+        web_page::ReadResult web = web_page::readPageFile(path);
+        if (web.ok()) description.text = describeBlock("web", web.document);
+        else description.error = web.error;
         return description;
     }
     format::CheckResult native = format::checkContainerFile(path);

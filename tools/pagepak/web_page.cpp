@@ -1,0 +1,225 @@
+// Writing and reading the web container.
+#include "web_page.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "format/cp437.h"
+#include "format/layout.h"
+
+namespace web_page {
+
+namespace {
+
+constexpr char32_t NUL_GLYPH = 0x2400;  // stands for a 00h byte, which shows as a blank
+constexpr std::string_view DOCTYPE = "<!DOCTYPE html>";
+constexpr std::string_view DOCUMENT_START = "<div id=\"document\" hidden data-module=\"";
+constexpr std::string_view HEADER_ATTRIBUTE = "\" data-header=\"";
+constexpr std::string_view LINES_START = "\">";
+constexpr std::string_view LINES_END = "</div>";
+constexpr char BASE64_DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// One character of UTF-8 from text at at, moving at on; nothing for a malformed one. The
+// page holds characters of the code page's glyphs only, all in the Basic Multilingual Plane.
+std::optional<char32_t> nextUtf8(std::string_view text, size_t& at) {
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    uint8_t first = byte(at);
+    size_t length = first < 0x80 ? 1 : (first & 0xE0) == 0xC0 ? 2 : (first & 0xF0) == 0xE0 ? 3 : 0;
+    if (length == 0 || at + length > text.size()) return std::nullopt;
+    char32_t c = length == 1 ? first : length == 2 ? (first & 0x1F) : (first & 0x0F);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
+        c = c << 6 | (byte(at + i) & 0x3F);
+    }
+    at += length;
+    return c;
+}
+
+std::string toBase64(std::span<const uint8_t> bytes) {
+    std::string out;
+    for (size_t at = 0; at < bytes.size(); at += 3) {
+        uint32_t group = uint32_t{bytes[at]} << 16;
+        if (at + 1 < bytes.size()) group |= uint32_t{bytes[at + 1]} << 8;
+        if (at + 2 < bytes.size()) group |= bytes[at + 2];
+        for (size_t i = 0; i < 4; ++i)
+            out += at + i <= bytes.size() ? BASE64_DIGITS[group >> (18 - 6 * i) & 0x3F] : '=';
+    }
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> fromBase64(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    for (size_t at = 0; at < text.size(); at += 4) {
+        uint32_t group = 0;
+        size_t padding = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            char c = text[at + i];
+            const char* digit = c == '=' ? nullptr : std::char_traits<char>::find(BASE64_DIGITS, 64, c);
+            if (c == '=' && at + 4 == text.size() && i >= 2) ++padding;
+            else if (!digit || padding) return std::nullopt;
+            group = group << 6 | (digit ? static_cast<uint32_t>(digit - BASE64_DIGITS) : 0);
+        }
+        for (size_t i = 0; i < 3 - padding; ++i) bytes.push_back(static_cast<uint8_t>(group >> (16 - 8 * i)));
+    }
+    return bytes;
+}
+
+void appendEscaped(std::string& out, char32_t c) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else appendUtf8(out, c);
+}
+
+}  // namespace
+
+std::string linesText(std::span<const uint8_t> records) {
+    std::string text;
+    for (size_t at = 0; at < records.size(); at += 1 + records[at]) {
+        if (at > 0) text += '\n';
+        for (uint8_t byte : records.subspan(at + 1, records[at]))
+            appendEscaped(text, byte == 0 ? NUL_GLYPH : cp437::toUnicode(byte));
+    }
+    return text;
+}
+
+std::string titleText(std::span<const uint8_t> header, std::span<const uint8_t> records) {
+    for (size_t at = 0; at < records.size(); at += 1 + records[at]) {
+        std::span<const uint8_t> line = records.subspan(at + 1, records[at]);
+        auto isBlank = [](uint8_t byte) { return byte == ' ' || byte == 0 || byte == 0xFF; };
+        size_t first = 0, end = line.size();
+        while (first < end && isBlank(line[first])) ++first;
+        while (end > first && isBlank(line[end - 1])) --end;
+        if (first == end) continue;
+        std::string title;
+        for (uint8_t byte : line.subspan(first, end - first)) appendEscaped(title, cp437::toUnicode(byte));
+        return title;
+    }
+    std::string name;
+    for (size_t i = layout::EXPORT_NAME_OFFSET; i < header.size() && header[i] != 0; ++i) name += static_cast<char>(header[i]);
+    return name;
+}
+
+Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, std::span<const uint8_t> records) {
+    Built built;
+    size_t title = pageTemplate.find(TITLE_PLACE);
+    size_t headerAt = pageTemplate.find(HEADER_PLACE);
+    size_t lines = pageTemplate.find(LINES_PLACE);
+    if (title == std::string_view::npos || headerAt == std::string_view::npos || lines == std::string_view::npos ||
+        !(title < headerAt && headerAt < lines)) {
+        built.error = "this pagepak was built without the web target (it needs clang's wasm32 target, wasm-ld, "
+                      "wasm-opt and esbuild)";
+        return built;
+    }
+    std::string page;
+    page.append(pageTemplate.substr(0, title));
+    page.append(titleText(header, records));
+    page.append(pageTemplate.substr(title + TITLE_PLACE.size(), headerAt - title - TITLE_PLACE.size()));
+    page.append(toBase64(header));
+    page.append(pageTemplate.substr(headerAt + HEADER_PLACE.size(), lines - headerAt - HEADER_PLACE.size()));
+    page.append(linesText(records));
+    page.append(pageTemplate.substr(lines + LINES_PLACE.size()));
+    built.bytes.assign(page.begin(), page.end());
+    return built;
+}
+
+bool looksLikeHtml(std::span<const uint8_t> file) {
+    return file.size() >= DOCTYPE.size() && std::equal(DOCTYPE.begin(), DOCTYPE.end(), file.begin());
+}
+
+ReadResult readPage(std::span<const uint8_t> file) {
+    ReadResult result;
+    auto damaged = [&](const std::string& why) {
+        result.error = "not a sound web page of pagepak's: " + why;
+        return result;
+    };
+    std::string_view page(reinterpret_cast<const char*>(file.data()), file.size());
+    size_t start = page.find(DOCUMENT_START);
+    if (!looksLikeHtml(file) || start == std::string_view::npos) return damaged("it holds no document element");
+    size_t headerAt = page.find(HEADER_ATTRIBUTE, start + DOCUMENT_START.size());
+    size_t linesAt = headerAt == std::string_view::npos ? headerAt : page.find(LINES_START, headerAt + HEADER_ATTRIBUTE.size());
+    size_t linesEnd = linesAt == std::string_view::npos ? linesAt : page.find(LINES_END, linesAt);
+    if (linesEnd == std::string_view::npos) return damaged("its document element is cut short");
+
+    size_t headerStart = headerAt + HEADER_ATTRIBUTE.size();
+    std::optional<std::vector<uint8_t>> header = fromBase64(page.substr(headerStart, linesAt - headerStart));
+    if (!header || header->size() != layout::HEADER_SIZE)
+        return damaged("its header is not " + std::to_string(layout::HEADER_SIZE) + " bytes of base64");
+
+    // The records: one a line, each character back to its byte.
+    std::vector<uint8_t> records;
+    std::string_view text = page.substr(linesAt + LINES_START.size(), linesEnd - linesAt - LINES_START.size());
+    for (size_t lineStart = 0; lineStart <= text.size();) {
+        size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        size_t lengthAt = records.size();
+        records.push_back(0);
+        for (size_t at = 0; at < line.size();) {
+            std::optional<char32_t> c;
+            if (line.substr(at).starts_with("&amp;")) c = '&', at += 5;
+            else if (line.substr(at).starts_with("&lt;")) c = '<', at += 4;
+            else c = nextUtf8(line, at);
+            if (!c) return damaged("its lines are not UTF-8");
+            std::optional<uint8_t> byte = *c == NUL_GLYPH ? std::optional<uint8_t>(0) : cp437::fromUnicode(*c);
+            if (!byte) return damaged("a line holds a character that code page 437 lacks");
+            records.push_back(*byte);
+        }
+        size_t length = records.size() - lengthAt - 1;
+        if (length > layout::MAX_LINE_LENGTH)
+            return damaged("a line is longer than " + std::to_string(layout::MAX_LINE_LENGTH) + " characters");
+        records[lengthAt] = static_cast<uint8_t>(length);  // 0, an empty line, is the block check's to refuse
+        lineStart = lineEnd + 1;
+    }
+    format::CheckResult checked = format::checkBlock(*header, records);
+    if (!checked.ok()) return damaged(checked.error);
+    result.document = std::move(checked.document);
+    return result;
+}
+
+bool fileStartsLikeHtml(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string start(DOCTYPE.size(), '\0');
+    return in.read(start.data(), static_cast<std::streamsize>(start.size())) && start == DOCTYPE;
+}
+
+ReadResult readPageFile(const std::string& path) {
+    ReadResult result;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        result.error = std::string("cannot read: ") + std::strerror(errno);
+        return result;
+    }
+    // The largest page pagepak writes: every line 80 characters of five bytes (&amp;), and
+    // far more than any template. Read one byte beyond so that a larger file is recognised.
+    constexpr size_t MAX_PAGE_SIZE = (1 << 20) + size_t{layout::MAX_LINE_COUNT} * (5 * layout::MAX_LINE_LENGTH + 1);
+    std::vector<uint8_t> bytes(MAX_PAGE_SIZE + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) {
+        result.error = "cannot read: input/output error";
+        return result;
+    }
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (bytes.size() > MAX_PAGE_SIZE) {
+        result.error = "not a sound web page of pagepak's: it is larger than any page pagepak writes";
+        return result;
+    }
+    return readPage(bytes);
+}
+
+}  // namespace web_page

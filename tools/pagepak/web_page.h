@@ -1,0 +1,58 @@
+// The web container: one HTML file, the page template that the build assembled (the
+// platform layer's script, the style sheet and the WebAssembly viewer) with the document
+// filled in: its first non-blank line as the title, the header block in base64 and the
+// records as the text of a hidden element, one line each.
+#pragma once
+
+#include <stdint.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/block.h"
+
+namespace web_page {
+
+// The places in the template that the builder fills, each standing once, in this order.
+constexpr std::string_view TITLE_PLACE = "{{title}}";
+constexpr std::string_view HEADER_PLACE = "{{header}}";
+constexpr std::string_view LINES_PLACE = "{{lines}}";
+
+struct Built {
+    std::vector<uint8_t> bytes;  // the HTML file
+    std::string error;           // set when the template is missing or unsound
+};
+
+// The page for a document: header the 21-byte header block, records the line records.
+Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, std::span<const uint8_t> records);
+
+// The text of the records as the page holds it: each record's bytes as their code page
+// 437 glyphs in UTF-8 (00h, which would look like a blank, as U+2400), & and < as
+// character references, the records joined by LF.
+std::string linesText(std::span<const uint8_t> records);
+
+// The title: the first line with a character other than a blank, its outer blanks cut,
+// as escaped HTML text; the export name when every line is blank.
+std::string titleText(std::span<const uint8_t> header, std::span<const uint8_t> records);
+
+// True when the bytes start like an HTML file; readPage says whether pagepak wrote it.
+bool looksLikeHtml(std::span<const uint8_t> file);
+// The same for a file by its path; false also when it cannot be read.
+bool fileStartsLikeHtml(const std::string& path);
+
+struct ReadResult {
+    bool ok() const { return error.empty(); }
+    std::string error;  // one line saying why the file is not a sound page of pagepak's
+    format::DocumentBlock document;
+};
+
+// Reads back a page that makePage wrote: finds the document element, decodes the header
+// and the lines, and checks the block.
+ReadResult readPage(std::span<const uint8_t> file);
+
+// The same on a file by its path.
+ReadResult readPageFile(const std::string& path);
+
+}  // namespace web_page
