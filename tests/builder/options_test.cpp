@@ -24,6 +24,8 @@ TEST(Options, SpellingsOfTheOptions) {
     EXPECT_EQ(parsed.options.output, "o");
     EXPECT_EQ(parsed.options.target, builder::Target::Dos);
     EXPECT_EQ(parsed.options.input, "-in.txt");
+
+    EXPECT_EQ(parseCommandLine({"-tweb", "in.txt"}).options.target, builder::Target::Web);
 }
 
 TEST(Options, UsageErrors) {

@@ -335,6 +335,30 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
     EXPECT_EQ(readFile(work.path() + "/README.1ST"), "?\r\n");
 }
 
+// The web target takes the same options, writes INPUT's name with .html, and --info reads
+// the page back.
+TEST(Builder, WebPageBesideTheInput) {
+    TempDir work;
+    writeFile(work.path() + "/notes.txt", "\n  Notes & <more>\n\xC9\xCD\xBB\n");
+    Outcome build = runProgram({BUILDER, "-t", "web", "-a", "4e", "-e", "readme.1st", "--encoding", "cp437", "notes.txt"},
+                               in(work.path()));
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"notes.txt", "notes.html"}));
+    std::string page = readFile(work.path() + "/notes.html");
+    EXPECT_NE(page.find("<title>Notes &amp; &lt;more></title>"), std::string::npos);
+    EXPECT_NE(page.find("\"> \n  Notes &amp; &lt;more>\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97</div>"), std::string::npos);
+
+    Outcome info = runProgram({BUILDER, "--info", "notes.html"}, in(work.path()));
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out,
+              "target:          web\n"
+              "lineCount:       3\n"
+              "pages:           1\n"
+              "colourAttribute: 4E\n"
+              "export name:     README.1ST\n"
+              "document bytes:  44\n");
+}
+
 TEST(Builder, HelpAndVersion) {
     Outcome help = runProgram({BUILDER, "--help"});
     EXPECT_EQ(help.status, 0);
