@@ -56,9 +56,15 @@ function download(name, bytes) {
 
 // What went to the printer, one line of the view per CR LF, in the browser's pagination.
 function print(process) {
-  const text = cp437Text(concatenate(process.machine.printed));
-  if (!text) return;
-  $('print-view').textContent = text.split('\r\n').slice(0, -1).join('\n');
+  const bytes = concatenate(process.machine.printed);
+  if (!bytes.length) return;
+  const lines = [];
+  for (let start = 0, at = 0; at + 1 < bytes.length; at++) {
+    if (bytes[at] !== CR || bytes[at + 1] !== LF) continue;
+    lines.push(cp437Text(bytes.subarray(start, at)));
+    start = ++at + 1;
+  }
+  $('print-view').textContent = lines.join('\n');
   document.body.classList.add('printing');
   window.print();
 }
@@ -107,28 +113,37 @@ addEventListener('keydown', (event) => {
   visible.type(bytes);
 });
 
-const pc = $('pc');
-pc.addEventListener('click', (event) => {
-  if (!getSelection().isCollapsed) return;  // the end of selecting text to copy
-  const cell = screen.cellAt(event.clientX, event.clientY);
-  if (!cell || cell.row !== ROWS - 1) return;
+// A tap or a click on the status row's words; true when it was one.
+function pressStatusWord(x, y) {
+  const cell = screen.cellAt(x, y);
+  if (!cell || cell.row !== ROWS - 1) return false;
   const memory = visible.machine.text[COLOUR_SEGMENT].subarray((ROWS - 1) * COLUMNS);
   const action = statusButton(cp437Text(Array.from(memory, (c) => c & 0xFF)), cell.column);
-  if (action !== 'pad') return action && visible.type(action);
+  if (!action) return false;
+  if (action !== 'pad') return visible.type(action), true;
   if (visible.machine.cursorShape & 0x2000) visible.type([0x30]);  // a digit opens the prompt
   pad.hidden = false;
+  return true;
+}
+
+const pc = $('pc');
+pc.addEventListener('click', (event) => {
+  if (getSelection().isCollapsed) pressStatusWord(event.clientX, event.clientY);  // not the end of a selection
 });
 let touch = null;
 pc.addEventListener('touchstart', (event) => {
   touch = event.touches.length === 1 ? {x: event.touches[0].clientX, y: event.touches[0].clientY} : null;
 }, {passive: true});
+// A swipe turns the page; a tap on a word of the status row presses it (and, handled
+// here, makes no click as well).
 pc.addEventListener('touchend', (event) => {
-  const end = event.changedTouches[0];
-  const bytes = touch && swipeBytes(end.clientX - touch.x, end.clientY - touch.y);
+  const end = event.changedTouches[0], start = touch;
   touch = null;
-  if (!bytes) return;
-  event.preventDefault();
-  visible.type(bytes);
+  if (!start) return;
+  const dx = end.clientX - start.x, dy = end.clientY - start.y;
+  const bytes = swipeBytes(dx, dy);
+  if (bytes) visible.type(bytes);
+  if (bytes || (Math.hypot(dx, dy) < 10 && pressStatusWord(end.clientX, end.clientY))) event.preventDefault();
 });
 
 addEventListener('resize', fit);

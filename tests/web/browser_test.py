@@ -1,0 +1,503 @@
+#!/usr/bin/env python3
+"""The web target in headless Chromium, driven by WebDriver.
+
+Pages are written by the real pagepak (--target web) and opened from file://; keys are
+typed as a person types them (WebDriver key actions, which arrive as keydown events), taps
+and swipes come through the DevTools protocol. What the page shows is held to what the
+model PC shows for the same keys (expected_screens.json, printed by expected_screens.cpp).
+
+usage: browser_test.py --pagepak PAGEPAK --expected JSON --fixtures DIR [GROUP ...]
+Groups: KeyScripts, Switches, Network, Phone. Exits 77 when the browser cannot be had.
+"""
+
+import argparse
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+SKIPPED = 77
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    webdriver = None
+
+ARGS = None
+
+# The PC's 16 text colours, as the page's style gives them back.
+PALETTE = ["000", "00a", "0a0", "0aa", "a00", "a0a", "a50", "aaa",
+           "555", "55f", "5f5", "5ff", "f55", "f5f", "ff5", "fff"]
+RGB = ["rgb(%d, %d, %d)" % tuple(int(d * 2, 16) for d in colour) for colour in PALETTE]
+
+# Cells whose colours are compared, besides the cursor's: the corners, the middle, the
+# status row's start, its end and the column it never writes.
+SAMPLES = [(0, 0), (0, 5), (0, 79), (11, 40), (23, 0), (23, 79), (24, 0), (24, 30), (24, 78), (24, 79)]
+
+# Keys of the shared scripts as a person presses them. Extended keys by scan code.
+EXTENDED = {0x51: "PAGE_DOWN", 0x49: "PAGE_UP", 0x48: "UP", 0x50: "DOWN", 0x47: "HOME",
+            0x4F: "END", 0x3B: "F1", 0x4B: "LEFT"}
+ALT_LETTERS = {0x30: "b"}  # Alt+B gives 00h 30h
+
+READ_SCREEN = """
+const grid = document.getElementById('screen'), cursor = document.getElementById('cursor');
+const g = grid.getBoundingClientRect(), c = cursor.getBoundingClientRect();
+const colour = ([row, column]) => {
+  let at = 0;
+  for (const run of grid.children[row].children) {
+    at += run.textContent.length;
+    if (column < at) { const s = getComputedStyle(run); return [s.color, s.backgroundColor]; }
+  }
+  return null;
+};
+return {
+  text: grid.textContent,
+  rows: [...grid.children].map((row) => row.textContent),
+  state: document.body.dataset.state,
+  keysRead: Number(document.body.dataset.keysRead),
+  cursor: {hidden: cursor.hidden, left: c.left - g.left, top: c.top - g.top, height: c.height,
+           cellWidth: g.width / 80, cellHeight: g.height / 25},
+  colours: arguments[0].map(colour),
+  border: getComputedStyle(document.body).backgroundColor,
+  restart: !document.getElementById('restart').hidden,
+};
+"""
+
+# Replaces window.print: records the print view as it stands when printing is asked for.
+STUB_PRINT = """
+window.printed = [];
+window.print = () => window.printed.push({
+  text: document.getElementById('print-view').textContent,
+  printing: document.body.classList.contains('printing')});
+"""
+
+
+@functools.lru_cache(maxsize=None)
+def expected():
+    with open(ARGS.expected, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def numbered(count):
+    return "".join("Line %d\n" % n for n in range(1, count + 1))
+
+
+class Pages:
+    """Pages written by pagepak into one directory for a test class."""
+
+    def __init__(self):
+        self.directory = tempfile.mkdtemp(prefix="pagepak-web-")
+
+    def write(self, name, text=None, source=None, target="web", extra=()):
+        if source is None:
+            source = os.path.join(self.directory, name + ".txt")
+            with open(source, "w", encoding="ascii") as f:
+                f.write(text)
+        output = os.path.join(self.directory, name + (".html" if target == "web" else ""))
+        run = subprocess.run([ARGS.pagepak, "--target", target, "-o", output, *extra, source],
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            raise RuntimeError("pagepak failed: " + run.stderr)
+        return output
+
+    def remove(self):
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+
+def start_browser(mobile=False, performance_log=False):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    profile = tempfile.mkdtemp(prefix="pagepak-chromium-")
+    arguments = ["--headless=new", "--disable-gpu", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--no-first-run",
+                 "--user-data-dir=" + profile, "--window-size=1280,800"]
+    if os.geteuid() == 0:
+        arguments.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    for argument in arguments:
+        options.add_argument(argument)
+    if mobile:
+        options.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True},
+            "userAgent": "Mozilla/5.0 (Linux; Android 14) Mobile"})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", **({"performance": "ALL"} if performance_log else {})})
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.profile_directory = profile
+    return driver
+
+
+def stop_browser(driver):
+    driver.quit()
+    shutil.rmtree(driver.profile_directory, ignore_errors=True)
+
+
+class BrowserCase(unittest.TestCase):
+    mobile = False
+    performance_log = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.pages = Pages()
+        cls.driver = start_browser(cls.mobile, cls.performance_log)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_browser(cls.driver)
+        cls.pages.remove()
+
+    def open(self, page, query=""):
+        self.driver.get("file://" + page + query)
+        return self.settle(0)
+
+    def screen(self, extra_cells=()):
+        return self.driver.execute_script(READ_SCREEN, SAMPLES + list(extra_cells))
+
+    def settle(self, keys_read, state=None):
+        """Waits until the program has read this many key bytes and waits or has ended."""
+        deadline = time.monotonic() + 10
+        while True:
+            shown = self.screen()
+            if shown["keysRead"] == keys_read and shown["state"] in ((state,) if state else ("waiting", "ended")):
+                return shown
+            if time.monotonic() > deadline:
+                self.fail("the page did not settle at %d keys read (%s): %r" % (keys_read, state, shown["state"]))
+            time.sleep(0.01)
+
+    def type_dos_bytes(self, keys):
+        chain = ActionChains(self.driver)
+        at = 0
+        while at < len(keys):
+            byte = keys[at]
+            if byte == 0:
+                scan = keys[at + 1]
+                at += 2
+                if scan in EXTENDED:
+                    chain.send_keys(getattr(Keys, EXTENDED[scan]))
+                else:
+                    chain.key_down(Keys.ALT).send_keys(ALT_LETTERS[scan]).key_up(Keys.ALT)
+                continue
+            at += 1
+            if byte == 0x0D:
+                chain.send_keys(Keys.ENTER)
+            elif byte == 0x1B:
+                chain.send_keys(Keys.ESCAPE)
+            elif byte == 0x03:
+                chain.key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL)
+            elif 0x20 <= byte < 0x7F:
+                chain.send_keys(chr(byte))
+            else:
+                raise ValueError("no key gives byte %02Xh" % byte)
+        chain.perform()
+
+    def assertScreen(self, want, what):
+        """The page's screen against the model's: every row, the cursor, sampled colours."""
+        cursor = want["cursor"]
+        start, end = cursor["shape"] >> 8, cursor["shape"] & 0x1F
+        hidden = bool(start & 0x20)
+        cursor_cell = [] if hidden else [(cursor["row"], cursor["column"])]
+        got = self.screen(cursor_cell)
+        self.assertEqual(got["text"], "\n".join(got["rows"]), what + ": the grid's text is its rows")
+        for row in range(25):
+            self.assertEqual(got["rows"][row], want["rows"][row], "%s: row %d" % (what, row))
+        self.assertEqual(got["cursor"]["hidden"], hidden, what + ": the cursor shown or not")
+        if not hidden:
+            c = got["cursor"]
+            self.assertAlmostEqual(c["left"], cursor["column"] * c["cellWidth"], delta=1, msg=what + ": cursor column")
+            self.assertAlmostEqual(c["top"], (cursor["row"] + start / 8) * c["cellHeight"], delta=1, msg=what + ": cursor row")
+            self.assertAlmostEqual(c["height"], (end - start + 1) / 8 * c["cellHeight"], delta=1, msg=what + ": cursor shape")
+        for (row, column), colours in zip(SAMPLES + cursor_cell, got["colours"]):
+            attribute = int(want["attributes"][row][2 * column:2 * column + 2], 16)
+            self.assertEqual(colours, [RGB[attribute & 15], RGB[attribute >> 4]],
+                             "%s: colours of row %d column %d (attribute %02X)" % (what, row, column, attribute))
+        if want["border"] >= 0:
+            self.assertEqual(got["border"], RGB[want["border"] & 15], what + ": border")
+        return got
+
+
+class KeyScripts(BrowserCase):
+    """The shared key-script tables: after each script and after the closing Esc."""
+
+    def test_every_script_shows_what_the_model_shows(self):
+        pages = {}
+        for case in expected()["cases"]:
+            with self.subTest(case["name"]):
+                if case["lines"] not in pages:
+                    pages[case["lines"]] = self.pages.write("lines%d" % case["lines"], numbered(case["lines"]))
+                self.open(pages[case["lines"]])
+                self.type_dos_bytes(case["keys"])
+                self.settle(len(case["keys"]), "waiting")
+                shown = self.assertScreen(case["waiting"], case["name"])
+                self.assertEqual(shown["rows"][0].rstrip(), "Line %d" % (case["top"] + 1))
+                self.type_dos_bytes([0x1B])
+                self.settle(len(case["keys"]) + 1, "ended")
+                shown = self.assertScreen(case["ended"], case["name"] + ", then Esc")
+                self.assertTrue(shown["restart"], "a control starts the document again")
+
+    def test_start_again_after_esc(self):
+        page = self.pages.write("again", numbered(30))
+        self.open(page)
+        self.type_dos_bytes([0, 0x51, 0x1B])
+        self.settle(3, "ended")
+        self.driver.find_element("id", "restart").click()
+        shown = self.settle(0, "waiting")
+        self.assertEqual(shown["rows"][0].rstrip(), "Line 1")
+        self.assertFalse(shown["restart"])
+
+    def test_browser_shortcuts_the_viewer_has_no_use_for_still_work(self):
+        page = self.pages.write("shortcut", numbered(30))
+        self.open(page)
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).perform()
+        shown = self.settle(1, "waiting")  # Ctrl+A reached the viewer as 01h and changed nothing
+        self.assertEqual(shown["rows"][0].rstrip(), "Line 1")
+        self.assertIn("Line 1", self.driver.execute_script("return getSelection().toString()"))
+
+
+class Switches(BrowserCase):
+    """The command tail from the address, and the controls beside the screen."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.page = cls.pages.write("lines203", numbered(203))
+
+    def switch(self, name):
+        return next(s for s in expected()["switches"] if s["name"] == name)
+
+    def open_tail(self, tail):
+        return self.open(self.page, "?" + urllib.parse.quote(tail[1:], safe="/"))
+
+    def test_tails_that_end_at_once_show_what_dos_shows(self):
+        for name in ("usage", "upper-case F", "two blanks before /c"):
+            with self.subTest(name):
+                case = self.switch(name)
+                self.open_tail(case["tail"])
+                self.settle(0, "ended")
+                self.assertScreen(case["screen"], name)
+
+    def test_snow_safe_still_starts_the_viewer(self):
+        case = self.switch("snow-safe")
+        self.open_tail(case["tail"])
+        self.type_dos_bytes(case["keys"])
+        self.settle(len(case["keys"]), "waiting")
+        self.assertScreen(case["screen"], "/c")
+
+    def expected_print_view(self):
+        return "\n".join("Line %d" % n for n in range(1, 204))
+
+    def test_printing_asks_and_opens_the_print_view(self):
+        case = self.switch("printer question")
+        self.open_tail(case["tail"])
+        self.assertScreen(case["screen"], "/h")
+        self.driver.execute_script(STUB_PRINT)
+        self.type_dos_bytes([ord("y")])
+        self.settle(1, "ended")
+        printed = self.driver.execute_script("return window.printed")
+        self.assertEqual(printed, [{"text": self.expected_print_view(), "printing": True}])
+
+        declined = self.switch("printer declined")
+        self.open_tail(declined["tail"])
+        self.driver.execute_script(STUB_PRINT)
+        self.type_dos_bytes(declined["keys"])
+        self.settle(1, "ended")
+        self.assertScreen(declined["screen"], "/h, then n")
+        self.assertEqual(self.driver.execute_script("return window.printed"), [])
+
+    def test_print_control_prints_beside_the_viewer(self):
+        self.open(self.page)
+        self.driver.execute_script(STUB_PRINT)
+        self.driver.find_element("id", "print").click()
+        deadline = time.monotonic() + 10
+        while not self.driver.execute_script("return window.printed.length") and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertEqual(self.driver.execute_script("return window.printed")[0]["text"], self.expected_print_view())
+        shown = self.settle(0, "waiting")  # the viewer on screen goes on as it was
+        self.assertEqual(shown["rows"][0].rstrip(), "Line 1")
+
+    def download(self, start):
+        directory = tempfile.mkdtemp(prefix="pagepak-download-", dir=self.pages.directory)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": directory})
+        start()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            names = os.listdir(directory)
+            if names and not any(n.endswith(".crdownload") for n in names):
+                break
+            time.sleep(0.05)
+        self.assertEqual(len(names), 1, names)
+        with open(os.path.join(directory, names[0]), "rb") as f:
+            return names[0], f.read()
+
+    def test_export_downloads_the_bytes_the_native_export_writes(self):
+        source = os.path.join(ARGS.fixtures, "manual203.txt")
+        page = self.pages.write("manual", source=source)
+        native = self.pages.write("manual-native", source=source, target="native")
+        directory = tempfile.mkdtemp(dir=self.pages.directory)
+        subprocess.run([native, "/f"], cwd=directory, check=True, stdin=subprocess.DEVNULL)
+        [name] = os.listdir(directory)
+        with open(os.path.join(directory, name), "rb") as f:
+            exported = f.read()
+
+        self.assertEqual(self.download(lambda: self.open(page, "?/f")), (name, exported))
+        self.settle(0, "ended")
+        self.open(page)
+        self.assertEqual(self.download(lambda: self.driver.find_element("id", "save").click()), (name, exported))
+        shown = self.settle(0, "waiting")
+        self.assertFalse(shown["restart"], "saving leaves the viewer running")
+
+
+class Network(BrowserCase):
+    """Nothing fetched: from file:// and from a static web server."""
+
+    performance_log = True
+
+    def requests(self, document):
+        """Every request made for the document at this address, its own load included."""
+        urls = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent" and message["params"].get("documentURL") == document:
+                urls.append(message["params"]["request"]["url"])
+        return urls
+
+    def use_the_viewer(self):
+        self.type_dos_bytes([0, 0x51, 0, 0x4F, ord("3"), ord("2"), 0x0D])
+        shown = self.settle(7, "waiting")
+        self.assertEqual(shown["rows"][0].rstrip(), "Line 25")
+        return shown
+
+    def assertNothingFetched(self, url):
+        self.assertEqual(self.requests(url), [url])
+        self.assertEqual(self.driver.execute_script("return performance.getEntriesByType('resource').length"), 0)
+        severe = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+        self.assertEqual(severe, [], "no errors, no refusals by the policy")
+
+    def test_from_file_fetches_nothing(self):
+        page = self.pages.write("lines60", numbered(60))
+        self.open(page)
+        self.use_the_viewer()
+        self.assertNothingFetched("file://" + page)
+        policy = self.driver.execute_script(
+            "return document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+        self.assertTrue(policy.startswith("default-src 'none'; script-src 'sha256-"), policy)
+
+    def test_from_a_static_web_server(self):
+        page = self.pages.write("served", numbered(60))
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=self.pages.directory)
+        handler.log_message = lambda *arguments: None
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            url = "http://127.0.0.1:%d/%s" % (server.server_address[1], os.path.basename(page))
+            self.driver.get(url)
+            self.settle(0, "waiting")
+            self.use_the_viewer()
+            self.assertNothingFetched(url)
+        finally:
+            server.shutdown()
+            server.server_close()
+
+
+class Phone(BrowserCase):
+    """A phone-sized window with touch: the grid fits, swipes turn pages, the status row's
+    words and the number pad act as keys."""
+
+    mobile = True
+
+    def touch(self, kind, x, y):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y}]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def swipe(self, x, y_from, y_to):
+        self.touch("touchStart", x, y_from)
+        for step in range(1, 6):
+            self.touch("touchMove", x, y_from + (y_to - y_from) * step / 5)
+        self.touch("touchEnd", x, y_to)
+
+    def tap(self, x, y):
+        self.driver.execute_cdp_cmd("Input.synthesizeTapGesture", {"x": x, "y": y, "gestureSourceType": "touch"})
+
+    def cell_centre(self, row, column):
+        box = self.driver.execute_script("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+        return box["left"] + (column + 0.5) * box["width"] / 80, box["top"] + (row + 0.5) * box["height"] / 25
+
+    def test_the_grid_fits_and_touch_works_the_viewer(self):
+        page = self.pages.write("lines203", numbered(203))
+        self.open(page)
+        fit = self.driver.execute_script("""
+            const box = document.getElementById('screen').getBoundingClientRect(), page = document.scrollingElement;
+            return {box: box.toJSON(), width: innerWidth, height: innerHeight,
+                    scrollWidth: page.scrollWidth, scrollHeight: page.scrollHeight};""")
+        self.assertEqual(fit["width"], 390)
+        self.assertGreaterEqual(fit["box"]["left"], 0)
+        self.assertLessEqual(fit["box"]["right"], fit["width"])
+        self.assertLessEqual(fit["box"]["bottom"], fit["height"])
+        self.assertGreater(fit["box"]["width"], 0.9 * fit["width"], "the grid takes the window's width")
+        self.assertLessEqual(fit["scrollWidth"], fit["width"], "no scrolling sideways")
+        self.assertLessEqual(fit["scrollHeight"], fit["height"], "no scrolling down")
+
+        x, y = self.cell_centre(12, 40)
+        self.swipe(x, y + 60, y - 60)  # up: the next page
+        self.assertEqual(self.settle(2, "waiting")["rows"][0].rstrip(), "Line 25")
+        self.swipe(x, y - 60, y + 60)  # down: the page before
+        self.assertEqual(self.settle(4, "waiting")["rows"][0].rstrip(), "Line 1")
+
+        self.tap(*self.cell_centre(24, 7))  # "PgDn"
+        self.assertEqual(self.settle(6, "waiting")["rows"][0].rstrip(), "Line 25")
+        self.tap(*self.cell_centre(24, 21))  # "End"
+        self.assertEqual(self.settle(8, "waiting")["rows"][0].rstrip(), "Line 180")
+
+        self.tap(*self.cell_centre(24, 30))  # "(0-9)": the pad, and the prompt opened by a digit
+        shown = self.settle(9, "waiting")
+        self.assertIn("Page:", shown["rows"][24])
+        self.assertFalse(self.driver.find_element("id", "pad").get_attribute("hidden"))
+        for label in ("3", "Enter"):  # the pad's keys are buttons, pressed as buttons are
+            self.driver.find_element("xpath", "//div[@id='pad']/button[text()='%s']" % label).click()
+        shown = self.settle(11, "waiting")
+        self.assertEqual(shown["rows"][0].rstrip(), "Line 49")
+        self.assertNotIn("Page:", shown["rows"][24])
+        self.assertTrue(self.driver.find_element("id", "pad").get_attribute("hidden"), "the pad closes with the prompt")
+
+        self.tap(*self.cell_centre(24, 37))  # "Esc:Exit"
+        self.settle(12, "ended")
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--pagepak", required=True)
+    parser.add_argument("--expected", required=True)
+    parser.add_argument("--fixtures", required=True)
+    ARGS, rest = parser.parse_known_args()
+    missing = [path for path in (CHROMIUM, CHROMEDRIVER) if not os.path.exists(path)]
+    if webdriver is None or missing:
+        print("skipped: needs chromium, chromium-driver and python3-selenium (%s)" % (missing or "selenium"))
+        return SKIPPED
+    probe = Pages()
+    try:
+        probe.write("probe", "x\n")
+    except RuntimeError as error:
+        if "without the web target" in str(error):
+            print("skipped:", error)
+            return SKIPPED
+        raise
+    finally:
+        probe.remove()
+    program = unittest.main(argv=[sys.argv[0], "-v"] + rest, exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
