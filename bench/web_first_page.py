@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""The web page beside the plain text, in one headless Chromium.
+
+Writes the page for a text document with pagepak --target web and prints its overhead (the
+page's size less the text file's) and the time from navigation start to the first page
+painted, beside the same browser opening the .txt itself; and both ratios: the overhead to
+its goal, and the page's time to the text's.
+The goals: an overhead of at most 24 KB and a first page at most 1.5 times the text's time.
+
+The first page counts as painted at the first frame after it is in the document: for the
+page, when the program first waits for a key (the body's data-state becomes "waiting");
+for the text, when its DOM is complete. The same script, put into both before they load,
+takes both times. Runs alternate between the two; the figures are medians.
+
+usage: bench/web_first_page.py [PAGEPAK [TEXT_FILE]]   (run /usr/bin/python3: Debian's Selenium)
+"""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+DEFAULT_PAGEPAK = os.path.join(ROOT, "build", "tools", "pagepak", "pagepak")
+DEFAULT_TEXT = os.path.join(ROOT, "docs", "guide.txt")
+RUNS = 21
+OVERHEAD_GOAL = 24 * 1024
+TIME_GOAL = 1.5
+
+# Marks "first page" at the first frame painted after the page is there.
+MARK_FIRST_PAGE = """
+(() => {
+  const painted = () => requestAnimationFrame(() => setTimeout(() => performance.mark('first page')));
+  if (document.contentType === 'text/plain') return addEventListener('DOMContentLoaded', painted);
+  const watch = new MutationObserver(() => {
+    if (document.body?.dataset.state !== 'waiting') return;
+    watch.disconnect();
+    painted();
+  });
+  watch.observe(document, {attributes: true, subtree: true, attributeFilter: ['data-state']});
+})();
+"""
+
+
+def start_browser(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ["--headless=new", "--disable-gpu", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync", "--no-first-run",
+                     "--user-data-dir=" + profile, "--window-size=1280,800"]:
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": MARK_FIRST_PAGE})
+    return driver
+
+
+def first_page_ms(driver, path):
+    driver.get("about:blank")
+    driver.get("file://" + path)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        marks = driver.execute_script("return performance.getEntriesByName('first page').map((m) => m.startTime)")
+        if marks:
+            return marks[0]
+        time.sleep(0.005)
+    raise RuntimeError("no first page in " + path)
+
+
+def main():
+    pagepak = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_PAGEPAK
+    text = sys.argv[2] if len(sys.argv) > 2 else DEFAULT_TEXT
+    work = tempfile.mkdtemp(prefix="pagepak-bench-")
+    try:
+        page = os.path.join(work, "document.html")
+        plain = os.path.join(work, "document.txt")
+        shutil.copyfile(text, plain)
+        subprocess.run([pagepak, "--target", "web", "-o", page, text], check=True)
+        text_size, page_size = os.path.getsize(plain), os.path.getsize(page)
+        driver = start_browser(os.path.join(work, "profile"))
+        try:
+            first_page_ms(driver, page)  # the first start of the browser's own machinery
+            first_page_ms(driver, plain)
+            times = {page: [], plain: []}
+            for _ in range(RUNS):
+                for path in (page, plain):
+                    times[path].append(first_page_ms(driver, path))
+            version = driver.capabilities.get("browserVersion", "?")
+        finally:
+            driver.quit()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    overhead = page_size - text_size
+    page_ms, text_ms = statistics.median(times[page]), statistics.median(times[plain])
+    print("document:   %s, %d bytes" % (os.path.relpath(text, ROOT), text_size))
+    print("browser:    headless Chromium %s, file://, median of %d runs each" % (version, RUNS))
+    print("page size:  %d bytes (%.2f x the text); overhead %d bytes" % (page_size, page_size / text_size, overhead))
+    print("first page: page %.1f ms, plain text %.1f ms" % (page_ms, text_ms))
+    print("ratios:     overhead / %d = %.2f (goal: at most 1); first page page / text = %.2f (goal: at most %.1f)"
+          % (OVERHEAD_GOAL, overhead / OVERHEAD_GOAL, page_ms / text_ms, TIME_GOAL))
+
+
+if __name__ == "__main__":
+    main()
