@@ -255,6 +255,17 @@ class KeyScripts(BrowserCase):
         self.assertEqual(shown["rows"][0].rstrip(), "Line 1")
         self.assertFalse(shown["restart"])
 
+    def test_screen_readers_get_the_page_text(self):
+        page = self.pages.write("spoken", numbered(30))
+        self.open(page)
+        self.type_dos_bytes([0, 0x51])
+        self.settle(2, "waiting")
+        spoken = self.driver.find_element("id", "spoken")
+        self.assertEqual(spoken.get_attribute("aria-live"), "polite")
+        lines = spoken.get_attribute("textContent").split("\n")
+        self.assertEqual(lines[:6], ["Line 25", "Line 26", "Line 27", "Line 28", "Line 29", "Line 30"])
+        self.assertTrue(lines[-1].startswith("Keys: PgDn PgUp Home End"), lines[-1])
+
     def test_browser_shortcuts_the_viewer_has_no_use_for_still_work(self):
         page = self.pages.write("shortcut", numbered(30))
         self.open(page)

@@ -154,8 +154,8 @@ class Process {
       dosReadKey: () => this.readKey(false),
       dosReadKeyCheckBreak: () => this.readKey(true),
       dosCreateFile: (name, handleAt) => {
-        const end = bytes(name, 13).indexOf(0);
-        pc.files.push({name: String.fromCharCode(...bytes(name, end)), chunks: [], open: true});
+        const field = bytes(name, 13), end = field.indexOf(0);
+        pc.files.push({name: String.fromCharCode(...field.subarray(0, end < 0 ? 13 : end)), chunks: [], open: true});
         store16(handleAt, FIRST_FILE + pc.files.length - 1);
         return false;
       },
