@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 namespace format {
 
@@ -48,10 +47,16 @@ std::optional<std::string> normaliseExportName(std::string_view given) {
 }
 
 std::string exportNameFromInput(std::string_view inputPath) {
-    std::filesystem::path file = std::filesystem::path(inputPath).filename();
-    std::string stem = file.stem().string();
-    std::string extension = file.extension().string();
-    if (!extension.empty()) extension.erase(0, 1);  // the dot
+    // The file name and its stem and extension as std::filesystem::path takes them apart:
+    // a leading dot (".profile") and the names "." and ".." have no extension. Done by
+    // hand: this file is linked into the Windows viewer, where <filesystem> would bring in
+    // half a megabyte of locale code.
+    size_t slash = inputPath.rfind('/');
+    std::string_view file = slash == std::string_view::npos ? inputPath : inputPath.substr(slash + 1);
+    size_t dot = file == ".." ? std::string_view::npos : file.rfind('.');
+    if (dot == 0) dot = std::string_view::npos;
+    std::string_view stem = file.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view{} : file.substr(dot + 1);
     std::string base = dosPart(stem, 8);
     std::string suffix = dosPart(extension, 3);
     return base + "." + (suffix.empty() ? "TXT" : suffix);
