@@ -1,0 +1,279 @@
+// The console window: the screen buffer the viewer draws in, and everything it gives back.
+//
+// The PC's attribute byte and the console's cell attribute share their bit layout
+// (FOREGROUND_BLUE is 01h ... BACKGROUND_INTENSITY 80h), so a text-memory cell becomes a
+// CHAR_INFO with the same attribute and the character's code page 437 glyph. A window
+// larger than 80 x 25 shows the screen in its top-left corner and the border colour around
+// it, as a monitor shows its overscan; a smaller one shows what fits and a notice.
+#include "platform/windows/console.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "format/cp437.h"
+
+static_assert(FOREGROUND_BLUE == 0x01 && FOREGROUND_GREEN == 0x02 && FOREGROUND_RED == 0x04 &&
+              FOREGROUND_INTENSITY == 0x08 && BACKGROUND_BLUE == 0x10 && BACKGROUND_GREEN == 0x20 &&
+              BACKGROUND_RED == 0x40 && BACKGROUND_INTENSITY == 0x80,
+              "console attributes are the PC's attribute bits");
+
+namespace windows_console {
+
+namespace {
+
+using windows_pc::COLUMNS;
+using windows_pc::ROWS;
+
+constexpr uint8_t MONO_TEXT_MODE_LINES = 14, COLOUR_TEXT_MODE_LINES = 8;
+
+struct State {
+    CRITICAL_SECTION lock;
+    bool opened = false, restored = false;
+    HANDLE original = INVALID_HANDLE_VALUE;  // the screen buffer active at start
+    CONSOLE_CURSOR_INFO originalCursor{};
+    bool cursorChanged = false;
+    HANDLE input = nullptr;
+    DWORD inputMode = 0;
+    bool inputModeNoted = false;
+
+    HANDLE screen = INVALID_HANDLE_VALUE;  // the viewer's own
+    bool active = false;
+    // What the console shows: the window's size when it was laid out, the border colour
+    // around the screen, and each row as last written (valid only when rowShown).
+    SHORT width = 0, height = 0;
+    int border = -1;
+    uint16_t shownCells[ROWS][COLUMNS] = {};
+    bool rowShown[ROWS] = {};
+    CONSOLE_CURSOR_INFO shownCursor{};
+    COORD shownCursorAt{-1, -1};
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+class Locked {
+public:
+    Locked() { EnterCriticalSection(&state().lock); }
+    ~Locked() { LeaveCriticalSection(&state().lock); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+};
+
+HANDLE standardHandle(unsigned handle) {
+    return GetStdHandle(handle == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+// The BIOS cursor shape as the console's: start line 20h hides it; otherwise its height
+// in scan lines of the mode's character cell, as a percentage.
+CONSOLE_CURSOR_INFO cursorInfo(uint16_t shape) {
+    CONSOLE_CURSOR_INFO info{};
+    uint8_t start = static_cast<uint8_t>(shape >> 8), end = static_cast<uint8_t>(shape);
+    info.bVisible = !(start & 0x20) && start <= end;
+    unsigned cellLines = end >= COLOUR_TEXT_MODE_LINES ? MONO_TEXT_MODE_LINES : COLOUR_TEXT_MODE_LINES;
+    unsigned percent = info.bVisible ? (end - start + 1u) * 100u / cellLines : 25u;
+    info.dwSize = std::clamp(percent, 1u, 100u);
+    return info;
+}
+
+SMALL_RECT windowOf(HANDLE buffer, COORD& size) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(buffer, &info)) {
+        size = {static_cast<SHORT>(COLUMNS), static_cast<SHORT>(ROWS)};
+        return {0, 0, static_cast<SHORT>(COLUMNS - 1), static_cast<SHORT>(ROWS - 1)};
+    }
+    size = info.dwSize;
+    return info.srWindow;
+}
+
+// The window anew: the whole buffer in the border colour, every row to be written again,
+// and the notice when the screen does not fit.
+void layOut(State& s, SHORT width, SHORT height, uint8_t border) {
+    s.width = width;
+    s.height = height;
+    s.border = border;
+    COORD size{};
+    windowOf(s.screen, size);
+    DWORD cells = static_cast<DWORD>(size.X) * static_cast<DWORD>(size.Y), done = 0;
+    FillConsoleOutputCharacterW(s.screen, L' ', cells, {0, 0}, &done);
+    FillConsoleOutputAttribute(s.screen, static_cast<WORD>((border & 0x0F) << 4), cells, {0, 0}, &done);
+    std::fill(std::begin(s.rowShown), std::end(s.rowShown), false);
+    if (width >= static_cast<SHORT>(COLUMNS) && height >= static_cast<SHORT>(ROWS)) return;
+
+    // The notice takes the line below the screen when there is one, else the last line.
+    char notice[96];
+    int length = std::snprintf(notice, sizeof notice, " Window %dx%d: make it at least 80x25 to see the whole page ",
+                               width, height);
+    length = std::min<int>(length, width);
+    CHAR_INFO line[96];
+    for (int i = 0; i < length; ++i) {
+        line[i].Char.UnicodeChar = static_cast<WCHAR>(notice[i]);
+        line[i].Attributes = 0x70;  // black on light grey, like a reverse-video line
+    }
+    SHORT row = static_cast<SHORT>(std::min<int>(height - 1, ROWS));
+    SMALL_RECT region{0, row, static_cast<SHORT>(length - 1), row};
+    WriteConsoleOutputW(s.screen, line, {static_cast<SHORT>(length), 1}, {0, 0}, &region);
+}
+
+}  // namespace
+
+void open() {
+    State& s = state();
+    InitializeCriticalSection(&s.lock);
+    s.opened = true;
+    // The active screen buffer, even when standard output is redirected.
+    s.original = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (s.original != INVALID_HANDLE_VALUE && !GetConsoleCursorInfo(s.original, &s.originalCursor)) {
+        CloseHandle(s.original);
+        s.original = INVALID_HANDLE_VALUE;
+    }
+}
+
+bool hasScreen() { return state().original != INVALID_HANDLE_VALUE; }
+
+bool takenOver() { return state().active; }
+
+void takeOver() {
+    State& s = state();
+    Locked locked;
+    if (s.restored || s.active || !hasScreen()) return;
+    s.screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (s.screen == INVALID_HANDLE_VALUE) return;
+    // As large as the window and no larger: no scroll bars, nothing below the screen.
+    COORD size{};
+    SMALL_RECT window = windowOf(s.original, size);
+    COORD windowSize{static_cast<SHORT>(window.Right - window.Left + 1), static_cast<SHORT>(window.Bottom - window.Top + 1)};
+    SetConsoleScreenBufferSize(s.screen, windowSize);
+    if (!SetConsoleActiveScreenBuffer(s.screen)) {
+        CloseHandle(s.screen);
+        s.screen = INVALID_HANDLE_VALUE;
+        return;
+    }
+    s.active = true;
+}
+
+void show(const windows_pc::Machine& machine) {
+    State& s = state();
+    Locked locked;
+    if (s.restored || !hasScreen()) return;
+    if (!s.active) {
+        // Before the screen is taken over (the printer question) the cursor is hidden or
+        // shown where the console has it.
+        CONSOLE_CURSOR_INFO wanted = cursorInfo(machine.cursorShape);
+        wanted.dwSize = s.originalCursor.dwSize;
+        SetConsoleCursorInfo(s.original, &wanted);
+        s.cursorChanged = true;
+        return;
+    }
+
+    COORD size{};
+    SMALL_RECT window = windowOf(s.screen, size);
+    SHORT width = static_cast<SHORT>(window.Right - window.Left + 1);
+    SHORT height = static_cast<SHORT>(window.Bottom - window.Top + 1);
+    if (width != s.width || height != s.height || machine.border != s.border) layOut(s, width, height, machine.border);
+
+    bool small = width < static_cast<SHORT>(COLUMNS) || height < static_cast<SHORT>(ROWS);
+    unsigned rowsShown = height > static_cast<SHORT>(ROWS) ? ROWS : static_cast<unsigned>(small ? height - 1 : height);
+    unsigned columnsShown = std::min<unsigned>(COLUMNS, static_cast<unsigned>(width));
+    for (unsigned row = 0; row < rowsShown; ++row) {
+        const uint16_t* cells = machine.textMemory + row * COLUMNS;
+        if (s.rowShown[row] && std::memcmp(s.shownCells[row], cells, sizeof s.shownCells[row]) == 0) continue;
+        CHAR_INFO line[COLUMNS];
+        for (unsigned column = 0; column < columnsShown; ++column) {
+            line[column].Char.UnicodeChar = static_cast<WCHAR>(cp437::toUnicode(static_cast<uint8_t>(cells[column])));
+            line[column].Attributes = static_cast<WORD>(cells[column] >> 8);
+        }
+        SHORT y = static_cast<SHORT>(window.Top + row);
+        SMALL_RECT region{window.Left, y, static_cast<SHORT>(window.Left + columnsShown - 1), y};
+        if (!WriteConsoleOutputW(s.screen, line, {static_cast<SHORT>(columnsShown), 1}, {0, 0}, &region)) continue;
+        std::memcpy(s.shownCells[row], cells, sizeof s.shownCells[row]);
+        s.rowShown[row] = true;
+    }
+
+    // The cursor only where the screen is shown.
+    CONSOLE_CURSOR_INFO cursor = cursorInfo(machine.cursorShape);
+    if (machine.cursorRow >= rowsShown || machine.cursorColumn >= columnsShown) cursor.bVisible = FALSE;
+    COORD at{static_cast<SHORT>(window.Left + machine.cursorColumn), static_cast<SHORT>(window.Top + machine.cursorRow)};
+    if (cursor.bVisible && (at.X != s.shownCursorAt.X || at.Y != s.shownCursorAt.Y)) {
+        SetConsoleCursorPosition(s.screen, at);
+        s.shownCursorAt = at;
+    }
+    if (cursor.bVisible != s.shownCursor.bVisible || cursor.dwSize != s.shownCursor.dwSize) {
+        SetConsoleCursorInfo(s.screen, &cursor);
+        s.shownCursor = cursor;
+    }
+}
+
+void noteInputMode(void* input, uint32_t mode) {
+    State& s = state();
+    Locked locked;
+    if (s.inputModeNoted) return;
+    s.input = input;
+    s.inputMode = mode;
+    s.inputModeNoted = true;
+}
+
+void restore() {
+    State& s = state();
+    if (!s.opened) return;
+    Locked locked;
+    if (s.restored) return;
+    s.restored = true;
+    if (s.active) SetConsoleActiveScreenBuffer(s.original);
+    if (s.cursorChanged) SetConsoleCursorInfo(s.original, &s.originalCursor);
+    if (s.inputModeNoted) SetConsoleMode(s.input, s.inputMode);
+}
+
+bool isConsole(unsigned handle) {
+    DWORD mode;
+    return GetConsoleMode(standardHandle(handle), &mode) != 0;
+}
+
+bool writeStandard(unsigned handle, const uint8_t* bytes, size_t count) {
+    HANDLE out = standardHandle(handle);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
+    if (isConsole(handle)) {
+        WCHAR text[256];
+        while (count > 0) {
+            DWORD chunk = static_cast<DWORD>(std::min<size_t>(count, 256)), written = 0;
+            // Control bytes act as they do on a console (CR, LF, BS, BEL); every other byte
+            // is its glyph.
+            for (DWORD i = 0; i < chunk; ++i)
+                text[i] = bytes[i] < 0x20 ? static_cast<WCHAR>(bytes[i]) : static_cast<WCHAR>(cp437::toUnicode(bytes[i]));
+            if (!WriteConsoleW(out, text, chunk, &written, nullptr) || written != chunk) return false;
+            bytes += chunk;
+            count -= chunk;
+        }
+        return true;
+    }
+    while (count > 0) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(count, 1 << 20)), written = 0;
+        if (!WriteFile(out, bytes, chunk, &written, nullptr) || written == 0) return false;
+        bytes += written;
+        count -= written;
+    }
+    return true;
+}
+
+void writeMessage(unsigned handle, const char* utf8, size_t count) {
+    HANDLE out = standardHandle(handle);
+    if (!isConsole(handle)) {
+        writeStandard(handle, reinterpret_cast<const uint8_t*>(utf8), count);
+        return;
+    }
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(count), nullptr, 0);
+    if (length <= 0) return;
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(count), text.data(), length);
+    DWORD written;
+    WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+}  // namespace windows_console
