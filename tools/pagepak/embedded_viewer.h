@@ -10,4 +10,8 @@ namespace builder {
 // The native viewer executable, without a document.
 std::span<const uint8_t> nativeViewer();
 
+// The Windows viewer executable, without a document; empty when this builder was built
+// without the Windows target.
+std::span<const uint8_t> windowsViewer();
+
 }  // namespace builder

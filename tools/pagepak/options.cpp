@@ -13,8 +13,9 @@ const char USAGE_TEXT[] =
     "\n"
     "  -o, --output FILE        the executable to write (default: INPUT without its extension;\n"
     "                           for dos, INPUT's base name upper-cased, cut to 8, with .EXE;\n"
-    "                           for web, INPUT with .html)\n"
-    "  -t, --target TARGET      native (the default), dos or web (one HTML file)\n"
+    "                           for web, INPUT with .html; for windows, INPUT without its\n"
+    "                           extension, with .win.exe)\n"
+    "  -t, --target TARGET      native (the default), dos, web (one HTML file) or windows\n"
     "  -a, --attribute HH       page colours as two hexadecimal digits, background then\n"
     "                           foreground (default: 1F, bright white on blue)\n"
     "  -e, --export-name NAME   the DOS 8.3 file name that /f writes (default: made from INPUT)\n"
@@ -60,7 +61,8 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
         if (value == "native") options.target = Target::Native;
         else if (value == "dos") options.target = Target::Dos;
         else if (value == "web") options.target = Target::Web;
-        else return "unknown target '" + value + "' (choose native, dos or web)";
+        else if (value == "windows") options.target = Target::Windows;
+        else return "unknown target '" + value + "' (choose native, dos, web or windows)";
     } else if (name == "attribute") {
         options.attribute = value;
     } else if (name == "export-name") {

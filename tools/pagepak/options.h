@@ -12,7 +12,7 @@
 
 namespace builder {
 
-enum class Target { Native, Dos, Web };
+enum class Target { Native, Dos, Web, Windows };
 
 struct Options {
     std::string input;

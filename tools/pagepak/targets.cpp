@@ -1,8 +1,11 @@
-// The target dispatch: the native container, the DOS executable and the web page.
+// The target dispatch: the native container, the DOS executable, the web page and the
+// Windows container.
 #include "targets.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "dos_executable.h"
 #include "embedded_viewer.h"
@@ -11,6 +14,7 @@
 #include "format/file_bytes.h"
 #include "web_page.h"
 #include "web_page_template.h"
+#include "format/little_endian.h"
 
 // Configured with PAGEPAK_DOS off, pagepak carries no DOS viewer and says so for the dos
 // target and for --info on a DOS executable.
@@ -40,6 +44,16 @@ std::string describeBlock(const char* target, const format::DocumentBlock& docum
     return text;
 }
 
+// MZ, and at the offset its header's word at 3Ch gives, the PE signature.
+bool fileIsPe(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t mz[64] = {};
+    if (!in.read(reinterpret_cast<char*>(mz), sizeof mz) || mz[0] != 'M' || mz[1] != 'Z') return false;
+    uint32_t at = format::getU32(mz + 0x3C);
+    char signature[4] = {};
+    return in.seekg(at) && in.read(signature, sizeof signature) && std::memcmp(signature, "PE\0\0", 4) == 0;
+}
+
 }  // namespace
 
 Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records) {
@@ -48,6 +62,14 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
     case Target::Native:
         executable.bytes = format::appendDocument(nativeViewer(), header, records);
         executable.runBit = true;
+        break;
+    case Target::Windows:
+        if (windowsViewer().empty()) {
+            executable.error = "this pagepak was built without the Windows viewer (the build found no mingw-w64)";
+            break;
+        }
+        executable.bytes = format::appendDocument(windowsViewer(), header, records);
+        executable.runBit = true;  // where Wine is registered with the kernel, it runs as it is
         break;
     case Target::Dos: {
         if (dos_viewer::image().empty()) {
@@ -73,6 +95,10 @@ std::string defaultOutputPath(Target target, const std::string& input) {
     std::filesystem::path path(input);
     if (target == Target::Native) return path.replace_extension().string();
     if (target == Target::Web) return path.replace_extension(".html").string();
+    // Windows: ".win.exe" in place of the extension. The DOS target's default name never
+    // holds a dot before its .EXE, so the two cannot be one file, even where the file
+    // system ignores case.
+    if (target == Target::Windows) return path.replace_extension(".win.exe").string();
     // DOS: the input's base name upper-cased and cut to 8 characters, as the export name
     // makes it (characters DOS does not take become '_'), with .EXE.
     std::string name = format::exportNameFromInput(input);
@@ -81,6 +107,13 @@ std::string defaultOutputPath(Target target, const std::string& input) {
 
 Description describeExecutable(const std::string& path) {
     Description description;
+    // A Windows document is a PE file, which starts with MZ too: told apart first.
+    if (fileIsPe(path)) {
+        format::CheckResult windows = format::checkContainerFile(path);
+        if (windows.ok()) description.text = describeBlock("windows", windows.document);
+        else description.error = windows.error;
+        return description;
+    }
     if (dos_executable::fileStartsWithMz(path)) {
         if (dos_viewer::image().empty()) {
             description.error = NO_DOS_VIEWER;
