@@ -18,6 +18,10 @@ class PaneGrid {
 public:
     explicit PaneGrid(const std::string& capture);
     unsigned rows() const { return static_cast<unsigned>(cells_.size()); }
+    // How many cells of a row the capture holds (blanks at its end may be left out).
+    unsigned columns(unsigned row) const {
+        return row < cells_.size() ? static_cast<unsigned>(cells_[row].size()) : 0;
+    }
     // A cell; a blank with default colours outside what was captured.
     PaneCell at(unsigned row, unsigned column) const;
     // The colours in force after a row's last character: tmux leaves the blanks at the

@@ -1,0 +1,306 @@
+// The Windows viewer under Wine: documents written by pagepak --target windows, shown in a
+// tmux pane and judged cell by cell against the model PC given the same keys; export,
+// printing, the usage message and damaged files with standard input and output redirected.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "cases/messages.h"
+#include "cases/viewer_cases.h"
+#include "format/container.h"
+#include "support/document_builder.h"
+#include "support/escaped_bytes.h"
+#include "tests/windows/wine_session.h"
+
+namespace viewer_cases {
+// How a case is named in gtest's messages.
+void PrintTo(const ViewerCase& c, std::ostream* out) {
+    *out << c.name << " (" << c.lines << " lines; keys \"" << testing_support::escapedBytes(c.keys) << "\")";
+}
+}  // namespace viewer_cases
+
+namespace {
+
+using terminal_tests::PaneGrid;
+using terminal_tests::TempDir;
+using wine_tests::Document;
+using wine_tests::ModelScreen;
+using wine_tests::PaneRun;
+
+// Wine's exit status for a program that ended with STATUS_CONTROL_C_EXIT (C000013Ah): the
+// low byte of the Windows exit code.
+constexpr int INTERRUPTED_STATUS = 0x3A;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Waits until the pane agrees with the screen; the last difference when it never does.
+std::string waitForScreen(PaneRun& run, const ModelScreen& screen, unsigned rows = 25, unsigned columns = 80) {
+    std::string difference;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);;) {
+        difference = wine_tests::paneDifference(PaneGrid(run.tmux->capture(true)), screen, rows, columns);
+        if (difference.empty() || std::chrono::steady_clock::now() > deadline) return difference;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool waitForText(PaneRun& run, const std::string& text) {
+    return run.tmux->waitFor([&](const std::string& screen) { return contains(screen, text); }, 20000);
+}
+
+class Wine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (wine_tests::wine().empty()) GTEST_SKIP() << "no Wine: install wine64 (scripts/setup does)";
+    }
+};
+
+// ---- the shared key scripts ------------------------------------------------------------
+
+class WineKeyScript : public ::testing::TestWithParam<viewer_cases::ViewerCase> {
+protected:
+    void SetUp() override {
+        if (wine_tests::wine().empty()) GTEST_SKIP() << "no Wine: install wine64 (scripts/setup does)";
+    }
+};
+
+// Each case as a person would type it; the pane must show what the model PC shows when the
+// viewer asks for the key after the script (the closing Esc): every row, every colour.
+TEST_P(WineKeyScript, LeavesTheScreenTheModelPcShows) {
+    const viewer_cases::ViewerCase& c = GetParam();
+    SCOPED_TRACE(std::string(c.name) + " (keys \"" + testing_support::escapedBytes(c.keys) + "\")");
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "L" + std::to_string(c.lines), wine_tests::numberedLines(c.lines));
+    ModelScreen expected = wine_tests::modelScreen(document.lines, c.keys);
+    PaneRun run(document.path);
+    ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+    run.typeDosKeys(c.keys);
+    // Time for the last keys to arrive before the screen is judged: a screen that already
+    // agrees before they are read must not pass for one that agrees after.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::string difference = waitForScreen(run, expected);
+    EXPECT_EQ(difference, "") << run.tmux->capture();
+    terminal_tests::Cursor cursor = run.tmux->cursor();
+    EXPECT_EQ(cursor.visible, expected.cursorVisible);
+    run.keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+}
+
+std::string caseName(const ::testing::TestParamInfo<viewer_cases::ViewerCase>& info) {
+    std::string name = "case" + std::to_string(info.index) + "_";
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        else if (name.back() != '_') name += '_';
+    while (name.back() == '_') name.pop_back();
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigation, WineKeyScript, ::testing::ValuesIn(viewer_cases::navigationCases), caseName);
+INSTANTIATE_TEST_SUITE_P(PageEntry, WineKeyScript, ::testing::ValuesIn(viewer_cases::pageEntryCases), caseName);
+
+// ---- the screen ------------------------------------------------------------------------
+
+TEST_F(Wine, EachColourAttributeShowsAsThePcShowsIt) {
+    // 1Fh bright white on blue; a bright background (bit 7, shown as intensity as on a PC
+    // with blinking off); black on light grey; 07h, which Wine's console leaves to the
+    // terminal's default colours (-1).
+    struct Case {
+        const char* attribute;
+        int foreground, background;
+    };
+    const Case cases[] = {{"1F", 15, 4}, {"CE", 11, 9}, {"70", 0, 7}, {"07", -1, -1}};
+    const std::vector<std::string>& manual = testing_support::manualLines();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("attribute ") + c.attribute);
+        TempDir documents;
+        Document document = wine_tests::makeDocument(documents, "MANUAL", manual, {"-a", c.attribute});
+        model::ModelPc pc;
+        testing_support::loadDocument(pc, testing_support::makeImage(manual, static_cast<uint8_t>(std::stoi(c.attribute, nullptr, 16))));
+        testing_support::runUntilNextKey(pc, "");
+        ModelScreen expected;
+        expected.cells.assign(pc.activeMemory(), pc.activeMemory() + 2000);
+        PaneRun run(document.path);
+        ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+        EXPECT_EQ(waitForScreen(run, expected), "");
+        // The mapping itself, on a page cell: the terminal colours written out.
+        PaneGrid grid(run.tmux->capture(true));
+        EXPECT_EQ(grid.at(1, 2).foreground, c.foreground);
+        EXPECT_EQ(grid.at(1, 2).background, c.background);
+        EXPECT_FALSE(run.tmux->cursor().visible);
+        run.keys({"Escape"});
+        EXPECT_EQ(run.waitForStatus(), 0);
+    }
+}
+
+TEST_F(Wine, ALargerWindowShowsTheScreenTopLeftInItsBorderColour) {
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
+    PaneRun run(document.path, "", 100, 30);
+    ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, "")), "");
+    PaneGrid grid(run.tmux->capture(true));
+    // Right of the screen and below it: blanks in the border colour, 1Fh's blue.
+    for (auto [row, column] : {std::pair{0u, 90u}, {24u, 99u}, {27u, 10u}}) {
+        terminal_tests::PaneCell cell = column < grid.columns(row) ? grid.at(row, column) : grid.trailing(row);
+        EXPECT_EQ(cell.background, wine_tests::terminalColour(1)) << "row " << row << ", column " << column;
+    }
+    run.typeDosKeys(std::string("\0\x51", 2));
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, std::string("\0\x51", 2))), "");
+}
+
+TEST_F(Wine, ASmallWindowShowsWhatFitsAndANotice) {
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
+    PaneRun run(document.path, "", 60, 20);
+    // 19 rows of 60 columns, and the notice on the last line.
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, ""), 19, 60), "") << run.tmux->capture();
+    ASSERT_TRUE(waitForText(run, "80x25")) << run.tmux->capture();
+    // Keys work as ever.
+    run.typeDosKeys(std::string("\0\x51", 2));
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, std::string("\0\x51", 2)), 19, 60), "");
+    run.keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+}
+
+// ---- leaving ---------------------------------------------------------------------------
+
+TEST_F(Wine, TheConsoleIsGivenBackAfterEscAndAfterCtrlCAtThePrompt) {
+    struct Ending {
+        const char* what;
+        std::vector<std::vector<std::string>> keys;
+        int status;
+    };
+    const Ending endings[] = {
+        {"Esc", {{"Escape"}}, 0},
+        {"Ctrl-C at the page prompt", {{"3"}, {"C-c"}}, INTERRUPTED_STATUS},
+        {"Ctrl-C in the viewer is a plain key, then Esc", {{"C-c"}, {"Escape"}}, 0},
+    };
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        PaneRun run(document.path);
+        ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+        for (const auto& key : ending.keys) {
+            run.keys(key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        EXPECT_EQ(run.waitForStatus(), ending.status);
+        EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+        // The original screen buffer is back (Wine's console redraws it, without the lines
+        // the shell wrote before Wine started), the viewer's screen gone, the cursor shown.
+        ASSERT_TRUE(waitForText(run, "after the viewer")) << run.tmux->capture();
+        EXPECT_FALSE(contains(run.tmux->capture(), "Keys: PgDn")) << run.tmux->capture();
+        EXPECT_TRUE(run.tmux->cursor().visible);
+    }
+}
+
+// ---- switches, with standard input and output redirected -------------------------------
+
+TEST_F(Wine, AnyOtherCommandTailPrintsTheUsageMessageOnStandardOutput) {
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
+    for (const char* tail : {"/x", "/F", "/p", "/", "abc"}) {
+        terminal_tests::ProcessResult result = wine_tests::runWine({document.path, tail});
+        EXPECT_EQ(testing_support::escapedBytes(result.out), testing_support::escapedBytes(messages::USAGE_OUTPUT))
+            << "tail " << tail;
+        EXPECT_EQ(result.status, 0) << "tail " << tail;
+    }
+}
+
+TEST_F(Wine, SlashFWritesTheBytesTheNativeViewerWrites) {
+    TempDir documents, windowsDir, nativeDir;
+    const std::vector<std::string>& manual = testing_support::manualLines();
+    Document document = wine_tests::makeDocument(documents, "MANUAL", manual);
+    std::string native = documents.file("manual-native");
+    ASSERT_EQ(terminal_tests::runProcess({PAGEPAK_BUILDER, "-o", native, documents.file("MANUAL.txt")}).status, 0);
+
+    terminal_tests::ProcessResult windows = wine_tests::runWine({document.path, "/f"}, {}, windowsDir.path());
+    EXPECT_EQ(windows.status, 0);
+    EXPECT_EQ(windows.out, "");
+    ASSERT_EQ(terminal_tests::runProcess({native, "/f"}, {}, {}, true, nativeDir.path()).status, 0);
+    std::string expected;  // an empty line is stored, and written, as one blank
+    for (const std::string& line : manual) expected += (line.empty() ? " " : line) + "\r\n";
+    EXPECT_EQ(nativeDir.read("MANUAL.TXT").size(), expected.size());
+    EXPECT_TRUE(windowsDir.read("MANUAL.TXT") == nativeDir.read("MANUAL.TXT")) << "the two exports differ";
+    EXPECT_TRUE(windowsDir.read("MANUAL.TXT") == expected) << "the export is not the records with CR LF";
+}
+
+TEST_F(Wine, SlashFReportsARefusedCreate) {
+    TempDir documents, work;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
+    std::filesystem::create_directory(work.file("MANUAL.TXT"));  // a directory of the export's name
+    terminal_tests::ProcessResult result = wine_tests::runWine({document.path, "/f"}, {}, work.path());
+    EXPECT_EQ(testing_support::escapedBytes(result.out), testing_support::escapedBytes(messages::WRITE_ERROR));
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(Wine, SlashHWithoutAPrinterIsAWriteError) {
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
+    struct Case {
+        const char* answer;
+        std::string output;
+    };
+    // The prefix has no printer: the spooler has no default printer to open.
+    const Case cases[] = {{"y", messages::PRINTER_READY + messages::WRITE_ERROR},
+                          {"Y", messages::PRINTER_READY + messages::WRITE_ERROR},
+                          {"n", messages::PRINTER_READY},
+                          {"\r", messages::PRINTER_READY}};
+    for (const Case& c : cases) {
+        terminal_tests::ProcessResult result = wine_tests::runWine({document.path, "/h"}, c.answer);
+        EXPECT_EQ(testing_support::escapedBytes(result.out), testing_support::escapedBytes(c.output))
+            << "answer " << testing_support::escapedBytes(c.answer);
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+TEST_F(Wine, RedirectedKeysAreReadAsDosReadsThem) {
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
+    // PgDn as 00h 51h, then the page prompt; the prompt's bytes go to the redirected
+    // standard output. The end of the input is Esc.
+    terminal_tests::ProcessResult result = wine_tests::runWine({document.path}, std::string("\0\x51", 2) + "34\r");
+    EXPECT_EQ(result.out, messages::PAGE_PROMPT + "4");
+    EXPECT_EQ(result.status, 0);
+}
+
+// ---- a damaged document ----------------------------------------------------------------
+
+TEST_F(Wine, ADamagedDocumentIsRefusedWithAMessage) {
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", wine_tests::numberedLines(3));
+    const std::string sound = documents.read("MANUAL.exe");
+    const size_t trailer = sound.size() - format::TRAILER_SIZE;
+    const size_t firstRecord = trailer - (3 * 7);  // "Line n": 6 bytes and a length byte each
+    struct Damage {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    std::string badMagic = sound, zeroLength = sound, tooLarge = sound, cut = sound;
+    badMagic[sound.size() - 1] = static_cast<char>(~badMagic[sound.size() - 1]);
+    zeroLength[firstRecord] = 0;
+    tooLarge[trailer + 2] = 0x7F;  // the block size's third byte: 8 MB
+    cut.erase(firstRecord, 4);      // the PE image stays whole; the records lose four bytes
+    const Damage damages[] = {
+        {"no trailer", badMagic, "no document attached"},
+        {"a record of length 0", zeroLength, "damaged document: line 1 has length 0"},
+        {"a block larger than the file", tooLarge, "damaged document: the trailer gives a block"},
+        {"records cut short", cut, "damaged document"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        documents.write("DAMAGED.exe", damage.bytes);
+        std::string errors = documents.file("errors");
+        terminal_tests::ProcessResult result = wine_tests::runWine({documents.file("DAMAGED.exe")}, {}, {}, errors);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(contains(documents.read("errors"), "DAMAGED.exe: " + std::string(damage.message)))
+            << documents.read("errors");
+        EXPECT_TRUE(contains(documents.read("errors"), "rebuild the file with pagepak")) << documents.read("errors");
+    }
+}
+
+}  // namespace
