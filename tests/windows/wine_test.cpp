@@ -266,6 +266,43 @@ TEST_F(Wine, RedirectedKeysAreReadAsDosReadsThem) {
     EXPECT_EQ(result.status, 0);
 }
 
+// ---- Authenticode ----------------------------------------------------------------------
+
+bool onPath(const std::string& program) {
+    return terminal_tests::runProcess({"sh", "-c", "command -v " + program}).status == 0;
+}
+
+// Signed after pagepak wrote it (a self-signed certificate stands in for a real one), the
+// document executable keeps a valid signature and still finds its document.
+TEST_F(Wine, ASignedDocumentStillFindsItsDocument) {
+    if (!onPath("osslsigncode") || !onPath("openssl")) GTEST_SKIP() << "no osslsigncode or openssl (scripts/setup installs them)";
+    TempDir documents, work;
+    const std::vector<std::string>& manual = testing_support::manualLines();
+    Document document = wine_tests::makeDocument(documents, "MANUAL", manual);
+    ASSERT_EQ(terminal_tests::runProcess({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                          documents.file("key.pem"), "-out", documents.file("cert.pem"), "-days", "2",
+                                          "-subj", "/CN=pagepak test"})
+                  .status,
+              0);
+    std::string signedPath = documents.file("SIGNED.exe");
+    ASSERT_EQ(terminal_tests::runProcess({"osslsigncode", "sign", "-certs", documents.file("cert.pem"), "-key",
+                                          documents.file("key.pem"), "-n", "MANUAL", "-in", document.path, "-out",
+                                          signedPath})
+                  .status,
+              0);
+    terminal_tests::ProcessResult verified =
+        terminal_tests::runProcess({"osslsigncode", "verify", "-CAfile", documents.file("cert.pem"), signedPath});
+    EXPECT_TRUE(contains(verified.out, "Signature verification: ok")) << verified.out;
+
+    terminal_tests::ProcessResult info = terminal_tests::runProcess({PAGEPAK_BUILDER, "--info", signedPath});
+    EXPECT_TRUE(contains(info.out, "target:          windows")) << info.out;
+    terminal_tests::ProcessResult exported = wine_tests::runWine({signedPath, "/f"}, {}, work.path());
+    EXPECT_EQ(exported.status, 0);
+    std::string expected;
+    for (const std::string& line : manual) expected += (line.empty() ? " " : line) + "\r\n";
+    EXPECT_TRUE(work.read("MANUAL.TXT") == expected) << work.read("MANUAL.TXT").size() << " bytes written";
+}
+
 // ---- a damaged document ----------------------------------------------------------------
 
 TEST_F(Wine, ADamagedDocumentIsRefusedWithAMessage) {

@@ -15,6 +15,7 @@
 #include "web_page.h"
 #include "web_page_template.h"
 #include "format/little_endian.h"
+#include "format/windows_container.h"
 
 // Configured with PAGEPAK_DOS off, pagepak carries no DOS viewer and says so for the dos
 // target and for --info on a DOS executable.
@@ -109,7 +110,9 @@ Description describeExecutable(const std::string& path) {
     Description description;
     // A Windows document is a PE file, which starts with MZ too: told apart first.
     if (fileIsPe(path)) {
-        format::CheckResult windows = format::checkContainerFile(path);
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        format::CheckResult windows = format::checkWindowsContainer(bytes);
         if (windows.ok()) description.text = describeBlock("windows", windows.document);
         else description.error = windows.error;
         return description;

@@ -1,11 +1,11 @@
-// Finding, reading and checking the program's own file.
+// Finding, reading and checking the program's own file, signed or not.
 #include "platform/windows/own_document.h"
 
 #include <windows.h>
 
 #include <string>
 
-#include "format/container.h"
+#include "format/windows_container.h"
 #include "platform/windows/console.h"
 
 namespace windows_document {
@@ -71,7 +71,7 @@ format::CheckResult checkOwnFile(const std::wstring& path) {
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
         return result;
     }
-    result = format::checkContainer(HandleBytes(file, static_cast<uint64_t>(size.QuadPart)));
+    result = format::checkWindowsContainer(HandleBytes(file, static_cast<uint64_t>(size.QuadPart)));
     CloseHandle(file);
     return result;
 }

@@ -1,0 +1,94 @@
+// Finding the document in a Windows document executable, signed or not.
+//
+// Authenticode keeps a signature in a certificate table at the very end of the file, which
+// the PE header's security entry (data directory 4) names by file offset and size. The hash
+// it signs covers the whole file but that table, the document behind the image included; so
+// a document executable is signed as it is, and the loader then looks for the trailer in
+// front of the table rather than at the end of the file.
+#include "format/windows_container.h"
+
+#include "format/little_endian.h"
+
+namespace format {
+
+namespace {
+
+constexpr uint32_t PE_HEADER_OFFSET = 0x3C;   // in the MZ header: where "PE\0\0" is
+constexpr uint32_t COFF_HEADER_SIZE = 20;
+constexpr uint16_t PE32_MAGIC = 0x10B, PE32_PLUS_MAGIC = 0x20B;
+constexpr uint32_t SECURITY_ENTRY = 4;
+constexpr unsigned MAX_ALIGNMENT_PADDING = 7;
+static_assert(MAGIC.back() != 0, "zero bytes before the certificate table must not be taken for the trailer's");
+
+// The file's bytes up to an end before its last.
+class FirstBytes : public FileBytes {
+public:
+    FirstBytes(const FileBytes& file, uint64_t end) : file_(file), end_(end) {}
+    uint64_t size() const override { return end_; }
+    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
+        if (offset > end_ || count > end_ - offset) return false;
+        return file_.read(offset, out, count);
+    }
+
+private:
+    const FileBytes& file_;
+    uint64_t end_;
+};
+
+class SpanBytes : public FileBytes {
+public:
+    explicit SpanBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return bytes_.size(); }
+    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
+        if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+        for (size_t i = 0; i < count; ++i) out[i] = bytes_[offset + i];
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
+// The certificate table's file offset, when the PE header names one that ends the file.
+bool certificateTable(const FileBytes& file, uint64_t& offset) {
+    uint8_t mz[PE_HEADER_OFFSET + 4];
+    if (!file.read(0, mz, sizeof mz) || mz[0] != 'M' || mz[1] != 'Z') return false;
+    const uint64_t pe = getU32(mz + PE_HEADER_OFFSET);
+    uint8_t header[4 + COFF_HEADER_SIZE + 2];
+    if (!file.read(pe, header, sizeof header) || header[0] != 'P' || header[1] != 'E' || header[2] || header[3])
+        return false;
+    const uint64_t optional = pe + 4 + COFF_HEADER_SIZE;
+    const uint16_t magic = getU16(header + 4 + COFF_HEADER_SIZE);
+    if (magic != PE32_MAGIC && magic != PE32_PLUS_MAGIC) return false;
+    // The count of data directories, then the directories, each a u32 address and size.
+    const uint64_t countAt = optional + (magic == PE32_PLUS_MAGIC ? 108 : 92);
+    uint8_t count[4], entry[8];
+    if (!file.read(countAt, count, sizeof count) || getU32(count) <= SECURITY_ENTRY) return false;
+    if (!file.read(countAt + 4 + SECURITY_ENTRY * 8, entry, sizeof entry)) return false;
+    const uint64_t at = getU32(entry), size = getU32(entry + 4);
+    if (size == 0 || at > file.size() || size != file.size() - at) return false;
+    offset = at;
+    return true;
+}
+
+}  // namespace
+
+uint64_t windowsContainerEnd(const FileBytes& file) {
+    uint64_t end = file.size();
+    if (!certificateTable(file, end)) return file.size();
+    // The trailer's magic word ends in 01h, so zero bytes before the table are padding.
+    for (unsigned i = 0; i < MAX_ALIGNMENT_PADDING && end > 0; ++i) {
+        uint8_t byte;
+        if (!file.read(end - 1, &byte, 1) || byte != 0) break;
+        --end;
+    }
+    return end;
+}
+
+CheckResult checkWindowsContainer(const FileBytes& file) {
+    return checkContainer(FirstBytes(file, windowsContainerEnd(file)));
+}
+
+CheckResult checkWindowsContainer(std::span<const uint8_t> file) { return checkWindowsContainer(SpanBytes(file)); }
+
+}  // namespace format
