@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Size of a Windows document executable, and its time to the first page under Wine
+beside the native Linux viewer's, in the same run.
+
+Makes a Windows and a native document of the same text with pagepak and prints:
+- the Windows executable's size, its document block and the two apart (the viewer's own
+  bytes), with the native executable's for comparison;
+- the time from start to the first complete page, each in its own pseudo-terminal of
+  80 x 25 (TERM=xterm-256color), as the median of 11 runs taken in turn, and the ratio
+  Windows under Wine / native;
+- how much of that is Wine's own start-up: the time an empty console program (built here
+  with the same cross compiler) takes under Wine to write one byte, measured alike.
+
+A page counts as complete when the status line's last text ("Esc:Exit") has arrived and
+the program has gone quiet; the time is that of the last byte. Wine's server stays up
+between the runs (it waits a few seconds for the next client), as it does when a person
+opens documents one after another; the first, cold start is printed apart.
+
+usage: windows_startup.py [BUILD_DIR [TEXT_FILE]]
+"""
+
+import os
+import pty
+import select
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import fcntl
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+QUIET = 0.15  # seconds without output that end a burst
+RUNS = 11
+TRAILER = 12  # the container's trailer: the block's size and an 8-byte magic word
+MINGW = "x86_64-w64-mingw32-g++-posix"
+
+
+def find_wine():
+    """Debian's wine64 installs its program off PATH; its file list says where."""
+    if os.environ.get("PAGEPAK_WINE"):
+        return os.environ["PAGEPAK_WINE"]
+    try:
+        files = subprocess.run(["dpkg", "-L", "wine64"], capture_output=True, text=True).stdout.split()
+        for path in files:
+            if path.endswith("/wine64") and os.access(path, os.X_OK):
+                return path
+    except FileNotFoundError:
+        pass
+    return shutil.which("wine64") or shutil.which("wine")
+
+
+class Terminal:
+    """A program on the slave side of a fresh 80 x 25 pseudo-terminal."""
+
+    def __init__(self, argv, env):
+        self.start = time.monotonic()
+        pid, fd = pty.fork()
+        if pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.execvpe(argv[0], argv, env)
+        self.pid, self.fd = pid, fd
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+
+    def until(self, marker, timeout=30.0):
+        """Reads until marker has arrived and the program is quiet; the time of the last byte."""
+        seen, last, data = False, None, b""
+        deadline = self.start + timeout
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.fd], [], [], QUIET)
+            if not ready:
+                if seen:
+                    return last
+                continue
+            try:
+                chunk = os.read(self.fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            data += chunk
+            last = time.monotonic()
+            seen = seen or marker in data
+        return last if seen else None
+
+    def close(self):
+        try:
+            os.kill(self.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            while select.select([self.fd], [], [], 0.2)[0] and os.read(self.fd, 65536):
+                pass
+        except OSError:
+            pass
+        os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+def ms_until(argv, env, marker):
+    term = Terminal(argv, env)
+    last = term.until(marker)
+    term.close()
+    return (last - term.start) * 1000 if last else float("nan")
+
+
+def block_size(path):
+    with open(path, "rb") as f:
+        f.seek(-TRAILER, os.SEEK_END)
+        return struct.unpack("<I", f.read(4))[0]
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
+    text = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "tests", "fixtures", "manual203.txt")
+    pagepak = os.path.join(build, "tools", "pagepak", "pagepak")
+    wine = find_wine()
+    if not os.access(pagepak, os.X_OK):
+        sys.exit(f"windows_startup: no builder at {pagepak} (build first)")
+    if not wine:
+        sys.exit("windows_startup: no Wine (install wine64)")
+    if not shutil.which(MINGW):
+        sys.exit(f"windows_startup: no {MINGW} (install g++-mingw-w64-x86-64-posix)")
+
+    prefix = os.path.join(build, "bench", "wineprefix")
+    env = {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": os.environ.get("HOME", "/"),
+        "TERM": "xterm-256color",
+        "LANG": "C.UTF-8",
+        "WINEPREFIX": prefix,
+        "WINEDEBUG": "-all",
+    }
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        os.makedirs(prefix, exist_ok=True)
+        print(f"preparing the Wine prefix {prefix} (once)...", flush=True)
+        subprocess.run([wine, "wineboot", "-i"], env=env, capture_output=True)
+        server = os.path.join(os.path.dirname(wine), "wineserver")
+        if os.access(server, os.X_OK):
+            subprocess.run([server, "-w"], env=env)
+
+    with tempfile.TemporaryDirectory() as work:
+        native = os.path.join(work, "manual")
+        windows = os.path.join(work, "manual.win.exe")
+        subprocess.run([pagepak, "-o", native, text], check=True)
+        subprocess.run([pagepak, "--target", "windows", "-o", windows, text], check=True)
+        empty_source = os.path.join(work, "empty.cpp")
+        empty = os.path.join(work, "empty.exe")
+        with open(empty_source, "w") as f:
+            f.write('#include <windows.h>\nint main() { DWORD n; WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "x", 1, &n, 0); }\n')
+        subprocess.run([MINGW, "-O2", "-static", "-s", "-o", empty, empty_source], check=True)
+
+        programs = {
+            "native": ([native], b"Esc:Exit"),
+            "windows": ([wine, windows], b"Esc:Exit"),
+            "wine start": ([wine, empty], b"x"),
+        }
+        subprocess.run([os.path.join(os.path.dirname(wine), "wineserver"), "-k"], env=env, capture_output=True)
+        cold = ms_until(programs["windows"][0], env, programs["windows"][1])
+        timings = {name: [] for name in programs}
+        for _ in range(RUNS):
+            for name, (argv, marker) in programs.items():
+                timings[name].append(ms_until(argv, env, marker))
+
+        sizes = {}
+        for name, path in (("native", native), ("windows", windows)):
+            total, block = os.path.getsize(path), block_size(path)
+            sizes[name] = (total, block, total - block - TRAILER)
+
+    native_ms = statistics.median(timings["native"])
+    windows_ms = statistics.median(timings["windows"])
+    wine_ms = statistics.median(timings["wine start"])
+    print(f"document: {os.path.basename(text)}; Wine: {wine}")
+    print(f"{'executable':<12}{'file bytes':>12}{'document':>12}{'without it':>12}   (document: block and trailer)")
+    for name in ("windows", "native"):
+        total, block, viewer = sizes[name]
+        print(f"{name:<12}{total:>12,}{block + TRAILER:>12,}{viewer:>12,}")
+    print(f"time to the first page, 80x25 pseudo-terminal, median of {RUNS} runs taken in turn:")
+    print(f"  native viewer                          {native_ms:8.1f} ms")
+    print(f"  Windows viewer under Wine              {windows_ms:8.1f} ms   ratio {windows_ms / native_ms:.1f}")
+    print(f"  of which Wine's own start-up           {wine_ms:8.1f} ms   ({100 * wine_ms / windows_ms:.0f} %:"
+          f" an empty console program's first byte)")
+    print(f"  the rest: the viewer under Wine        {windows_ms - wine_ms:8.1f} ms")
+    print(f"  first run, Wine's server not running   {cold:8.1f} ms")
+
+
+if __name__ == "__main__":
+    main()
