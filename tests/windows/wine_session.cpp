@@ -86,8 +86,8 @@ const std::string& wine() {
     return path;
 }
 
-std::vector<std::string> wineEnvironment() {
-    return {"WINEPREFIX=" PAGEPAK_WINE_PREFIX, "WINEDEBUG=-all", "LANG=C.UTF-8"};
+std::vector<std::string> wineEnvironment(const std::string& prefix) {
+    return {"WINEPREFIX=" + prefix, "WINEDEBUG=-all", "LANG=C.UTF-8"};
 }
 
 std::vector<std::string> numberedLines(unsigned count) { return testing_support::numberedLines(count); }
@@ -108,12 +108,12 @@ Document makeDocument(const TempDir& dir, const std::string& name, const std::ve
 }
 
 ProcessResult runWine(const std::vector<std::string>& arguments, const std::string& input, const std::string& directory,
-                      const std::string& errorsPath) {
+                      const std::string& errorsPath, const std::string& prefix) {
     // Through sh, for the redirection of standard error.
     std::string command = "exec " + shellQuoted(wine());
     for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
     command += " 2>" + (errorsPath.empty() ? std::string("/dev/null") : shellQuoted(errorsPath));
-    return terminal_tests::runProcess({"sh", "-c", command}, input, wineEnvironment(), /*setsid=*/true, directory);
+    return terminal_tests::runProcess({"sh", "-c", command}, input, wineEnvironment(prefix), /*setsid=*/true, directory);
 }
 
 PaneRun::PaneRun(const std::string& executable, const std::string& arguments, unsigned width, unsigned height) {

@@ -17,8 +17,14 @@ namespace wine_tests {
 // Wine's program (Debian installs it off PATH), or "" when the build found none.
 const std::string& wine();
 
-// The environment of every Wine run: the build tree's own prefix, no debug output.
-std::vector<std::string> wineEnvironment();
+// The build tree's Wine prefixes: one without a printer, one with a default printer whose
+// output goes to the file PRINTED.
+constexpr const char* PREFIX = PAGEPAK_WINE_PREFIX;
+constexpr const char* PRINTER_PREFIX = PAGEPAK_WINE_PREFIX "-printer";
+constexpr const char* PRINTED = PAGEPAK_WINE_PRINTED;
+
+// The environment of every Wine run: a prefix of the build tree, no debug output.
+std::vector<std::string> wineEnvironment(const std::string& prefix = PREFIX);
 
 // A document executable written by pagepak into a directory of the test's own.
 struct Document {
@@ -35,7 +41,8 @@ std::vector<std::string> numberedLines(unsigned count);
 // Runs a program under Wine with standard input fed and standard output collected;
 // standard error goes to the file errorsPath when one is named.
 terminal_tests::ProcessResult runWine(const std::vector<std::string>& arguments, const std::string& input = {},
-                                      const std::string& directory = {}, const std::string& errorsPath = {});
+                                      const std::string& directory = {}, const std::string& errorsPath = {},
+                                      const std::string& prefix = PREFIX);
 
 // One run in a tmux pane: the pane's shell prints a line, notes `stty -a`, runs the
 // document under Wine, then notes `stty -a` again and the exit status and prints a

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "cases/messages.h"
@@ -253,6 +254,34 @@ TEST_F(Wine, SlashHWithoutAPrinterIsAWriteError) {
         EXPECT_EQ(testing_support::escapedBytes(result.out), testing_support::escapedBytes(c.output))
             << "answer " << testing_support::escapedBytes(c.answer);
         EXPECT_EQ(result.status, 0);
+    }
+}
+
+// A default printer whose port Wine's spooler writes to a file: the job's bytes are the
+// export's, and nothing is printed without a yes.
+TEST_F(Wine, SlashHPrintsTheDocumentOnTheDefaultPrinter) {
+    TempDir documents;
+    const std::vector<std::string>& manual = testing_support::manualLines();
+    Document document = wine_tests::makeDocument(documents, "MANUAL", manual);
+    std::string expected;
+    for (const std::string& line : manual) expected += (line.empty() ? " " : line) + "\r\n";
+    struct Case {
+        const char* answer;
+        bool prints;
+    };
+    for (const Case& c : {Case{"y", true}, Case{"n", false}}) {
+        SCOPED_TRACE(std::string("answer ") + c.answer);
+        std::filesystem::remove(wine_tests::PRINTED);
+        terminal_tests::ProcessResult result =
+            wine_tests::runWine({document.path, "/h"}, c.answer, {}, {}, wine_tests::PRINTER_PREFIX);
+        EXPECT_EQ(testing_support::escapedBytes(result.out), testing_support::escapedBytes(messages::PRINTER_READY));
+        EXPECT_EQ(result.status, 0);
+        std::ifstream printed(wine_tests::PRINTED, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(printed.is_open(), c.prints);
+        if (c.prints) {
+            EXPECT_TRUE(bytes == expected) << bytes.size() << " bytes printed, " << expected.size() << " expected";
+        }
     }
 }
 

@@ -1,10 +1,14 @@
 // Printing through the spooler: OpenPrinterW on the default printer, one document of the
-// TEXT datatype (the spooler's print processor lays plain text out on any printer), or RAW
-// where the printer's driver takes no TEXT.
+// TEXT datatype where the printer's print processor lists it (it lays plain text out on
+// any printer), otherwise, or where the driver refuses TEXT, RAW: the bytes as they are.
+// A processor that takes TEXT at the start of a job may still fail it at the end, too late
+// to send the job again; so the choice is made from the processor's list first.
 #include "platform/windows/printer.h"
 
 #include <windows.h>
 #include <winspool.h>
+
+#include <vector>
 
 namespace windows_printer {
 
@@ -32,12 +36,34 @@ bool startDocument(HANDLE printer, const wchar_t* datatype) {
     return false;
 }
 
+// Whether the printer's print processor lists the TEXT datatype.
+bool takesText(HANDLE printer) {
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    if (needed == 0) return false;
+    std::vector<BYTE> info(needed);
+    if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return false;
+    const wchar_t* processor = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPrintProcessor;
+    if (!processor) return false;
+    DWORD count = 0;
+    needed = 0;
+    EnumPrintProcessorDatatypesW(nullptr, const_cast<wchar_t*>(processor), 1, nullptr, 0, &needed, &count);
+    if (needed == 0) return false;
+    std::vector<BYTE> types(needed);
+    if (!EnumPrintProcessorDatatypesW(nullptr, const_cast<wchar_t*>(processor), 1, types.data(), needed, &needed, &count))
+        return false;
+    const DATATYPES_INFO_1W* list = reinterpret_cast<const DATATYPES_INFO_1W*>(types.data());
+    for (DWORD i = 0; i < count; ++i)
+        if (list[i].pName && lstrcmpiW(list[i].pName, L"TEXT") == 0) return true;
+    return false;
+}
+
 bool start(Job& j) {
     wchar_t name[512];
     DWORD length = sizeof name / sizeof name[0];
     if (!GetDefaultPrinterW(name, &length)) return false;
     if (!OpenPrinterW(name, &j.printer, nullptr)) return false;
-    if (startDocument(j.printer, L"TEXT") || startDocument(j.printer, L"RAW")) {
+    if ((takesText(j.printer) && startDocument(j.printer, L"TEXT")) || startDocument(j.printer, L"RAW")) {
         j.started = true;
         return true;
     }
