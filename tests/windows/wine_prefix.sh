@@ -16,7 +16,10 @@ fi
 
 if [ ! -f "$prefix-printer/.printer" ]; then
   rm -rf "$prefix-printer"
-  cp -a "$prefix" "$prefix-printer"
+  # Hard links for Wine's system files, which it only reads (they take most of the 700 MB);
+  # copies of the registry, which changes.
+  cp -al "$prefix" "$prefix-printer"
+  for hive in "$prefix-printer"/*.reg; do cp --remove-destination "$prefix/${hive##*/}" "$hive"; done
   export WINEPREFIX="$prefix-printer"
   printer='HKLM\System\CurrentControlSet\Control\Print\Printers\pagepak test printer'
   "$wine" reg add "$printer" /v Name /d 'pagepak test printer' /f

@@ -164,6 +164,18 @@ TEST_F(Wine, ASmallWindowShowsWhatFitsAndANotice) {
     EXPECT_EQ(run.waitForStatus(), 0);
 }
 
+// No CGA here: /c starts the viewer as any other display does, and its pages come as ever.
+TEST_F(Wine, SlashCStartsTheViewer) {
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
+    PaneRun run(document.path, "/c");
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, "")), "") << run.tmux->capture();
+    run.typeDosKeys(std::string("\0\x51", 2));
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, std::string("\0\x51", 2))), "");
+    run.keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+}
+
 // ---- leaving ---------------------------------------------------------------------------
 
 TEST_F(Wine, TheConsoleIsGivenBackAfterEscAndAfterCtrlCAtThePrompt) {
