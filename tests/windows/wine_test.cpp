@@ -176,6 +176,20 @@ TEST_F(Wine, SlashCStartsTheViewer) {
     EXPECT_EQ(run.waitForStatus(), 0);
 }
 
+// Standard output redirected: the screen stays on the console, and what the viewer writes
+// to standard output (the page prompt) goes to the file, as under DOS.
+TEST_F(Wine, RedirectedOutputGetsThePromptBytes) {
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
+    PaneRun run(document.path, "> out.txt");
+    ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+    run.typeDosKeys("34\r");
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, "34\r")), "") << "page 4, the prompt gone";
+    run.keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+    EXPECT_EQ(run.dir.read("out.txt"), messages::PAGE_PROMPT + "4");
+}
+
 // ---- leaving ---------------------------------------------------------------------------
 
 TEST_F(Wine, TheConsoleIsGivenBackAfterEscAndAfterCtrlCAtThePrompt) {
