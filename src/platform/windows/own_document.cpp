@@ -53,7 +53,8 @@ std::wstring ownPath() {
 
 // The file's name without its folder, as UTF-8 for the message.
 std::string programName(const std::wstring& path) {
-    std::wstring name = path.substr(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1);
+    size_t folder = path.find_last_of(L"\\/");
+    std::wstring name = folder == std::wstring::npos ? path : path.substr(folder + 1);
     if (name.empty()) name = L"pagepak-viewer";
     int length = WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<size_t>(length > 0 ? length : 0), '\0');
