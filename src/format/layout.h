@@ -26,13 +26,16 @@ constexpr uint16_t EXPORT_NAME_OFFSET = PAGEPAK_EXPORT_NAME_OFFSET;
 constexpr uint16_t EXPORT_NAME_SIZE = PAGEPAK_EXPORT_NAME_SIZE;
 constexpr uint8_t UNUSED_BYTES[2] = {0xF1, 0x00};
 
-// A record is a length byte, 1 to MAX_LINE_LENGTH, and that many code page 437 bytes.
-constexpr uint8_t MAX_LINE_LENGTH = 80;
-// lineCount is 1 to MAX_LINE_COUNT: the viewer's line numbers are signed 16-bit.
-constexpr uint16_t MAX_LINE_COUNT = 32767;
-
 // The page: rows 0 to 23 of the screen, and the unit of PgDn, PgUp, End and page numbers.
 constexpr uint8_t PAGE_LINES = 24;
+
+// A record is a length byte, 1 to MAX_LINE_LENGTH, and that many code page 437 bytes.
+constexpr uint8_t MAX_LINE_LENGTH = 80;
+// lineCount is 1 to MAX_LINE_COUNT. The viewer's line numbers are signed 16-bit, and the
+// largest proposal it makes is PgDn from the last line, lineCount - 1 + PAGE_LINES: that
+// must not pass 32767, where it would wrap round to a negative line and show the start.
+constexpr uint16_t MAX_LINE_COUNT = 32767 - (PAGE_LINES - 1);
+static_assert(MAX_LINE_COUNT - 1 + PAGE_LINES == 32767);
 
 }  // namespace layout
 #endif

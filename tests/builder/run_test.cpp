@@ -282,7 +282,7 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         {{"in.txt"}, "", 1, "pagepak: in.txt: the text has no lines"},
         {{"in.txt"}, "\x1A" "after Ctrl-Z", 1, "pagepak: in.txt: the text has no lines"},
         {{"--no-wrap", "in.txt"}, tooLong, 1, "pagepak: in.txt:2: the line is 81 columns long"},
-        {{"in.txt"}, std::string(32768, '\n'), 1, "pagepak: in.txt:32768: the document passes 32767 lines"},
+        {{"in.txt"}, std::string(32745, '\n'), 1, "pagepak: in.txt:32745: the document passes 32744 lines"},
         {{"--encoding", "utf-8", "in.txt"}, "ok\n\xFF", 1, "pagepak: in.txt:2: byte FFh at column 1 is not valid UTF-8"},
         {{"-o", "in.txt", "in.txt"}, "x", 1, "in.txt is the input file"},
         {{"-o", "no/such/dir/out", "in.txt"}, "x", 1, "cannot create a file in no/such/dir"},

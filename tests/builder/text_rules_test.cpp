@@ -126,7 +126,7 @@ const Case CASES[] = {
     {"an empty text has no lines", "", {}, {}, {0}},
     {"a text that starts with Ctrl-Z has no lines", "\x1A" "abc", {}, {}, {0}},
     {"a lone form feed makes no lines", "\f", {}, {}, {0}},
-    {"32767 lines fit", repeat('\n', 32767), blanks(32767)},
+    {"32744 lines fit", repeat('\n', 32744), blanks(32744)},
 };
 
 TEST(TextRules, Table) {
@@ -146,14 +146,14 @@ TEST(TextRules, Table) {
     }
 }
 
-TEST(TextRules, MoreThan32767LinesAreRefusedWhereTheLimitIsPassed) {
+TEST(TextRules, MoreThan32744LinesAreRefusedWhereTheLimitIsPassed) {
     builder::TextResult result = builder::convertText(repeat('\n', 40000), {});
     ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_EQ(result.errors[0].line, 32768u);
-    // A form feed's blank lines count too.
-    result = builder::convertText(repeat('\n', 32762) + "\fx", {});
+    EXPECT_EQ(result.errors[0].line, 32745u);
+    // A form feed's blank lines count too: 32740 lines are padded to 32760.
+    result = builder::convertText(repeat('\n', 32740) + "\fx", {});
     ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_EQ(result.errors[0].line, 32763u);
+    EXPECT_EQ(result.errors[0].line, 32741u);
 }
 
 TEST(TextRules, AutoReadsValidUtf8AsUtf8) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cases/viewer_cases.h"
+#include "format/layout.h"
 #include "support/escaped_bytes.h"
 #include "support/document_builder.h"
 #include "support/screen_grid.h"
@@ -71,5 +72,36 @@ TEST(Navigation, WhichKeysRedrawThePage) {
         ASSERT_GE(waits.size(), 2u);
         unsigned pageWrites = waits.back().videoWrites - waits.front().videoWrites;
         EXPECT_EQ(pageWrites != 0, c.redraws) << pageWrites << " cells written";
+    }
+}
+
+// The longest document the format allows: no movement from any top line may pass the
+// largest signed 16-bit value, where the page arithmetic would wrap to the first page.
+TEST(Navigation, TheLongestDocumentNeverWrapsToItsStart) {
+    const unsigned n = layout::MAX_LINE_COUNT;
+    const std::string end = extended(0x4F), down = extended(0x50), pgdn = extended(0x51);
+    std::string downs;
+    for (int i = 0; i < 23; ++i) downs += down;
+    struct LimitCase {
+        const char* name;
+        std::string keys;
+        int expectedTop;
+    };
+    const LimitCase cases[] = {
+        {"End", end, static_cast<int>(n) - 24},
+        {"End, Down, PgDn: the page stays", end + down + pgdn, static_cast<int>(n) - 23},
+        {"End, Down to the last line, PgDn: the page stays", end + downs + pgdn, static_cast<int>(n) - 1},
+        {"End, Down to the last line, Down", end + downs + down, static_cast<int>(n) - 1},
+        {"page 999", "9999", 998 * 24},  // the first digit only opens the prompt
+    };
+    const Image image = makeImage(numberedLines(n));
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(n) + " lines");
+        model::ModelPc pc;
+        loadDocument(pc, image);
+        auto waits = runRecorded(pc, c.keys + "\x1B");
+        EXPECT_EQ(view.topLine, c.expectedTop);
+        ASSERT_FALSE(waits.empty());
+        EXPECT_EQ(waits.back().pageRows[0], pageRow("Line " + std::to_string(c.expectedTop + 1)));
     }
 }

@@ -29,9 +29,9 @@ inline unsigned lineCountOf(const Bytes& header) {
 
 // Each works on any sound block of at least two lines.
 inline const Damage DAMAGES[] = {
-    {"lineCount 0", [](Bytes& h, Bytes&) { setLineCount(h, 0); }, "lineCount is 0 (must be 1 to 32767)"},
+    {"lineCount 0", [](Bytes& h, Bytes&) { setLineCount(h, 0); }, "lineCount is 0 (must be 1 to 32744)"},
     {"lineCount above the limit", [](Bytes& h, Bytes&) { setLineCount(h, layout::MAX_LINE_COUNT + 1u); },
-     "lineCount is 32768"},
+     "lineCount is 32745"},
     {"lineCount one more than the records", [](Bytes& h, Bytes&) { setLineCount(h, lineCountOf(h) + 1); },
      "the records end after"},
     {"lineCount one less than the records", [](Bytes& h, Bytes&) { setLineCount(h, lineCountOf(h) - 1); },
