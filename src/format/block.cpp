@@ -57,6 +57,8 @@ CheckResult checkBlock(std::span<const uint8_t> header, std::span<const uint8_t>
     const uint8_t* nul = std::find(name, name + layout::EXPORT_NAME_SIZE, 0);
     if (nul == name + layout::EXPORT_NAME_SIZE) return damaged("the export file name has no NUL within its 13 bytes");
     document.exportFileName.assign(name, nul);
+    if (isDosDeviceName(document.exportFileName))
+        return damaged("the export file name " + quoted(document.exportFileName) + " is a DOS device, not a file");
     if (!isBareDosName(document.exportFileName))
         return damaged("the export file name " + quoted(document.exportFileName) + " is not a bare DOS 8.3 name");
 

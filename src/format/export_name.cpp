@@ -29,6 +29,14 @@ std::string dosPart(std::string_view text, size_t limit) {
 
 }  // namespace
 
+bool isDosDeviceName(std::string_view name) {
+    std::string base;
+    for (char c : name.substr(0, name.find('.'))) base += upper(c);
+    static constexpr std::string_view DEVICES[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+    if (std::find(std::begin(DEVICES), std::end(DEVICES), base) != std::end(DEVICES)) return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
+}
+
 bool isBareDosName(std::string_view name) {
     size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
@@ -36,7 +44,7 @@ bool isBareDosName(std::string_view name) {
     if (base.empty() || base.size() > 8) return false;
     if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
     return std::all_of(base.begin(), base.end(), isDosNameCharacter) &&
-           std::all_of(extension.begin(), extension.end(), isDosNameCharacter);
+           std::all_of(extension.begin(), extension.end(), isDosNameCharacter) && !isDosDeviceName(name);
 }
 
 std::optional<std::string> normaliseExportName(std::string_view given) {

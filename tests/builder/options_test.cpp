@@ -13,8 +13,8 @@ TEST(Options, SpellingsOfTheOptions) {
     ASSERT_EQ(parsed.usageError, "");
     EXPECT_EQ(parsed.options.output, "out");
     EXPECT_EQ(parsed.options.target, builder::Target::Native);
-    EXPECT_EQ(parsed.options.attribute, "4e");
-    EXPECT_EQ(parsed.options.exportName, "x.doc");
+    EXPECT_EQ(parsed.options.attribute, 0x4E);
+    EXPECT_EQ(parsed.options.exportName, "X.DOC");
     EXPECT_EQ(parsed.options.text.encoding, builder::Encoding::Cp437);
     EXPECT_FALSE(parsed.options.text.wrap);
     EXPECT_EQ(parsed.options.input, "in.txt");
@@ -40,6 +40,12 @@ TEST(Options, UsageErrors) {
         {"--no-wrap=yes", "a.txt"},
         {"-hx"},
         {"--info", "exe", "a.txt"},
+        // Values the builder cannot use are usage errors too.
+        {"-a", "1G", "a.txt"},
+        {"-e", "a/b.txt", "a.txt"},
+        {"-e", "CON", "a.txt"},
+        {"--export-name=lpt1.doc", "a.txt"},
+        {"-t", "dos", "-o", "out/nul.exe", "a.txt"},
     };
     for (const auto& arguments : cases) {
         std::string shown;

@@ -272,12 +272,18 @@ TEST(Builder, RefusesWithoutWritingAnything) {
 #ifdef PAGEPAK_WITHOUT_DOS_VIEWER
         {{"-t", "dos", "in.txt"}, "x", 1, "pagepak: this pagepak was built without the DOS viewer\n"},
 #else
-        {{"-t", "dos", "in.txt"}, tooBigForDos, 1, "pagepak: the document does not fit in a DOS executable"},
+        {{"-t", "dos", "in.txt"}, tooBigForDos, 1, "pagepak: in.txt: the document does not fit in a DOS executable"},
 #endif
-        {{"-a", "1G", "in.txt"}, "x", 1, "pagepak: colour attribute '1G' is not two hexadecimal digits"},
-        {{"-a", "123", "in.txt"}, "x", 1, "colour attribute '123'"},
-        {{"-e", "a/b.txt", "in.txt"}, "x", 1, "pagepak: export name 'a/b.txt' is not a bare DOS 8.3 name"},
-        {{"-e", "toolongname.txt", "in.txt"}, "x", 1, "export name 'toolongname.txt'"},
+        {{"-a", "1G", "in.txt"}, "x", 2, "pagepak: colour attribute '1G' is not two hexadecimal digits"},
+        {{"-a", "123", "in.txt"}, "x", 2, "colour attribute '123'"},
+        {{"-e", "a/b.txt", "in.txt"}, "x", 2, "pagepak: export name 'a/b.txt' is not a bare DOS 8.3 name"},
+        {{"-e", "toolongname.txt", "in.txt"}, "x", 2, "export name 'toolongname.txt'"},
+        {{"-e", "CON", "in.txt"}, "x", 2, "pagepak: export name 'CON' is a DOS device name"},
+        {{"-e", "PRN.TXT", "in.txt"}, "x", 2, "export name 'PRN.TXT' is a DOS device name"},
+        {{"-e", "lpt1", "in.txt"}, "x", 2, "export name 'lpt1' is a DOS device name"},
+        {{"-e", "AUX.DOC", "in.txt"}, "x", 2, "export name 'AUX.DOC' is a DOS device name"},
+        {{"-e", "CLOCK$", "in.txt"}, "x", 2, "export name 'CLOCK$' is a DOS device name"},
+        {{"-t", "dos", "-o", "COM1.EXE", "in.txt"}, "x", 2, "output 'COM1.EXE' has a DOS device name"},
         {{"missing.txt"}, "x", 1, "pagepak: missing.txt: cannot read: No such file or directory\n"},
         {{"in.txt"}, "", 1, "pagepak: in.txt: the text has no lines"},
         {{"in.txt"}, "\x1A" "after Ctrl-Z", 1, "pagepak: in.txt: the text has no lines"},
@@ -300,6 +306,37 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"in.txt"});
     }
+}
+
+// An input named like a DOS device would give a device as the export name and, for DOS,
+// as the program's name; both are refused, and nothing is written.
+TEST(Builder, AnInputWithADeviceNameNeedsOtherNames) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"nul.txt"}, 1, "pagepak: cannot make an export name from 'nul.txt': NUL.TXT is a DOS device name; give another with -e"},
+        {{"-t", "dos", "nul.txt"}, 1, "cannot make an export name from 'nul.txt'"},
+        {{"-t", "dos", "-e", "NOTES.TXT", "nul.txt"}, 1, "pagepak: NUL.EXE has a DOS device name, which DOS cannot start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pagepak" + shown(c.arguments));
+        TempDir work;
+        writeFile(work.path() + "/nul.txt", "x\n");
+        std::vector<std::string> all = {BUILDER};
+        all.insert(all.end(), c.arguments.begin(), c.arguments.end());
+        Outcome run = runProgram(all, in(work.path()));
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"nul.txt"});
+    }
+    // With both names given there is nothing to refuse.
+    TempDir work;
+    writeFile(work.path() + "/nul.txt", "x\n");
+    Outcome run = runProgram({BUILDER, "-t", "dos", "-e", "NOTES.TXT", "-o", "NOTES.EXE", "nul.txt"}, in(work.path()));
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST(Builder, AnInputWithoutExtensionNeedsAnOutputName) {

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "format/layout.h"
@@ -46,6 +47,12 @@ inline const Damage DAMAGES[] = {
      "is not a bare DOS 8.3 name"},
     {"an empty export name", [](Bytes& h, Bytes&) { h[layout::EXPORT_NAME_OFFSET] = 0; },
      "the export file name \"\" is not a bare DOS 8.3 name"},
+    {"an export name that is a DOS device",
+     [](Bytes& h, Bytes&) {
+         std::fill_n(h.begin() + layout::EXPORT_NAME_OFFSET, layout::EXPORT_NAME_SIZE, 0);
+         std::copy_n("LPT1.TXT", 8, h.begin() + layout::EXPORT_NAME_OFFSET);
+     },
+     "the export file name \"LPT1.TXT\" is a DOS device"},
 };
 
 }  // namespace block_damage

@@ -23,6 +23,30 @@ TEST(ExportName, BareDosNames) {
     for (const Case& c : cases) EXPECT_EQ(format::isBareDosName(c.name), c.valid) << '"' << c.name << '"';
 }
 
+// A name that DOS gives to a device opens the device, with or without an extension: /f
+// would write to the printer or the serial port, and a program of that name cannot start.
+TEST(ExportName, DeviceNamesAreNotFileNames) {
+    struct Case {
+        const char* name;
+        bool device;
+    };
+    const Case cases[] = {
+        {"CON", true}, {"PRN", true}, {"AUX", true}, {"NUL", true}, {"CLOCK$", true},
+        {"COM1", true}, {"COM9", true}, {"LPT1", true}, {"LPT9", true},
+        {"PRN.TXT", true}, {"AUX.DOC", true}, {"NUL.EXE", true}, {"CLOCK$.A", true}, {"lpt2.txt", true},
+        {"COM", false}, {"COM0", false}, {"COM10", false}, {"LPT", false}, {"CONS", false}, {"NULL.TXT", false},
+        {"CLOCK", false}, {"PRN1", false}, {"AUXX.TXT", false}, {"TXT.CON", false}, {"MANUAL.TXT", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(format::isDosDeviceName(c.name), c.device) << '"' << c.name << '"';
+        if (c.device) {
+            EXPECT_FALSE(format::isBareDosName(c.name)) << '"' << c.name << '"';
+        }
+    }
+    EXPECT_EQ(format::normaliseExportName("con"), std::nullopt);
+    EXPECT_EQ(format::normaliseExportName("Prn.Txt"), std::nullopt);
+}
+
 TEST(ExportName, GivenNamesAreUpperCased) {
     EXPECT_EQ(format::normaliseExportName("readme.1st"), "README.1ST");
     EXPECT_EQ(format::normaliseExportName("Manual"), "MANUAL");

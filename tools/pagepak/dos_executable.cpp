@@ -83,6 +83,7 @@ Built makeExecutable(std::span<const uint8_t> viewer, std::span<const uint8_t> h
                       std::to_string(PSP_SIZE) + ") and the stack (" + std::to_string(STACK_RESERVE) +
                       ") need " + std::to_string(imageSize + PSP_SIZE + STACK_RESERVE) + " bytes, " +
                       std::to_string(imageSize - MAX_IMAGE_SIZE) + " more than the 64 KB segment holds";
+        built.tooLarge = true;
         return built;
     }
     std::array<uint8_t, MZ_HEADER_SIZE> mz = mzHeader(imageSize);

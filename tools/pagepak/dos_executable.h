@@ -43,7 +43,8 @@ std::array<uint8_t, MZ_HEADER_SIZE> mzHeader(size_t imageSize);
 
 struct Built {
     std::vector<uint8_t> bytes;  // the MZ file
-    std::string error;           // set when the document does not fit
+    std::string error;           // set when the document does not fit, or the viewer is damaged
+    bool tooLarge = false;       // the document does not fit
 };
 
 // The MZ file for a document: viewer is the flat DOS viewer image up to its first record,

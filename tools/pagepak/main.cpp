@@ -82,19 +82,14 @@ int showInfo(const std::string& path) {
 }
 
 int build(const builder::Options& options) {
-    std::optional<uint8_t> attribute = builder::parseAttribute(options.attribute);
-    if (!attribute) return refuse("colour attribute '" + options.attribute + "' is not two hexadecimal digits (such as 1F)");
-
     std::string exportName;
     if (options.exportName) {
-        std::optional<std::string> given = format::normaliseExportName(*options.exportName);
-        if (!given)
-            return refuse("export name '" + *options.exportName +
-                          "' is not a bare DOS 8.3 name (1 to 8 characters, optionally a dot and 1 to 3 more; "
-                          "letters, digits and !#$%&'()-@^_`{}~; no drive or directory)");
-        exportName = *given;
+        exportName = *options.exportName;
     } else {
         exportName = format::exportNameFromInput(options.input);
+        if (format::isDosDeviceName(exportName))
+            return refuse("cannot make an export name from '" + options.input + "': " + exportName +
+                          " is a DOS device name; give another with -e");
         if (!format::isBareDosName(exportName))
             return refuse("cannot make an export name from '" + options.input + "'; give one with -e");
     }
@@ -112,12 +107,15 @@ int build(const builder::Options& options) {
     if (!converted.errors.empty()) return REFUSED;
 
     std::string output = options.output.empty() ? builder::defaultOutputPath(options.target, options.input) : options.output;
+    if (options.target == builder::Target::Dos &&
+        format::isDosDeviceName(std::filesystem::path(output).filename().string()))
+        return refuse(output + " has a DOS device name, which DOS cannot start as a program; name another output with -o");
     if (sameFile(output, options.input) || output == options.input)
         return refuse(output + " is the input file; name another output with -o");
 
     format::HeaderFields fields;
     fields.lineCount = static_cast<uint16_t>(converted.lines.size());
-    fields.colourAttribute = *attribute;
+    fields.colourAttribute = options.attribute;
     fields.exportFileName = exportName;
     auto header = format::encodeHeader(fields);
     std::vector<uint8_t> records = format::encodeRecords(converted.lines);
@@ -126,7 +124,8 @@ int build(const builder::Options& options) {
     if (!checked.ok()) return refuse("internal error: the document block would be refused: " + checked.error);
 
     builder::Executable executable = builder::makeExecutable(options.target, header, records);
-    if (!executable.error.empty()) return refuse(executable.error);
+    if (!executable.error.empty())
+        return refuse(executable.inputAtFault ? options.input + ": " + executable.error : executable.error);
     std::string writeError;
     if (!builder::writeFileAtomically(output, executable.bytes, executable.runBit, writeError)) return refuse(writeError);
     return 0;

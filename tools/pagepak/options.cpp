@@ -1,8 +1,11 @@
-// Parsing the builder's command line: its form only, refused with status 2. Values of the
-// right form can still be refused with status 1 when the executable is made: an attribute
-// that is not two hexadecimal digits, an export name that is no bare DOS 8.3 name, the dos
-// target in a pagepak built without the DOS viewer.
+// Parsing the builder's command line. Every option's value is judged here, so that a bad
+// one is a usage error (status 2) like an unknown option. Only the dos target in a pagepak
+// built without the DOS viewer is refused later, with status 1: the value is good.
 #include "options.h"
+
+#include <filesystem>
+
+#include "format/export_name.h"
 
 namespace builder {
 
@@ -64,9 +67,18 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
         else if (value == "windows") options.target = Target::Windows;
         else return "unknown target '" + value + "' (choose native, dos, web or windows)";
     } else if (name == "attribute") {
-        options.attribute = value;
+        std::optional<uint8_t> attribute = parseAttribute(value);
+        if (!attribute) return "colour attribute '" + value + "' is not two hexadecimal digits (such as 1F)";
+        options.attribute = *attribute;
     } else if (name == "export-name") {
-        options.exportName = value;
+        if (format::isDosDeviceName(value))
+            return "export name '" + value + "' is a DOS device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, "
+                   "CLOCK$), which DOS opens instead of a file";
+        options.exportName = format::normaliseExportName(value);
+        if (!options.exportName)
+            return "export name '" + value +
+                   "' is not a bare DOS 8.3 name (1 to 8 characters, optionally a dot and 1 to 3 more; "
+                   "letters, digits and !#$%&'()-@^_`{}~; no drive or directory)";
     } else if (name == "encoding") {
         if (value == "auto") options.text.encoding = Encoding::Auto;
         else if (value == "utf-8") options.text.encoding = Encoding::Utf8;
@@ -144,6 +156,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (operands.empty()) return fail("no INPUT file given");
     if (operands.size() > 1) return fail("more than one INPUT file given ('" + operands[1] + "')");
     options.input = operands[0];
+    if (options.target == Target::Dos && !options.output.empty() &&
+        format::isDosDeviceName(std::filesystem::path(options.output).filename().string()))
+        return fail("output '" + options.output + "' has a DOS device name: DOS cannot start a program of that name");
     return result;
 }
 

@@ -18,8 +18,8 @@ struct Options {
     std::string input;
     std::string output;      // empty: the target's default, made from the input's name
     Target target = Target::Native;
-    std::string attribute = "1F";          // checked by parseAttribute
-    std::optional<std::string> exportName;  // as given; checked by the export-name rules
+    uint8_t attribute = 0x1F;
+    std::optional<std::string> exportName;  // upper-cased, a bare DOS 8.3 name
     TextOptions text;
     std::string infoFile;    // --info: describe this file instead of building
     bool help = false;

@@ -80,6 +80,7 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
         dos_executable::Built built = dos_executable::makeExecutable(dos_viewer::image(), header, records);
         executable.bytes = std::move(built.bytes);
         executable.error = std::move(built.error);
+        executable.inputAtFault = built.tooLarge;
         break;
     }
     case Target::Web: {

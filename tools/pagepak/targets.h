@@ -16,6 +16,7 @@ struct Executable {
     std::vector<uint8_t> bytes;
     bool runBit = false;  // set the file's execute permission
     std::string error;    // set when the target cannot make it
+    bool inputAtFault = false;  // the error is the document's (too large), named by its input
 };
 
 // The executable for the target: its viewer with this header block and these records.
