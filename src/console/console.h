@@ -18,5 +18,9 @@ KeyEvent readKey();
 // Writes a byte range to standard output in one DOS write; the outcome is not examined.
 void writeStdout(const void* bytes, uint16_t count);
 
-// The standard cursor shape again, then the end of the process with return code 0.
-[[noreturn]] void exitProgram();
+// Return codes: 0 for every ending but a failed write of the export or the printout.
+constexpr uint8_t EXIT_DONE = 0;
+constexpr uint8_t EXIT_WRITE_FAILED = 1;
+
+// The standard cursor shape again, then the end of the process with this return code.
+[[noreturn]] void exitProgram(uint8_t returnCode = EXIT_DONE);

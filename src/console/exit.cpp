@@ -3,7 +3,7 @@
 #include "platform/services.h"
 #include "screen/screen.h"
 
-void exitProgram() {
+void exitProgram(uint8_t returnCode) {
     showCursor();
-    dosExit(0);
+    dosExit(returnCode);
 }

@@ -11,9 +11,10 @@ constinit const char writeError[] = "DOS Write Error.\r\n";
 constinit const char lineEnd[] = "\r\n";
 constexpr uint16_t PRINTER_HANDLE = 4;
 
+// A failed create or write: a failure, so it does not end with the return code of success.
 [[noreturn]] void reportWriteError() {
     writeStdout(writeError, sizeof writeError - 1);
-    exitProgram();
+    exitProgram(EXIT_WRITE_FAILED);
 }
 
 // A write fails when DOS says so, and also when it takes fewer bytes than asked (a full

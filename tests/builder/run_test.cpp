@@ -169,15 +169,19 @@ TEST_F(BuiltManual, SlashHPrintsThroughLp) {
     EXPECT_FALSE(std::filesystem::exists(bin.path() + "/received")) << "lp was started for a no";
 }
 
+// "DOS Write Error." on the screen, the cause on standard error under the program's
+// name, and status 1: a failure never ends as a success does.
 TEST_F(BuiltManual, ASpoolerThatFailsIsAWriteError) {
     struct Case {
         const char* name;
         const char* script;  // nullptr: no lp on PATH at all
+        std::string cause;   // the end of standard error
     };
     const Case cases[] = {
-        {"no lp", nullptr},
-        {"lp fails after reading everything", "#!/bin/sh\ncat > /dev/null\necho 'lp: no printer' >&2\nexit 3\n"},
-        {"lp fails without reading", "#!/bin/sh\nexit 1\n"},
+        {"no lp", nullptr, ": cannot run lp: No such file or directory\n"},
+        {"lp fails after reading everything", "#!/bin/sh\ncat > /dev/null\necho 'lp: no printer' >&2\nexit 3\n",
+         ": lp exited with status 3\n"},
+        {"lp fails without reading", "#!/bin/sh\nexit 1\n", "lp exited with status 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,9 +189,19 @@ TEST_F(BuiltManual, ASpoolerThatFailsIsAWriteError) {
         if (c.script) writeFile(bin.path() + "/lp", c.script, 0755);
         std::string path = c.script ? bin.path() + ":/usr/bin:/bin" : bin.path();
         Outcome run = runManual({"/h"}, "y", path);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, PRINTER_QUESTION + WRITE_ERROR);
+        EXPECT_NE(run.err.find(executable() + ": "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.cause), std::string::npos) << run.err;
     }
+}
+
+TEST_F(BuiltManual, AnExportThatCannotBeCreatedIsAWriteError) {
+    std::filesystem::create_directory(work_.path() + "/MANUAL20.TXT");
+    Outcome run = runManual({"/f"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, WRITE_ERROR);
+    EXPECT_EQ(run.err, executable() + ": cannot create MANUAL20.TXT: Is a directory\n");
 }
 
 // Damaged containers: each made from the good executable by one change.

@@ -21,12 +21,15 @@ std::string expectedOutput(const std::vector<std::string>& lines) {
     return out;
 }
 
-void expectCleanEnding(model::ModelPc& pc) {
+// How /f and /h end: the cursor restored, the screen untouched, and return code 0, or 1
+// after "DOS Write Error.": a failure must not end as a success would.
+void expectCleanEnding(model::ModelPc& pc, uint8_t returnCode = 0) {
     EXPECT_EQ(pc.ending, model::Ending::Exited);
-    EXPECT_EQ(pc.returnCode, 0);
+    EXPECT_EQ(pc.returnCode, returnCode);
     EXPECT_EQ(pc.cursorShape, 0x0607) << "cursor shape restored";
     EXPECT_EQ(pc.border, -1) << "the screen is never touched";
 }
+constexpr uint8_t WRITE_FAILED = 1;
 
 struct Export {
     TestDisk dir;
@@ -71,7 +74,7 @@ TEST(Export, RefusedCreateWritesNothing) {
     runProgram(run.pc);
     EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
     EXPECT_EQ(run.file(), "read-only contents");
-    expectCleanEnding(run.pc);
+    expectCleanEnding(run.pc, WRITE_FAILED);
 }
 
 // A full disk: DOS takes part of a write and reports success. Whatever the write that
@@ -98,7 +101,7 @@ TEST(Export, FullDiskKeepsEveryLineBeforeTheFailingOne) {
         runProgram(run.pc);
         EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
         EXPECT_EQ(run.file(), whole.substr(0, c.kept));
-        expectCleanEnding(run.pc);
+        expectCleanEnding(run.pc, WRITE_FAILED);
     }
 }
 
@@ -139,5 +142,5 @@ TEST(Print, FailingPrinterReportsTheError) {
     runProgram(pc, "y");
     EXPECT_EQ(pc.capturedStdout.bytes, PRINTER_READY + WRITE_ERROR);
     EXPECT_EQ(pc.capturedPrinter.bytes, "first\r\n \r\n");
-    expectCleanEnding(pc);
+    expectCleanEnding(pc, WRITE_FAILED);
 }

@@ -283,14 +283,14 @@ private:
 DosboxRuns* runs = nullptr;
 
 // The capture of a run, with a test failure when the launcher left none or the program
-// did not start or did not end normally with return code 0.
-Capture captured(const Session& session, size_t run) {
+// did not start or did not end normally with this return code (0 unless a write failed).
+Capture captured(const Session& session, size_t run, uint8_t returnCode = 0) {
     EXPECT_EQ(runs->problems, "");
     Capture capture = session.capture(run);
     EXPECT_TRUE(capture.present) << session.machine() << " run " << run << " left no capture";
     if (!capture.present) return capture;
     EXPECT_EQ(capture.header.execError, 0) << "DOS could not start the program";
-    EXPECT_EQ(capture.header.childReturn, 0x0000) << "AH: how it ended (0: normally), AL: its return code";
+    EXPECT_EQ(capture.header.childReturn, returnCode) << "AH: how it ended (0: normally), AL: its return code";
     return capture;
 }
 
@@ -429,7 +429,7 @@ TEST(DosExport, ATypedNameIsIgnored) {
 }
 
 TEST(DosExport, AFailedCreateIsReportedAsAWriteError) {
-    Capture capture = captured(*runs->vga, runs->exportRefused);
+    Capture capture = captured(*runs->vga, runs->exportRefused, 1);
     if (!capture.present) return;
     EXPECT_EQ(capture.output, messages::WRITE_ERROR);
     EXPECT_EQ(cellsOtherThan(capture.colourText, capture::BEFORE_CELL), "") << "the screen is not touched";

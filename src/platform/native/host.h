@@ -42,8 +42,9 @@ void connectDevices(model::ModelPc& pc, Devices& devices);
 // Runs the viewer core on pc until the process ends.
 void runViewerCore(model::ModelPc& pc);
 
-// Ends the printing, if any, and gives the exit status: the program's return code, 130
-// when Ctrl-C ended it as DOS's handler would, 1 when the spooler failed unnoticed.
+// Ends the printing, if any, and gives the exit status: the program's return code (1
+// after "DOS Write Error.", whose cause is then said on standard error), 130 when Ctrl-C
+// ended it as DOS's handler would, 1 when the spooler failed unnoticed.
 int finish(model::ModelPc& pc, Devices& devices, const char* programName);
 
 }  // namespace host

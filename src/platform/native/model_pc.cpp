@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace model {
@@ -51,7 +52,13 @@ bool StringSink::write(const uint8_t* data, size_t count) {
 
 int DirectoryFiles::create(const char* name) {
     std::string path = directory_ + "/" + name;
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        failure_ = std::string("cannot create ") + name + ": " + std::strerror(errno);
+        return -1;
+    }
+    names_[fd] = name;
+    return fd;
 }
 
 long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
@@ -59,13 +66,20 @@ long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
     while (done < count) {
         ssize_t n = ::write(id, bytes + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // a full disk takes what it can
+        if (n <= 0) {
+            // A full disk takes what it can, and says why it took no more.
+            failure_ = "cannot write " + names_[id] + ": " + std::strerror(n == 0 ? ENOSPC : errno);
+            break;
+        }
         done += static_cast<size_t>(n);
     }
     return done == 0 && count != 0 ? -1 : static_cast<long>(done);
 }
 
-void DirectoryFiles::close(int id) { ::close(id); }
+void DirectoryFiles::close(int id) {
+    ::close(id);
+    names_.erase(id);
+}
 
 ModelPc::ModelPc() {
     // Power-on text memory: blanks in 07h.
@@ -164,13 +178,17 @@ bool ModelPc::writeHandle(uint16_t handle, const uint8_t* bytes, uint16_t count,
         return false;
     }
     if (handle == PRINTER_HANDLE) {
-        if (!printer->write(bytes, count)) return true;
+        if (!printer->write(bytes, count)) {
+            writeFailure = printer->failure();
+            return true;
+        }
         written = count;
         return false;
     }
     size_t index = handle - FIRST_FILE_HANDLE;
     if (handle < FIRST_FILE_HANDLE || index >= openFiles_.size() || openFiles_[index] < 0) return true;
     long taken = files->write(openFiles_[index], bytes, count);
+    if (taken < static_cast<long>(count)) writeFailure = files->failure();
     if (taken < 0) return true;  // DOS reports an error only when nothing went out
     written = static_cast<uint16_t>(taken);
     return false;
@@ -178,7 +196,10 @@ bool ModelPc::writeHandle(uint16_t handle, const uint8_t* bytes, uint16_t count,
 
 bool ModelPc::createFile(const char* name, uint16_t& handle) {
     int id = files->create(name);
-    if (id < 0) return true;
+    if (id < 0) {
+        writeFailure = files->failure();
+        return true;
+    }
     openFiles_.push_back(id);
     handle = static_cast<uint16_t>(FIRST_FILE_HANDLE + openFiles_.size() - 1);
     return false;

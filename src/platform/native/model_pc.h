@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     virtual ~ByteSink() = default;
     // Returns false when the device fails.
     virtual bool write(const uint8_t* bytes, size_t count) = 0;
+    // Why the last write failed, in a few words for a message; empty when not known.
+    virtual std::string failure() const { return {}; }
 };
 
 // Collects what it is given; can be made to fail after a number of bytes.
@@ -83,6 +86,8 @@ public:
     // The bytes the file took: count, fewer when the disk is full, -1 on an error.
     virtual long write(int id, const uint8_t* bytes, size_t count) = 0;
     virtual void close(int id) = 0;
+    // Why the last create or write that failed or fell short did so; empty when not known.
+    virtual std::string failure() const { return {}; }
 };
 
 // Files in a directory of the host's.
@@ -92,9 +97,12 @@ public:
     int create(const char* name) override;
     long write(int id, const uint8_t* bytes, size_t count) override;
     void close(int id) override;
+    std::string failure() const override { return failure_; }
 
 private:
     std::string directory_;
+    std::map<int, std::string> names_;  // of the files open, by id
+    std::string failure_;
 };
 
 // How the run on the model ended.
@@ -170,6 +178,9 @@ public:
 
     Ending ending = Ending::Running;
     uint8_t returnCode = 0;
+    // Why the last create or write of a file or the printer failed, as the device says;
+    // the program reports the failure on the screen only, the native host says why.
+    std::string writeFailure;
 
     std::vector<uint8_t> header, records;
 

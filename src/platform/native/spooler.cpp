@@ -74,7 +74,7 @@ bool SpoolerSink::start() {
     ::close(readEnd);
     if (error != 0) {
         ::close(writeEnd);
-        failure_ = std::string("cannot start lp: ") + std::strerror(error);
+        failure_ = std::string("cannot run lp: ") + std::strerror(error);
         return false;
     }
     spooler_ = pid;

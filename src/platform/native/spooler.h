@@ -27,7 +27,7 @@ public:
     // Closes the pipe and waits for lp if it is running. True unless a spooler that was
     // started failed in a way no write has reported yet.
     bool finish();
-    const std::string& failure() const { return failure_; }  // what went wrong, if anything
+    std::string failure() const override { return failure_; }  // what went wrong, if anything
 
 private:
     bool start();
