@@ -204,6 +204,26 @@ TEST_F(BuiltManual, AnExportThatCannotBeCreatedIsAWriteError) {
     EXPECT_EQ(run.err, executable() + ": cannot create MANUAL20.TXT: Is a directory\n");
 }
 
+// A link at the export name could lead the export anywhere the user may write; DOS has
+// no links, and the export creates the file itself or fails.
+TEST_F(BuiltManual, AnExportNeverFollowsALinkAtItsName) {
+    TempDir elsewhere;
+    const std::string victim = elsewhere.path() + "/victim";
+    writeFile(victim, "keep me");
+    for (const std::string& target : {victim, elsewhere.path() + "/missing"}) {
+        SCOPED_TRACE("a link to " + target);
+        std::filesystem::remove(work_.path() + "/MANUAL20.TXT");
+        std::filesystem::create_symlink(target, work_.path() + "/MANUAL20.TXT");
+        Outcome run = runManual({"/f"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, WRITE_ERROR);
+        EXPECT_NE(run.err.find(": cannot create MANUAL20.TXT: it is a symbolic link"), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(victim), "keep me");
+        EXPECT_FALSE(std::filesystem::exists(elsewhere.path() + "/missing"));
+        EXPECT_TRUE(std::filesystem::is_symlink(work_.path() + "/MANUAL20.TXT"));
+    }
+}
+
 // Damaged containers: each made from the good executable by one change.
 TEST_F(BuiltManual, DamagedContainersAreRefused) {
     const std::vector<uint8_t> good = [] {

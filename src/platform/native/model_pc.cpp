@@ -52,9 +52,12 @@ bool StringSink::write(const uint8_t* data, size_t count) {
 
 int DirectoryFiles::create(const char* name) {
     std::string path = directory_ + "/" + name;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A symbolic link at the name is not followed: it could lead anywhere the user may
+    // write, and DOS, which has none, creates the file itself.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        failure_ = std::string("cannot create ") + name + ": " + std::strerror(errno);
+        failure_ = std::string("cannot create ") + name + ": " +
+                   (errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
         return -1;
     }
     names_[fd] = name;

@@ -90,7 +90,7 @@ public:
     virtual std::string failure() const { return {}; }
 };
 
-// Files in a directory of the host's.
+// Files in a directory of the host's; a symbolic link at a name fails its create.
 class DirectoryFiles : public FileStore {
 public:
     explicit DirectoryFiles(std::string directory = ".") : directory_(std::move(directory)) {}
