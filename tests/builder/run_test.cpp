@@ -1,5 +1,8 @@
 // The real pagepak and the executables it writes, run as a user runs them.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +374,93 @@ TEST(Builder, AnInputWithADeviceNameNeedsOtherNames) {
     writeFile(work.path() + "/nul.txt", "x\n");
     Outcome run = runProgram({BUILDER, "-t", "dos", "-e", "NOTES.TXT", "-o", "NOTES.EXE", "nul.txt"}, in(work.path()));
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// -o names something other than a regular file: a device, a FIFO or a link is written
+// through, never replaced by a regular file; anything else is refused.
+TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "x\n");
+    const std::string d = work.path() + "/";
+    auto kind = [](const std::string& path) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0) return std::string("missing");
+        if (S_ISLNK(status.st_mode)) return std::string("link");
+        if (S_ISCHR(status.st_mode)) return std::string("character device");
+        if (S_ISFIFO(status.st_mode)) return std::string("fifo");
+        if (S_ISDIR(status.st_mode)) return std::string("directory");
+        return std::string(S_ISREG(status.st_mode) ? "file" : "other");
+    };
+    // The DOS executable of in.txt, small enough for a pipe's buffer.
+    ASSERT_EQ(runProgram({BUILDER, "-t", "dos", "-o", "expected.exe", "in.txt"}, in(work.path())).status, 0);
+    const std::string expected = readFile(d + "expected.exe");
+
+    {
+        SCOPED_TRACE("a link to /dev/null");
+        std::filesystem::create_symlink("/dev/null", d + "null");
+        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "null", "in.txt"}, in(work.path()));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(kind(d + "null"), "link");
+        EXPECT_EQ(kind("/dev/null"), "character device");
+    }
+    if (mknod((d + "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {  // /dev/null's numbers; root only
+        SCOPED_TRACE("a character device");
+        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "device", "in.txt"}, in(work.path()));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(kind(d + "device"), "character device");
+    }
+    {
+        SCOPED_TRACE("a FIFO");
+        ASSERT_EQ(mkfifo((d + "fifo").c_str(), 0644), 0);
+        int reader = open((d + "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "fifo", "in.txt"}, in(work.path()));
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::string received(expected.size() + 1, '\0');
+        ssize_t n = read(reader, received.data(), received.size());
+        close(reader);
+        received.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        EXPECT_TRUE(received == expected) << received.size() << " bytes came through the FIFO";
+        EXPECT_EQ(kind(d + "fifo"), "fifo");
+    }
+    {
+        SCOPED_TRACE("a link to standard output");
+        std::filesystem::create_symlink("/proc/self/fd/1", d + "out");
+        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "out", "in.txt"}, in(work.path()));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes on standard output";
+        EXPECT_EQ(kind(d + "out"), "link");
+    }
+    {
+        SCOPED_TRACE("a link to a regular file: the file is replaced, the link stays");
+        std::filesystem::create_directory(d + "sub");
+        writeFile(d + "sub/target", "an older file");
+        std::filesystem::create_symlink("sub/target", d + "link");
+        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "link", "in.txt"}, in(work.path()));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(kind(d + "link"), "link");
+        EXPECT_TRUE(readFile(d + "sub/target") == expected);
+        EXPECT_EQ(filesIn(d + "sub"), std::set<std::string>{"target"});
+    }
+    struct Refusal {
+        const char* name;
+        std::function<void()> make;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {"dir", [&] { std::filesystem::create_directory(d + "dir"); }, "pagepak: dir is a directory"},
+        {"dangling", [&] { std::filesystem::create_symlink("missing/file", d + "dangling"); },
+         "pagepak: dangling is a symbolic link to a file that does not exist (missing/file)"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        r.make();
+        std::set<std::string> before = filesIn(work.path());
+        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", r.name, "in.txt"}, in(work.path()));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+        EXPECT_EQ(filesIn(work.path()), before);
+    }
 }
 
 TEST(Builder, AnInputWithoutExtensionNeedsAnOutputName) {

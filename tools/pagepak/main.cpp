@@ -127,7 +127,7 @@ int build(const builder::Options& options) {
     if (!executable.error.empty())
         return refuse(executable.inputAtFault ? options.input + ": " + executable.error : executable.error);
     std::string writeError;
-    if (!builder::writeFileAtomically(output, executable.bytes, executable.runBit, writeError)) return refuse(writeError);
+    if (!builder::writeOutputFile(output, executable.bytes, executable.runBit, writeError)) return refuse(writeError);
     return 0;
 }
 
