@@ -427,6 +427,17 @@ TEST(ViewerInTmux, RedirectedKeysWithTheScreenOnTheTerminal) {
     EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
 }
 
+// Started with standard input closed: it reads as an empty input (whose end is Esc), as
+// DOS reads NUL; no descriptor the viewer opens may stand in for it.
+TEST(ViewerInTmux, ClosedStandardInputEndsTheViewer) {
+    Start start;
+    start.redirection = "<&-";
+    ViewerRun run(start);
+    EXPECT_EQ(run.waitForStatus(), 0) << run.tmux->capture();
+    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+    EXPECT_TRUE(run.waitForText("after the viewer")) << run.tmux->capture();
+}
+
 TEST(ViewerInTmux, CtrlLRepaintsTheWholeTerminal) {
     ViewerRun run;
     ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();

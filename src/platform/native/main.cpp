@@ -1,4 +1,8 @@
 // The native viewer: shows the document joined to this executable, or writes or prints it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +13,20 @@
 #include "platform/native/terminal/front_end.h"
 
 namespace {
+
+// Descriptors 0 to 2 that the program was started without read and write /dev/null, as
+// DOS's handles read and write NUL: otherwise the first file the program opens would take
+// the place of standard input (and of its keys) or of an output.
+void openMissingStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        int opened = ::open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
 
 // The user's character set, which decides how glyphs and typed characters are encoded. A
 // UTF-8 locale that is not installed here (or that a statically linked program cannot
@@ -26,6 +44,7 @@ void useTheUsersLocale() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    openMissingStandardDescriptors();  // before anything else opens a descriptor
     const char* programName = argc > 0 ? argv[0] : "pagepak-viewer";
     model::ModelPc pc;
     if (!host::loadOwnDocument(pc, programName)) return 1;
