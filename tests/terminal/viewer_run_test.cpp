@@ -372,6 +372,40 @@ TEST(ViewerInTmux, TerminalWithoutColoursIsMonochrome) {
     EXPECT_FALSE(contains(run.tmux->capture(), "through lines four and through")) << run.tmux->capture();
 }
 
+// A terminal that curses cannot drive: the viewer says so under its own name and ends at
+// once, rather than wait unseen for keys. /f does not need the screen and still works.
+TEST(ViewerInTmux, AnUnusableTerminalEndsTheViewerAtOnce) {
+    struct Case {
+        const char* prefix;
+        const char* shown;  // TERM as the message gives it
+    };
+    const Case cases[] = {
+        {"env TERM=dumb", "dumb"}, {"env -u TERM", ""}, {"env TERM=", ""}, {"env TERM=no-such-terminal", "no-such-terminal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        Start start;
+        start.prefix = c.prefix;
+        ViewerRun run(start);
+        EXPECT_EQ(run.waitForStatus(), 1) << run.tmux->capture();
+        std::string message = std::string(PAGEPAK_TERMINAL_DOCUMENT) + ": the terminal (TERM=" + c.shown +
+                              ") cannot show the viewer's screen";
+        // The message is longer than a row: look for it across the rows.
+        EXPECT_TRUE(run.tmux->waitFor([&](std::string screen) {
+            std::erase(screen, '\n');
+            return contains(screen, message);
+        })) << run.tmux->capture();
+        EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+    }
+    Start start;
+    start.prefix = "env TERM=dumb";
+    start.arguments = "/f";
+    ViewerRun run(start);
+    EXPECT_EQ(run.waitForStatus(), 0) << run.tmux->capture();
+    EXPECT_FALSE(run.dir.read("MANUAL20.TXT").empty());
+    EXPECT_FALSE(contains(run.tmux->capture(), "cannot show")) << run.tmux->capture();
+}
+
 TEST(ViewerInTmux, EightColourTerminalShowsBrightTextBold) {
     Start start;
     start.term = "xterm";

@@ -55,9 +55,8 @@ int finish(model::ModelPc& pc, Devices& devices, const char* programName) {
         std::fprintf(stderr, "%s: printing failed: %s\n", programName, devices.printer.failure().c_str());
         return 1;
     }
-    if (pc.ending == model::Ending::Exited && pc.returnCode == EXIT_WRITE_FAILED)
-        std::fprintf(stderr, "%s: %s\n", programName,
-                     pc.writeFailure.empty() ? "a write failed" : pc.writeFailure.c_str());
+    if (pc.ending == model::Ending::Exited && pc.returnCode == EXIT_WRITE_FAILED && !pc.writeFailure.empty())
+        std::fprintf(stderr, "%s: %s\n", programName, pc.writeFailure.c_str());
     if (pc.ending == model::Ending::CtrlBreak) {
         // End as interrupted, so a calling script stops as it would for any Ctrl-C'd
         // program; the terminal has been given back by now.

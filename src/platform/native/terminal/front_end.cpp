@@ -48,14 +48,7 @@ FrontEnd::FrontEnd(model::ModelPc& pc, const char* programName) : pc_(pc), progr
         if (openedFd_ >= 0 && ::isatty(openedFd_)) terminalFd_ = openedFd_;
         else if (stdinIsTerminal) terminalFd_ = 0;
     }
-    if (terminalFd_ >= 0) {
-        canDisplay_ = display_.probe(terminalFd_);
-        if (!canDisplay_) {
-            const char* term = std::getenv("TERM");
-            std::fprintf(stderr, "%s: the terminal (TERM=%s) cannot show the viewer's screen\n", programName_,
-                         term ? term : "");
-        }
-    }
+    if (terminalFd_ >= 0) canDisplay_ = display_.probe(terminalFd_);
     if (terminalFd_ < 0 || (!stdinIsTerminal && !canDisplay_)) {
         // No terminal to look after: redirected keys as DOS reads them, and nothing else.
         input_.emplace(0, -1);
@@ -72,6 +65,7 @@ FrontEnd::FrontEnd(model::ModelPc& pc, const char* programName) : pc_(pc), progr
     keys_.emplace(*input_, this, keysFromTerminal_, decoderOptions());
     pc_.keys = &*keys_;
     if (canDisplay_) pc_.onScreenTakeover = [this] { takeScreen(); };
+    else pc_.onScreenTakeover = [this] { refuseScreen(); };
 }
 
 FrontEnd::~FrontEnd() {
@@ -100,6 +94,15 @@ void FrontEnd::takeScreen() {
     // The DOS console: handle 1 writes at the BIOS cursor, but only when it is the
     // terminal the screen is on; redirected output keeps going to its file.
     if (stdoutIsTerminal_) pc_.stdoutIsConsole = true;
+}
+
+// The viewer is about to show its page on a terminal that curses cannot drive, with the
+// keys coming from that terminal: the person there would see nothing, so the run ends.
+// The paths that never draw (/f, /h, the usage message) do not get here.
+void FrontEnd::refuseScreen() {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "%s: the terminal (TERM=%s) cannot show the viewer's screen\n", programName_, term ? term : "");
+    pc_.endProcess(model::Ending::Exited, 1);
 }
 
 void FrontEnd::beforeWait() {

@@ -6,6 +6,8 @@
 // output redirected: the screen and the keys use the controlling terminal, and handle 1
 // keeps going to standard output. No terminal at all: only the keys. Keys come from
 // standard input: decoded when it is a terminal, as DOS's raw bytes when it is redirected.
+// Keys from a terminal that cannot show the screen (TERM unknown, dumb or unset) end the
+// run with status 1 as soon as the viewer would draw.
 // The locale (which decides UTF-8) is the program's to set before this starts.
 #pragma once
 
@@ -41,6 +43,7 @@ public:
 
 private:
     void takeScreen();
+    [[noreturn]] void refuseScreen();
     void enterRaw();
     void restoreTerminal();
 
