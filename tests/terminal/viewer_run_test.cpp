@@ -2,6 +2,7 @@
 // test manual, run in a tmux pane, typed at with send-keys and read with capture-pane.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -290,6 +291,58 @@ TEST(ViewerInTmux, EveryEndingRestoresTheTerminal) {
     }
 }
 
+// A spooler that never finishes: it sleeps without reading its input, holding neither of
+// the test's outputs. It notes its process id, so that the test can tell whether it ended.
+const char* const SLEEPING_LP =
+    "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/lp.pid\"\nexec sleep 600 > /dev/null 2>&1\n";
+
+// Whether the process has ended within 5 s; one left running is ended here.
+bool processGone(const std::string& pidText) {
+    if (pidText.empty()) return false;
+    pid_t pid = static_cast<pid_t>(std::stol(pidText));
+    for (int i = 0; i < 250; ++i) {
+        if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    return false;
+}
+
+// While lp has the printout, Ctrl-C and the ending signals still end the program as they
+// do elsewhere: lp is ended, the terminal given back, the status that of the signal.
+TEST(ViewerInTmux, PrintingThroughAStuckSpoolerCanBeStopped) {
+    struct Ending {
+        const char* what;
+        const char* key;  // sent to the pane
+        int signal;       // or sent to the viewer
+        int status;
+    };
+    const Ending endings[] = {
+        {"Ctrl-C", "C-c", 0, 128 + SIGINT},
+        {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM},
+        {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        TempDir bin;
+        bin.write("lp", SLEEPING_LP);
+        ::chmod(bin.file("lp").c_str(), 0755);
+        Start start;
+        start.prefix = "env PATH=" + bin.path() + ":/usr/bin:/bin";
+        start.arguments = "/h";
+        ViewerRun run(start);
+        ASSERT_TRUE(run.waitForText("Printer ready? (y/n)")) << run.tmux->capture();
+        run.tmux->keys({"y"});
+        for (int i = 0; i < 500 && bin.read("lp.pid").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(bin.read("lp.pid").empty()) << "lp was not started";
+        if (ending.key) run.tmux->keys({ending.key});
+        else ::kill(run.viewerPid(), ending.signal);
+        EXPECT_EQ(run.waitForStatus(), ending.status) << run.tmux->capture();
+        EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+        EXPECT_TRUE(processGone(bin.read("lp.pid"))) << "lp is still running";
+    }
+}
+
 TEST(ViewerInTmux, UsageMessageWritesWhereTheShellsCursorIs) {
     Start start;
     start.arguments = "/x";
@@ -538,6 +591,22 @@ TEST(ViewerWithoutTerminal, ReadsKeysFromStandardInput) {
         EXPECT_EQ(result.status, c.status) << c.what;
         EXPECT_EQ(result.out, c.output) << c.what;
     }
+}
+
+// With no terminal, a signal that ends the program while lp has the printout ends lp too.
+TEST(ViewerWithoutTerminal, ASignalWhilePrintingEndsTheSpoolerToo) {
+    TempDir bin;
+    bin.write("lp", SLEEPING_LP);
+    ::chmod(bin.file("lp").c_str(), 0755);
+    const std::string script =
+        "printf y | \"$0\" /h > /dev/null & viewer=$!\n"
+        "while [ ! -s lp.pid ]; do sleep 0.02; done\n"
+        "kill -TERM $viewer; wait $viewer; echo \"status $?\"\n";
+    terminal_tests::ProcessResult result = terminal_tests::runProcess(
+        {"sh", "-c", script, PAGEPAK_TERMINAL_DOCUMENT}, "", {"PATH=" + bin.path() + ":/usr/bin:/bin"},
+        /*setsid=*/true, bin.path());
+    EXPECT_EQ(result.out, "status 143\n");
+    EXPECT_TRUE(processGone(bin.read("lp.pid"))) << "lp is still running";
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ int main(int argc, char** argv) {
     host::connectDevices(pc, devices);
     useTheUsersLocale();
     terminal::FrontEnd frontEnd(pc, programName);  // the screen and keys on a terminal, when there is one
+    // While lp has the printout, signals and a Ctrl-C still end the program (and lp).
+    devices.printer.setWatch({
+        [&frontEnd] { return host::WatchedDescriptors{frontEnd.printingStarts(), frontEnd.keysFd()}; },
+        [&frontEnd] { return frontEnd.endingRequested(); },
+        [&frontEnd] { frontEnd.endAsSignalled(); },
+    });
     // A terminal without colours shows the screen as a monochrome display would.
     if (frontEnd.withoutColours()) pc.setAdapter(model::Adapter::VgaMono);
     host::runViewerCore(pc);

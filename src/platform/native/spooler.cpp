@@ -3,15 +3,15 @@
 #include "platform/native/spooler.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-
-#include "platform/native/write_all.h"
 
 extern char** environ;
 
@@ -27,6 +27,9 @@ int aboveStandard(int fd) {
     ::close(fd);
     return moved;
 }
+
+// How long lp has to end after SIGTERM before it gets SIGKILL.
+constexpr int TERMINATE_GRACE_MS = 1000;
 
 std::string describeStatus(int status) {
     if (WIFEXITED(status)) return "lp exited with status " + std::to_string(WEXITSTATUS(status));
@@ -63,7 +66,11 @@ bool SpoolerSink::start() {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // A group of its own: the job (lp and whatever it starts) can be ended as a whole, and
+    // a signal the terminal sends to this program's group does not reach it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    if (watch_.starting) watched_ = watch_.starting();
 
     char name[] = "lp";
     char* arguments[] = {name, nullptr};
@@ -78,8 +85,53 @@ bool SpoolerSink::start() {
         return false;
     }
     spooler_ = pid;
+    // Writes that do not block, so that a full pipe is waited for where signals are seen.
+    ::fcntl(writeEnd, F_SETFL, ::fcntl(writeEnd, F_GETFL) | O_NONBLOCK);
     pipe_ = writeEnd;
     sent_ = 0;
+    return true;
+}
+
+void SpoolerSink::waitFor(int fd, short events, int timeoutMs) {
+    pollfd fds[3] = {{fd, events, 0}, {watched_.wake, POLLIN, 0}, {watched_.keys, POLLIN, 0}};
+    int ready = ::poll(fds, 3, timeoutMs);
+    bool woken = (ready < 0 && errno == EINTR) || (ready > 0 && (fds[1].revents | fds[2].revents));
+    if (woken && watch_.endRequested && watch_.endRequested()) stopForSignal();
+}
+
+void SpoolerSink::stopForSignal() {
+    if (pipe_ >= 0) ::close(pipe_);
+    pipe_ = -1;
+    if (spooler_ > 0) {
+        ::kill(-spooler_, SIGTERM);
+        int status;
+        pid_t reaped = 0;
+        for (int waited = 0; waited < TERMINATE_GRACE_MS && reaped == 0; waited += 10) {
+            reaped = ::waitpid(spooler_, &status, WNOHANG);
+            if (reaped == 0) ::poll(nullptr, 0, 10);
+        }
+        if (reaped == 0) {
+            ::kill(-spooler_, SIGKILL);
+            while (::waitpid(spooler_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        spooler_ = -1;
+    }
+    if (watch_.end) watch_.end();
+    std::_Exit(128 + SIGTERM);  // only without a watch, which cannot ask for this
+}
+
+bool SpoolerSink::send(const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        ssize_t n = ::write(pipe_, bytes, count);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            waitFor(pipe_, POLLOUT, -1);
+            continue;
+        }
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
     return true;
 }
 
@@ -87,10 +139,15 @@ bool SpoolerSink::awaitSpooler() {
     if (pipe_ >= 0) ::close(pipe_);
     pipe_ = -1;
     if (spooler_ < 0) return true;
+    // Its exit is looked for between short waits that also watch for signals; the waits
+    // grow, so that a quick lp costs almost nothing and a slow one little.
     int status = 0;
     pid_t reaped;
-    do reaped = ::waitpid(spooler_, &status, 0);
-    while (reaped < 0 && errno == EINTR);
+    for (int pause = 1;; pause = pause < 64 ? pause * 2 : 100) {
+        reaped = ::waitpid(spooler_, &status, WNOHANG);
+        if (reaped != 0 && !(reaped < 0 && errno == EINTR)) break;
+        waitFor(-1, 0, pause);
+    }
     spooler_ = -1;
     if (reaped < 0) {
         failure_ = std::string("cannot wait for lp: ") + std::strerror(errno);
@@ -117,7 +174,7 @@ bool SpoolerSink::write(const uint8_t* bytes, size_t count) {
         failure_ = describeStatus(status) + " before the printout was complete";
         return fail();
     }
-    if (!writeAll(pipe_, bytes, count)) {
+    if (!send(bytes, count)) {
         // EPIPE: lp has closed its input. Its exit status says why.
         std::string cause = std::strerror(errno);
         if (awaitSpooler()) failure_ = "lp stopped reading the printout (" + cause + ")";

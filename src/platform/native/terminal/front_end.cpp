@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,8 @@
 namespace terminal {
 
 namespace {
+
+constexpr int CTRL_C = 0x03;
 
 int toCp437(uint32_t codePoint) {
     auto byte = cp437::fromUnicode(static_cast<char32_t>(codePoint));
@@ -75,7 +78,7 @@ FrontEnd::~FrontEnd() {
 
 void FrontEnd::enterRaw() {
     if (!mode_ || mode_->isRaw()) return;
-    signals::setTerminalModified(true);
+    signals::setEndingDeferred(true);
     mode_->enterRaw();
     signals::setFaultRestore(terminalFd_, display_.restoreBytes().data(), display_.restoreBytes().size(),
                              mode_->original());
@@ -133,10 +136,34 @@ void FrontEnd::beforeWait() {
 
 void FrontEnd::repaintRequested() { display_.requestRepaint(); }
 
+int FrontEnd::printingStarts() {
+    if (!signalsInstalled_) {
+        signals::install();
+        signalsInstalled_ = true;
+    }
+    signals::setEndingDeferred(true);
+    return signals::wakeFd();
+}
+
+// Keys typed while lp has the printout are not for the program, which ends when lp is done:
+// only a Ctrl-C among them counts, and ends the printing as it ends the page prompt.
+bool FrontEnd::endingRequested() {
+    signals::drainWake();
+    while (keysFromTerminal_ && !ctrlCTyped_ && input_->pending())
+        if (input_->read(0) == CTRL_C) ctrlCTyped_ = true;
+    return ctrlCTyped_ || signals::endingPending();
+}
+
+void FrontEnd::endAsSignalled() {
+    int sig = signals::takeEnding();
+    restoreTerminal();
+    signals::endBy(sig ? sig : SIGINT);
+}
+
 void FrontEnd::restoreTerminal() {
     display_.stop();
     if (mode_) mode_->restore();
-    signals::setTerminalModified(false);
+    signals::setEndingDeferred(false);
 }
 
 void FrontEnd::finish() {

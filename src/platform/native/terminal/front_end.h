@@ -41,6 +41,16 @@ public:
     void beforeWait() override;
     void repaintRequested() override;
 
+    // What the print spooler's waits need. printingStarts: lp is about to run; from now on
+    // an ending signal wakes the descriptor it gives instead of ending the program at once.
+    // keysFd: where a Ctrl-C may be typed meanwhile (-1: nowhere). endingRequested: whether
+    // such a signal or a Ctrl-C came. endAsSignalled: gives the terminal back and ends the
+    // program by that signal (SIGINT for Ctrl-C, as at the page prompt).
+    int printingStarts();
+    int keysFd() const { return keysFromTerminal_ ? 0 : -1; }
+    bool endingRequested();
+    [[noreturn]] void endAsSignalled();
+
 private:
     void takeScreen();
     [[noreturn]] void refuseScreen();
@@ -52,7 +62,7 @@ private:
     int terminalFd_ = -1;  // where the screen is shown
     int openedFd_ = -1;    // /dev/tty, when this front end opened it
     bool keysFromTerminal_ = false, stdoutIsTerminal_ = false, canDisplay_ = false;
-    bool finished_ = false, signalsInstalled_ = false;
+    bool finished_ = false, signalsInstalled_ = false, ctrlCTyped_ = false;
     std::optional<TtyMode> mode_;
     Display display_;
     std::optional<ByteInput> input_;

@@ -20,7 +20,7 @@ constexpr int FAULTS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 std::atomic<int> endingSignal{0};
 std::atomic<bool> windowChanged{false}, suspendAsked{false}, resumed{false};
-std::atomic<bool> terminalModified{false};
+std::atomic<bool> endingDeferred{false};
 int wakePipe[2] = {-1, -1};
 
 // The fault handler's restore, fixed before any fault can happen.
@@ -44,7 +44,7 @@ void actNow(int sig) {
 }
 
 void onEnding(int sig) {
-    if (!terminalModified.load()) return actNow(sig);
+    if (!endingDeferred.load()) return actNow(sig);
     int none = 0;
     endingSignal.compare_exchange_strong(none, sig);
     wake();
@@ -56,7 +56,7 @@ void onWindow(int) {
 }
 
 void onSuspend(int sig) {
-    if (!terminalModified.load()) return actNow(sig);
+    if (!endingDeferred.load()) return actNow(sig);
     suspendAsked = true;
     wake();
 }
@@ -67,7 +67,7 @@ void onContinue(int) {
 }
 
 void onFault(int sig) {
-    if (terminalModified.load()) {
+    if (endingDeferred.load()) {
         if (faultFd >= 0 && faultCount > 0) [[maybe_unused]] ssize_t n = ::write(faultFd, faultBytes, faultCount);
         if (faultFd >= 0 && faultModeSet.load()) ::tcsetattr(faultFd, TCSANOW, &faultMode);
     }
@@ -100,7 +100,7 @@ void uninstall() {
     for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) ::signal(sig, SIG_DFL);
 }
 
-void setTerminalModified(bool modified) { terminalModified = modified; }
+void setEndingDeferred(bool deferred) { endingDeferred = deferred; }
 
 void setFaultRestore(int fd, const char* bytes, size_t count, const termios* mode) {
     faultCount = 0;  // a fault in between writes nothing rather than half a string
@@ -124,6 +124,7 @@ void drainWake() {
 }
 
 int takeEnding() { return endingSignal.exchange(0); }
+bool endingPending() { return endingSignal.load() != 0; }
 bool takeWindowChange() { return windowChanged.exchange(false); }
 bool takeSuspend() { return suspendAsked.exchange(false); }
 bool takeResume() { return resumed.exchange(false); }

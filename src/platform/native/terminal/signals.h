@@ -1,8 +1,8 @@
 // Signals while the terminal is ours: handlers that only note the signal and wake the
 // key wait, and the step that ends the process as that signal would have.
 //
-// HUP, INT, QUIT and TERM end the program: the key wait restores the terminal and
-// then lets the signal take its default action. WINCH redraws; TSTP suspends with the
+// HUP, INT, QUIT and TERM end the program: the key wait (or the wait on the print
+// spooler) restores the terminal and then lets the signal take its default action. WINCH redraws; TSTP suspends with the
 // terminal restored, CONT takes it back. While the terminal is untouched (no raw mode,
 // no screen) an ending signal acts at once. Faults (SEGV, BUS, FPE, ILL, ABRT) cannot
 // come back to the loop, so their handler writes the prepared restore bytes and resets
@@ -17,8 +17,9 @@ namespace terminal::signals {
 void install();
 void uninstall();
 
-// While set, an ending signal waits for the key loop to restore the terminal.
-void setTerminalModified(bool modified);
+// While set, an ending signal is noted and wakes the loop instead of acting at once: the
+// terminal is to be restored, or the print spooler ended, first.
+void setEndingDeferred(bool deferred);
 
 // What a fault handler does to give the terminal back: these bytes to fd, then the mode.
 void setFaultRestore(int fd, const char* bytes, size_t count, const termios* mode);
@@ -27,8 +28,10 @@ void setFaultRestore(int fd, const char* bytes, size_t count, const termios* mod
 int wakeFd();
 void drainWake();
 
-// The first ending signal received and not yet taken (0: none).
+// The first ending signal received and not yet taken (0: none); endingPending() looks
+// without taking it.
 int takeEnding();
+bool endingPending();
 bool takeWindowChange();
 bool takeSuspend();
 bool takeResume();
