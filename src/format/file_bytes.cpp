@@ -36,7 +36,7 @@ private:
 
 }  // namespace
 
-CheckResult checkContainerFile(const std::string& path) {
+CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(const FileBytes&)) {
     CheckResult result;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
@@ -50,7 +50,7 @@ CheckResult checkContainerFile(const std::string& path) {
         result.error = "not a regular file";
         return result;
     }
-    result = checkContainer(DescriptorBytes(fd, static_cast<uint64_t>(status.st_size)));
+    result = check(DescriptorBytes(fd, static_cast<uint64_t>(status.st_size)));
     ::close(fd);
     return result;
 }

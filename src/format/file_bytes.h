@@ -1,4 +1,4 @@
-// A file's bytes read with pread: what the builder's --info and the native loader check.
+// A file's bytes read with pread: what the builder's --info and the native loaders check.
 #pragma once
 
 #include <string>
@@ -7,8 +7,9 @@
 
 namespace format {
 
-// Checks the container in the file at path; a file that cannot be opened or read, or that
-// is not a regular file, is an error too (its message names the cause).
-CheckResult checkContainerFile(const std::string& path);
+// Checks the container in the file at path with check (checkContainer, the block and its
+// trailer, or checkElfContainer); a file that cannot be opened or read, or that is not a
+// regular file, is an error too (its message names the cause).
+CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(const FileBytes&) = checkContainer);
 
 }  // namespace format

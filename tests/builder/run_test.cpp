@@ -13,7 +13,7 @@
 
 #include "cases/messages.h"
 #include "format/block_damage.h"
-#include "format/container.h"
+#include "format/elf_container.h"
 #include "process.h"
 #include "support/temp_dir.h"
 
@@ -234,11 +234,6 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
         return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }();
     using Bytes = std::vector<uint8_t>;
-    auto blockStart = [](const Bytes& file) {
-        const uint8_t* size = &file[file.size() - format::TRAILER_SIZE];
-        size_t blockSize = size[0] | size[1] << 8 | size[2] << 16 | size[3] << 24;
-        return file.size() - format::TRAILER_SIZE - blockSize;
-    };
     // The container's own faults, then the shared damage table on the manual's block.
     struct Case {
         std::string name;
@@ -246,26 +241,22 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
         std::string message;
     };
     std::vector<Case> cases = {
-        {"truncated", [](Bytes& f) { f.resize(f.size() - 100); }, "no document attached"},
-        {"wrong magic", [](Bytes& f) { f.back() ^= 0xFF; }, "no document attached"},
-        {"block larger than the file",
+        {"truncated", [](Bytes& f) { f.resize(f.size() - 100); }, "damaged document: its section header table lies beyond"},
+        {"the section renamed",
          [](Bytes& f) {
-             size_t tooLarge = f.size() - format::TRAILER_SIZE + 1;
-             for (size_t i = 0; i < 4; ++i) f[f.size() - format::TRAILER_SIZE + i] = static_cast<uint8_t>(tooLarge >> (8 * i));
+             // The last ".pagepak" is the section's name: the viewer's code holds it too.
+             const std::string name(".pagepak", sizeof ".pagepak");
+             std::find_end(f.begin(), f.end(), name.begin(), name.end())[1] = 'x';
          },
-         "truncated"},
+         "no document attached"},
     };
     for (const block_damage::Damage& damage : block_damage::DAMAGES) {
         cases.push_back({damage.name,
-                         [&blockStart, &damage](Bytes& f) {
-                             size_t start = blockStart(f);
-                             Bytes viewer(f.begin(), f.begin() + static_cast<long>(start));
-                             Bytes header(f.begin() + static_cast<long>(start),
-                                          f.begin() + static_cast<long>(start + layout::HEADER_SIZE));
-                             Bytes records(f.begin() + static_cast<long>(start + layout::HEADER_SIZE),
-                                           f.end() - static_cast<long>(format::TRAILER_SIZE));
+                         [&damage](Bytes& f) {
+                             format::CheckResult sound = format::checkElfContainer(f);
+                             Bytes header = sound.document.header, records = sound.document.records;
                              damage.apply(header, records);
-                             f = format::appendDocument(viewer, header, records);
+                             f = format::putDocumentSection(f, header, records).bytes;
                          },
                          damage.message});
     }
@@ -287,6 +278,33 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
         Outcome info = runProgram({BUILDER, "--info", file});
         EXPECT_EQ(info.status, 1);
         EXPECT_NE(info.err.find(c.message), std::string::npos) << info.err;
+    }
+}
+
+// What packagers do to executables: the document must survive it, and the file is still
+// one that pagepak --info reads.
+TEST_F(BuiltManual, TheDocumentSurvivesStrip) {
+    const std::vector<std::vector<std::string>> tools = {
+        {"strip"}, {"strip", "--strip-all"}, {"strip", "--strip-unneeded"}, {"strip", "--strip-debug"},
+        {"objcopy", "--strip-all"}, {"objcopy", "--strip-debug"},
+    };
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(shown(tool));
+        TempDir work;
+        std::string stripped = work.path() + "/stripped";
+        std::filesystem::copy_file(executable(), stripped);
+        std::vector<std::string> command = tool;
+        command[0] = "/usr/bin/" + command[0];
+        command.push_back(stripped);
+        Outcome strip = runProgram(command);
+        ASSERT_EQ(strip.status, 0) << strip.err;
+        Outcome run = runProgram({stripped, "/f"}, in(work.path()));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFile(work.path() + "/MANUAL20.TXT"), expectedPrintout());
+        Outcome info = runProgram({BUILDER, "--info", stripped});
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find("lineCount:       203\n"), std::string::npos) << info.out;
     }
 }
 

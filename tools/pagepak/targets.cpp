@@ -11,6 +11,7 @@
 #include "embedded_viewer.h"
 #include "format/export_name.h"
 #include "dos_viewer_image.h"
+#include "format/elf_container.h"
 #include "format/file_bytes.h"
 #include "web_page.h"
 #include "web_page_template.h"
@@ -55,15 +56,24 @@ bool fileIsPe(const std::string& path) {
     return in.seekg(at) && in.read(signature, sizeof signature) && std::memcmp(signature, "PE\0\0", 4) == 0;
 }
 
+bool fileStartsWithElf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t start[4] = {};
+    return in.read(reinterpret_cast<char*>(start), sizeof start) && format::looksLikeElf(start);
+}
+
 }  // namespace
 
 Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records) {
     Executable executable;
     switch (target) {
-    case Target::Native:
-        executable.bytes = format::appendDocument(nativeViewer(), header, records);
+    case Target::Native: {
+        format::ElfContainer built = format::putDocumentSection(nativeViewer(), header, records);
+        executable.bytes = std::move(built.bytes);
+        executable.error = std::move(built.error);
         executable.runBit = true;
         break;
+    }
     case Target::Windows:
         if (windowsViewer().empty()) {
             executable.error = "this pagepak was built without the Windows viewer (the build found no mingw-w64)";
@@ -134,7 +144,8 @@ Description describeExecutable(const std::string& path) {
         else description.error = web.error;
         return description;
     }
-    format::CheckResult native = format::checkContainerFile(path);
+    format::CheckResult native = fileStartsWithElf(path) ? format::checkContainerFile(path, format::checkElfContainer)
+                                                         : format::checkContainerFile(path);
     if (native.ok()) description.text = describeBlock("native", native.document);
     else description.error = native.error;
     return description;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "format/elf_container.h"
 #include "format/file_bytes.h"
 #include "frame/frame.h"
 #include "platform/native/write_all.h"
@@ -19,8 +20,14 @@ constexpr int INTERRUPTED_STATUS = 128 + SIGINT;  // what a shell shows for a Ct
 
 }  // namespace
 
+// The section the builder puts the document in. The bare viewer holds one byte there: a
+// linker drops an empty section.
+asm(".pushsection .pagepak, \"\", %progbits\n"
+    ".byte 0\n"
+    ".popsection\n");
+
 bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
-    format::CheckResult checked = format::checkContainerFile("/proc/self/exe");
+    format::CheckResult checked = format::checkContainerFile("/proc/self/exe", format::checkElfContainer);
     if (!checked.ok()) {
         std::fprintf(stderr, "%s: %s; rebuild the file with pagepak\n", programName, checked.error.c_str());
         return false;

@@ -11,8 +11,8 @@
 
 namespace host {
 
-// Checks the document at the end of this program's own file (/proc/self/exe) and loads it
-// into pc. A missing or damaged document is reported on standard error in one line, naming
+// Checks the document in the .pagepak section of this program's own file (/proc/self/exe)
+// and loads it into pc. A missing or damaged document is reported on standard error in one line, naming
 // what is wrong; then the result is false.
 bool loadOwnDocument(model::ModelPc& pc, const char* programName);
 

@@ -1,0 +1,209 @@
+// Putting the document block into an ELF executable's .pagepak section, and finding and
+// checking it again through the section headers.
+#include "format/elf_container.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "format/little_endian.h"
+
+namespace format {
+
+namespace {
+
+// Where the fields this needs lie in the ELF header and in a section header, for either
+// class. The byte order is little-endian: the machines the viewer is built for use it.
+struct ElfLayout {
+    size_t headerSize;
+    size_t shoffAt, shentsizeAt, shnumAt, shstrndxAt;
+    size_t entrySize, offsetAt, sizeAt;  // of a section header: sh_offset, sh_size
+    bool wide;                            // 64-bit fields
+};
+constexpr ElfLayout ELF32 = {52, 0x20, 0x2E, 0x30, 0x32, 40, 16, 20, false};
+constexpr ElfLayout ELF64 = {64, 0x28, 0x3A, 0x3C, 0x3E, 64, 24, 32, true};
+constexpr uint8_t ELF_MAGIC[4] = {0x7F, 'E', 'L', 'F'};
+constexpr size_t EI_CLASS = 4, EI_DATA = 5;
+constexpr uint8_t ELFCLASS32 = 1, ELFCLASS64 = 2, ELFDATA2LSB = 1;
+constexpr uint16_t SHN_LORESERVE = 0xFF00;
+// The section names are a few hundred bytes; more is not a table the linker or strip wrote.
+constexpr uint64_t MAX_NAMES_SIZE = 1 << 20;
+constexpr size_t PLACEHOLDER_SIZE = 1;
+
+uint64_t getField(const uint8_t* at, bool wide) {
+    return wide ? static_cast<uint64_t>(getU32(at)) | static_cast<uint64_t>(getU32(at + 4)) << 32 : getU32(at);
+}
+
+void putField(uint8_t* at, uint64_t value, bool wide) {
+    putU32(at, static_cast<uint32_t>(value));
+    if (wide) putU32(at + 4, static_cast<uint32_t>(value >> 32));
+}
+
+// A range of the file, checked to lie within it.
+bool within(uint64_t offset, uint64_t size, uint64_t fileSize) { return offset <= fileSize && size <= fileSize - offset; }
+
+// What the section headers say about the .pagepak section.
+struct Located {
+    std::string error;  // empty when found
+    bool absent = false;  // the file is no ELF, or has no .pagepak section: no document, not damage
+    const ElfLayout* layout = nullptr;
+    uint64_t tableOffset = 0, tableSize = 0;
+    std::vector<uint8_t> table;  // the section headers
+    size_t entry = 0;            // the .pagepak section's index
+    uint64_t offset = 0, size = 0;
+};
+
+Located absent(std::string why) {
+    Located located;
+    located.error = std::move(why);
+    located.absent = true;
+    return located;
+}
+
+Located damaged(std::string why) {
+    Located located;
+    located.error = std::move(why);
+    return located;
+}
+
+Located locate(const FileBytes& file) {
+    const uint64_t fileSize = file.size();
+    uint8_t header[64] = {};
+    if (fileSize < ELF32.headerSize || !file.read(0, header, std::min<uint64_t>(fileSize, sizeof header)) ||
+        !std::equal(ELF_MAGIC, ELF_MAGIC + 4, header))
+        return absent("not an ELF executable");
+    if (header[EI_DATA] != ELFDATA2LSB || (header[EI_CLASS] != ELFCLASS32 && header[EI_CLASS] != ELFCLASS64))
+        return absent("not a little-endian 32- or 64-bit ELF executable");
+    Located located;
+    const ElfLayout& layout = header[EI_CLASS] == ELFCLASS64 ? ELF64 : ELF32;
+    located.layout = &layout;
+    if (fileSize < layout.headerSize) return damaged("the file ends inside its ELF header");
+
+    const uint64_t tableOffset = getField(header + layout.shoffAt, layout.wide);
+    const uint16_t entrySize = getU16(header + layout.shentsizeAt), count = getU16(header + layout.shnumAt);
+    const uint16_t namesIndex = getU16(header + layout.shstrndxAt);
+    if (tableOffset == 0 || count == 0) return absent("the executable has no section headers");
+    if (entrySize != layout.entrySize || count >= SHN_LORESERVE || namesIndex >= count)
+        return damaged("its ELF header describes no section header table of this format");
+    const uint64_t tableSize = uint64_t{count} * entrySize;
+    if (!within(tableOffset, tableSize, fileSize))
+        return damaged("its section header table lies beyond the end of the file (truncated)");
+    located.tableOffset = tableOffset;
+    located.tableSize = tableSize;
+    located.table.resize(tableSize);
+    if (!file.read(tableOffset, located.table.data(), tableSize)) return damaged("cannot read its section headers");
+
+    auto section = [&](size_t index) { return located.table.data() + index * entrySize; };
+    const uint8_t* names = section(namesIndex);
+    const uint64_t namesOffset = getField(names + layout.offsetAt, layout.wide);
+    const uint64_t namesSize = getField(names + layout.sizeAt, layout.wide);
+    if (namesSize > MAX_NAMES_SIZE || !within(namesOffset, namesSize, fileSize))
+        return damaged("its section names lie beyond the end of the file (truncated)");
+    std::vector<char> nameTable(namesSize + 1, '\0');  // a NUL behind the last name, whatever the file holds
+    if (!file.read(namesOffset, reinterpret_cast<uint8_t*>(nameTable.data()), namesSize))
+        return damaged("cannot read its section names");
+
+    std::optional<size_t> found;
+    for (size_t index = 0; index < count; ++index) {
+        uint32_t name = getU32(section(index));
+        if (name >= namesSize || std::strcmp(&nameTable[name], DOCUMENT_SECTION) != 0) continue;
+        if (found) return damaged("it has more than one .pagepak section");
+        found = index;
+    }
+    if (!found) return absent("the executable has no .pagepak section");
+    located.entry = *found;
+    located.offset = getField(section(*found) + layout.offsetAt, layout.wide);
+    located.size = getField(section(*found) + layout.sizeAt, layout.wide);
+    return located;
+}
+
+class SpanBytes : public FileBytes {
+public:
+    explicit SpanBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return bytes_.size(); }
+    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
+        if (!within(offset, count, bytes_.size())) return false;
+        std::copy_n(bytes_.data() + offset, count, out);
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
+}  // namespace
+
+bool looksLikeElf(std::span<const uint8_t> start) {
+    return start.size() >= 4 && std::equal(ELF_MAGIC, ELF_MAGIC + 4, start.begin());
+}
+
+ElfContainer putDocumentSection(std::span<const uint8_t> executable, std::span<const uint8_t> header,
+                                std::span<const uint8_t> records) {
+    ElfContainer result;
+    Located located = locate(SpanBytes(executable));
+    if (!located.error.empty()) {
+        result.error = "the viewer executable cannot carry a document: " + located.error;
+        return result;
+    }
+    if (located.tableOffset + located.tableSize != executable.size()) {
+        result.error = "the viewer executable cannot carry a document: its section headers do not end the file";
+        return result;
+    }
+    const ElfLayout& layout = *located.layout;
+    const size_t alignment = layout.wide ? 8 : 4;  // of the section header table
+    auto pad = [&](std::vector<uint8_t>& bytes) { bytes.resize((bytes.size() + alignment - 1) / alignment * alignment); };
+
+    std::vector<uint8_t>& file = result.bytes;
+    file.reserve(located.tableOffset + header.size() + records.size() + 2 * alignment + located.tableSize);
+    file.assign(executable.begin(), executable.begin() + static_cast<ptrdiff_t>(located.tableOffset));
+    pad(file);
+    const uint64_t blockOffset = file.size();
+    file.insert(file.end(), header.begin(), header.end());
+    file.insert(file.end(), records.begin(), records.end());
+    pad(file);
+    const uint64_t tableOffset = file.size();
+    file.insert(file.end(), located.table.begin(), located.table.end());
+
+    uint8_t* entry = file.data() + tableOffset + located.entry * layout.entrySize;
+    putField(entry + layout.offsetAt, blockOffset, layout.wide);
+    putField(entry + layout.sizeAt, header.size() + records.size(), layout.wide);
+    putField(file.data() + layout.shoffAt, tableOffset, layout.wide);
+    return result;
+}
+
+CheckResult checkElfContainer(const FileBytes& file) {
+    using std::to_string;
+    CheckResult result;
+    Located located = locate(file);
+    if (!located.error.empty()) {
+        result.error = (located.absent ? "no document attached (" : "damaged document: ") + located.error +
+                       (located.absent ? ")" : "");
+        return result;
+    }
+    if (located.size == PLACEHOLDER_SIZE) {
+        result.error = "no document attached (the .pagepak section holds only the viewer's placeholder)";
+        return result;
+    }
+    if (located.size < MIN_BLOCK_SIZE || located.size > MAX_BLOCK_SIZE) {
+        result.error = "damaged document: the .pagepak section is " + to_string(located.size) + " bytes (must be " +
+                       to_string(MIN_BLOCK_SIZE) + " to " + to_string(MAX_BLOCK_SIZE) + ")";
+        return result;
+    }
+    if (!within(located.offset, located.size, file.size())) {
+        result.error = "damaged document: the .pagepak section runs past the end of the file (truncated)";
+        return result;
+    }
+    std::vector<uint8_t> block(located.size);
+    if (!file.read(located.offset, block.data(), block.size())) {
+        result.error = "cannot read the document block";
+        return result;
+    }
+    std::span<const uint8_t> bytes(block);
+    result = checkBlock(bytes.first(layout::HEADER_SIZE), bytes.subspan(layout::HEADER_SIZE));
+    if (!result.ok()) result.error = "damaged document: " + result.error;
+    return result;
+}
+
+CheckResult checkElfContainer(std::span<const uint8_t> file) { return checkElfContainer(SpanBytes(file)); }
+
+}  // namespace format

@@ -1,0 +1,44 @@
+// The container of the native Linux viewer: the viewer's ELF executable with the document
+// block (header and records) as the contents of a section of its own, ".pagepak". strip
+// and objcopy --strip-all keep every section they do not know, with its bytes together in
+// one place; bytes appended behind the last section would be dropped. The viewer is built
+// with a one-byte placeholder there (a linker drops an empty section); the builder points
+// the section at the block, and the loader finds it through the section headers.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "format/block.h"
+#include "format/container.h"
+
+namespace format {
+
+constexpr char DOCUMENT_SECTION[] = ".pagepak";
+
+struct ElfContainer {
+    std::vector<uint8_t> bytes;
+    std::string error;  // set when the executable cannot take the block
+};
+
+// The executable (32- or 64-bit little-endian ELF with a .pagepak section and its section
+// header table last, as the linker and strip leave it) with the block in its .pagepak
+// section: the bytes up to the section header table, the block, then the table, with the
+// section's entry pointing at the block. A document made so can take another block.
+ElfContainer putDocumentSection(std::span<const uint8_t> executable, std::span<const uint8_t> header,
+                                std::span<const uint8_t> records);
+
+// Finds the .pagepak section through the section headers and checks the block in it with
+// checkBlock. Reads the ELF header, the section headers, the section names and the block,
+// each only after checking that it lies within the file.
+CheckResult checkElfContainer(const FileBytes& file);
+CheckResult checkElfContainer(std::span<const uint8_t> file);
+
+// True when the bytes start like an ELF file.
+bool looksLikeElf(std::span<const uint8_t> start);
+
+}  // namespace format
