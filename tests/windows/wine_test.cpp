@@ -260,7 +260,7 @@ TEST_F(Wine, SlashFReportsARefusedCreate) {
     std::filesystem::create_directory(work.file("MANUAL.TXT"));  // a directory of the export's name
     terminal_tests::ProcessResult result = wine_tests::runWine({document.path, "/f"}, {}, work.path());
     EXPECT_EQ(testing_support::escapedBytes(result.out), testing_support::escapedBytes(messages::WRITE_ERROR));
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1) << "a failed write ends as a failure";
 }
 
 TEST_F(Wine, SlashHWithoutAPrinterIsAWriteError) {
@@ -269,17 +269,18 @@ TEST_F(Wine, SlashHWithoutAPrinterIsAWriteError) {
     struct Case {
         const char* answer;
         std::string output;
+        int status;  // 1 after a failed write
     };
     // The prefix has no printer: the spooler has no default printer to open.
-    const Case cases[] = {{"y", messages::PRINTER_READY + messages::WRITE_ERROR},
-                          {"Y", messages::PRINTER_READY + messages::WRITE_ERROR},
-                          {"n", messages::PRINTER_READY},
-                          {"\r", messages::PRINTER_READY}};
+    const Case cases[] = {{"y", messages::PRINTER_READY + messages::WRITE_ERROR, 1},
+                          {"Y", messages::PRINTER_READY + messages::WRITE_ERROR, 1},
+                          {"n", messages::PRINTER_READY, 0},
+                          {"\r", messages::PRINTER_READY, 0}};
     for (const Case& c : cases) {
         terminal_tests::ProcessResult result = wine_tests::runWine({document.path, "/h"}, c.answer);
         EXPECT_EQ(testing_support::escapedBytes(result.out), testing_support::escapedBytes(c.output))
             << "answer " << testing_support::escapedBytes(c.answer);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, c.status) << "answer " << testing_support::escapedBytes(c.answer);
     }
 }
 
