@@ -44,6 +44,7 @@ struct DocumentBlock {
 struct CheckResult {
     bool ok() const { return error.empty(); }
     std::string error;  // one line saying what is wrong; empty when sound
+    int systemError = 0;  // errno, when the file could not be opened or read at all
     DocumentBlock document;
 };
 

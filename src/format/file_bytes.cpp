@@ -41,6 +41,7 @@ CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(con
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
+        result.systemError = errno;
         result.error = std::string("cannot read the file: ") + std::strerror(errno);
         if (fd >= 0) ::close(fd);
         return result;

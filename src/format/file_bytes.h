@@ -9,7 +9,8 @@ namespace format {
 
 // Checks the container in the file at path with check (checkContainer, the block and its
 // trailer, or checkElfContainer); a file that cannot be opened or read, or that is not a
-// regular file, is an error too (its message names the cause).
+// regular file, is an error too (its message names the cause; systemError is set for one
+// that cannot be opened).
 CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(const FileBytes&) = checkContainer);
 
 }  // namespace format

@@ -281,6 +281,38 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
     }
 }
 
+// A viewer that cannot read its own file names the cause; rebuilding would not help.
+TEST_F(BuiltManual, AnExecuteOnlyFileSaysItNeedsReadPermission) {
+    // Root reads any file, so the run is made as nobody where this test runs as root.
+    std::vector<std::string> asOther;
+    if (geteuid() == 0) asOther = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    TempDir place;
+    std::filesystem::permissions(place.path(), std::filesystem::perms(0755));
+    const std::string file = place.path() + "/execute-only";
+    std::filesystem::copy_file(executable(), file);
+    std::filesystem::permissions(file, std::filesystem::perms(0111));
+    std::vector<std::string> command = asOther;
+    command.insert(command.end(), {file, "/f"});
+    Outcome run = runProgram(command, in(place.path()));
+    if (geteuid() == 0 && run.err.find("setpriv") != std::string::npos) GTEST_SKIP() << run.err;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, file + ": cannot read its own file (" + file +
+                           "): Permission denied; it holds the document, so it needs read permission as well as "
+                           "execute permission\n");
+}
+
+// Without /proc the viewer finds its file by the name it was started by.
+TEST_F(BuiltManual, WithoutProcTheViewerStillFindsItsDocument) {
+    Outcome run = runProgram({"/usr/bin/unshare", "--mount", "--fork", "/bin/sh", "-c",
+                              "mount -t tmpfs none /proc && exec \"$0\" /f", executable()},
+                             in(work_.path()));
+    if (run.err.find("unshare") != std::string::npos || run.err.find("mount") != std::string::npos)
+        GTEST_SKIP() << "no mount namespace here: " << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(work_.path() + "/MANUAL20.TXT"), expectedPrintout());
+}
+
 // What packagers do to executables: the document must survive it, and the file is still
 // one that pagepak --info reads.
 TEST_F(BuiltManual, TheDocumentSurvivesStrip) {

@@ -1,9 +1,14 @@
 // The native viewer's wiring: its document, its command tail, fd 1 and the printer.
 #include "platform/native/host.h"
 
+#include <limits.h>
 #include <signal.h>
+#include <sys/auxv.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "console/console.h"
@@ -27,7 +32,27 @@ asm(".pushsection .pagepak, \"\", %progbits\n"
     ".popsection\n");
 
 bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
-    format::CheckResult checked = format::checkContainerFile("/proc/self/exe", format::checkElfContainer);
+    // The running program's file; where /proc is not mounted, the name it was started by,
+    // which the kernel hands every program.
+    std::string path = "/proc/self/exe";
+    format::CheckResult checked = format::checkContainerFile(path, format::checkElfContainer);
+    const char* startedAs = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    if (checked.systemError == ENOENT && startedAs) {
+        path = startedAs;
+        checked = format::checkContainerFile(path, format::checkElfContainer);
+    }
+    if (checked.systemError != 0) {
+        // Rebuilding would not help: say what keeps the program from its file.
+        char shown[PATH_MAX];
+        ssize_t length = ::readlink(path.c_str(), shown, sizeof shown - 1);
+        if (length > 0) path.assign(shown, static_cast<size_t>(length));
+        std::fprintf(stderr, "%s: cannot read its own file (%s): %s%s\n", programName, path.c_str(),
+                     std::strerror(checked.systemError),
+                     checked.systemError == EACCES
+                         ? "; it holds the document, so it needs read permission as well as execute permission"
+                         : "");
+        return false;
+    }
     if (!checked.ok()) {
         std::fprintf(stderr, "%s: %s; rebuild the file with pagepak\n", programName, checked.error.c_str());
         return false;

@@ -11,9 +11,10 @@
 
 namespace host {
 
-// Checks the document in the .pagepak section of this program's own file (/proc/self/exe)
-// and loads it into pc. A missing or damaged document is reported on standard error in one line, naming
-// what is wrong; then the result is false.
+// Checks the document in the .pagepak section of this program's own file (/proc/self/exe,
+// or without /proc the name it was started by) and loads it into pc. A file that cannot be
+// read, or a missing or damaged document, is reported on standard error in one line,
+// naming what is wrong; then the result is false.
 bool loadOwnDocument(model::ModelPc& pc, const char* programName);
 
 // The command tail from the arguments, as COMMAND.COM builds it.
