@@ -348,6 +348,8 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         std::string message;
     };
     std::string tooLong = "ok\n" + std::string(81, 'y') + "\n";
+    // One line, and then more blanks than any document's text can hold.
+    std::string tooLarge = "x" + std::string(11 << 20, ' ') + "\n";
     std::string tooBigForDos;  // 800 records of 81 bytes: more than one 64 KB segment
     for (int i = 0; i < 800; ++i) tooBigForDos += std::string(80, 'y') + "\n";
     const Case cases[] = {
@@ -375,6 +377,8 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         {{"in.txt"}, "", 1, "pagepak: in.txt: the text has no lines"},
         {{"in.txt"}, "\x1A" "after Ctrl-Z", 1, "pagepak: in.txt: the text has no lines"},
         {{"--no-wrap", "in.txt"}, tooLong, 1, "pagepak: in.txt:2: the line is 81 columns long"},
+        {{"in.txt"}, tooLarge, 1, "pagepak: in.txt: the text is larger than 10543571 bytes"},
+        {{"-o", "out", "/dev/zero"}, "x", 1, "pagepak: /dev/zero: the text is larger than 10543571 bytes"},
         {{"in.txt"}, std::string(32745, '\n'), 1, "pagepak: in.txt:32745: the document passes 32744 lines"},
         {{"--encoding", "utf-8", "in.txt"}, "ok\n\xFF", 1, "pagepak: in.txt:2: byte FFh at column 1 is not valid UTF-8"},
         {{"-o", "in.txt", "in.txt"}, "x", 1, "in.txt is the input file"},

@@ -91,6 +91,8 @@ const Case CASES[] = {
     {"columns count after tab expansion", "\t\t\t\t\t\t\t\t\tabcdefg hi", {repeat(' ', 72) + "abcdefg", "hi"}},
     // An indentation of 80 columns or more cannot be shown: a blank row, then the text.
     {"indentation past the row", repeat(' ', 85) + "x", {" ", "     x"}},
+    {"indentation past two rows", repeat(' ', 200) + "x", {" ", " ", repeat(' ', 40) + "x"}},
+    {"a run of blanks longer than a row between words", "a" + repeat(' ', 300) + "b", {"a", "b"}},
     {"without wrapping, 80 columns are fine", repeat('a', 80), {repeat('a', 80)}, {}, {}, NO_WRAP},
     {"without wrapping, each longer line is an error",
      "ok\n" + repeat('y', 81) + "\nok\n\t" + repeat('z', 73) + "\n", {"ok", "ok"}, {}, {2, 4}, NO_WRAP},

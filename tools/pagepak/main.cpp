@@ -41,18 +41,20 @@ void printDiagnostic(const std::string& file, const Diagnostic& diagnostic, cons
         std::fprintf(stderr, "pagepak: %s:%u: %s%s\n", file.c_str(), diagnostic.line, kind, diagnostic.message.c_str());
 }
 
+// The whole input, or an error; reading stops one byte past the most a document can be
+// made from, so that an endless input (/dev/zero, a pipe) is refused too.
 bool readWholeFile(const std::string& path, std::string& contents, std::string& error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = std::string("cannot read: ") + std::strerror(errno);
         return false;
     }
     char buffer[65536];
-    for (;;) {
+    while (contents.size() <= builder::MAX_INPUT_SIZE) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = std::strerror(errno);
+            error = std::string("cannot read: ") + std::strerror(errno);
             ::close(fd);
             return false;
         }
@@ -60,6 +62,12 @@ bool readWholeFile(const std::string& path, std::string& contents, std::string& 
         contents.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
+    if (contents.size() > builder::MAX_INPUT_SIZE) {
+        error = "the text is larger than " + std::to_string(builder::MAX_INPUT_SIZE) +
+                " bytes, the most that the longest document (" + std::to_string(layout::MAX_LINE_COUNT) +
+                " lines of 80 characters) can be made from";
+        return false;
+    }
     return true;
 }
 
@@ -95,7 +103,7 @@ int build(const builder::Options& options) {
     }
 
     std::string text, readError;
-    if (!readWholeFile(options.input, text, readError)) return refuse(options.input + ": cannot read: " + readError);
+    if (!readWholeFile(options.input, text, readError)) return refuse(options.input + ": " + readError);
 
     builder::TextResult converted = builder::convertText(text, options.text);
     for (size_t i = 0; i < converted.warnings.size() && i < MAX_WARNINGS_SHOWN; ++i)

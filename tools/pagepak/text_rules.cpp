@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "format/layout.h"
@@ -71,13 +72,17 @@ void trimTrailingBlanks(std::string& line) {
 
 // Cuts a line longer than the screen into pieces of at most 80 columns: at the last blank
 // that leaves at most 80 columns before it (a blank in column 81 qualifies: the 80 before it
-// fill the row), dropping the blanks there; a word longer than 80 is split at 80.
-std::vector<std::string> wrapLine(std::string line) {
+// fill the row), dropping the blanks there; a word longer than 80 is split at 80. The rest
+// of the line is never copied, only its start moved on: the time is that of one pass.
+std::vector<std::string> wrapLine(const std::string& line) {
     std::vector<std::string> pieces;
-    while (line.size() > WIDTH) {
-        size_t firstText = line.find_first_not_of(BLANK);
+    size_t start = 0;     // where the rest of the line begins
+    size_t firstText = line.find_first_not_of(BLANK);  // the rest's first character that is not a blank
+    while (line.size() - start > WIDTH) {
+        // A long run of blanks is looked through once, not once for each piece it fills.
+        if (firstText < start) firstText = line.find_first_not_of(BLANK, start);
         size_t cut = std::string::npos;
-        for (size_t i = WIDTH; i > firstText; --i) {
+        for (size_t i = start + WIDTH; i > firstText; --i) {
             if (line[i] == BLANK) {
                 cut = i;
                 break;
@@ -85,17 +90,16 @@ std::vector<std::string> wrapLine(std::string line) {
         }
         std::string piece;
         if (cut != std::string::npos) {
-            piece = line.substr(0, cut);
-            size_t restStart = line.find_first_not_of(BLANK, cut);
-            line.erase(0, restStart);
+            piece = line.substr(start, cut - start);
+            start = std::min(line.find_first_not_of(BLANK, cut), line.size());
         } else {
-            piece = line.substr(0, WIDTH);
-            line.erase(0, WIDTH);
+            piece = line.substr(start, WIDTH);
+            start += WIDTH;
         }
         trimTrailingBlanks(piece);
         pieces.push_back(piece);
     }
-    pieces.push_back(line);
+    pieces.push_back(line.substr(start));
     return pieces;
 }
 
@@ -192,7 +196,7 @@ private:
             result_.errors.push_back({line_, 0, "the line is " + std::to_string(line.size()) +
                                                     " columns long, more than the 80 of a screen row (--no-wrap)"});
         } else {
-            for (std::string& piece : wrapLine(std::move(line))) add(piece.empty() ? " " : piece);
+            for (std::string& piece : wrapLine(line)) add(piece.empty() ? " " : piece);
         }
     }
 

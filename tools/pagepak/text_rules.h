@@ -2,9 +2,13 @@
 // trailing blanks, wrapping, form feeds and the reading of UTF-8 as code page 437.
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "format/layout.h"
 
 namespace builder {
 
@@ -36,5 +40,11 @@ struct TextResult {
 };
 
 TextResult convertText(std::string_view text, const TextOptions& options);
+
+// The most bytes of text that a document can be made from: MAX_LINE_COUNT lines of 80
+// characters, each character as four bytes of UTF-8 and each line with CR LF, behind a
+// byte-order mark. The builder refuses a larger input without reading the rest: beyond
+// this it could only add blanks that are dropped, or bytes behind a Ctrl-Z.
+constexpr size_t MAX_INPUT_SIZE = 3 + size_t{layout::MAX_LINE_COUNT} * (4 * layout::MAX_LINE_LENGTH + 2);
 
 }  // namespace builder
