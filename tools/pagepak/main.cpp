@@ -16,8 +16,8 @@
 #include "targets.h"
 #include "text_rules.h"
 
-#ifndef PAGEPAK_VERSION
-#error "the build must define PAGEPAK_VERSION"
+#if !defined(PAGEPAK_VERSION) || !defined(PAGEPAK_COPYRIGHT)
+#error "the build must define PAGEPAK_VERSION and PAGEPAK_COPYRIGHT"
 #endif
 
 namespace {
@@ -154,7 +154,9 @@ int main(int argc, char** argv) {
         return finishStandardOutput(0);
     }
     if (options.version) {
-        std::fputs("pagepak " PAGEPAK_VERSION "\n", stdout);
+        std::fputs("pagepak " PAGEPAK_VERSION "\n" PAGEPAK_COPYRIGHT "\n"
+                   "MIT License: free to use, change and pass on; there is NO WARRANTY.\n",
+                   stdout);
         return finishStandardOutput(0);
     }
     if (!options.infoFile.empty()) return showInfo(options.infoFile);
