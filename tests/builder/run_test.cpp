@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "cases/messages.h"
 #include "format/block_damage.h"
@@ -579,9 +580,13 @@ TEST(Builder, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: pagepak [OPTIONS] INPUT\n")) << help.out;
     EXPECT_EQ(runProgram({BUILDER, "-h"}).out, help.out);
+    // Every line fits a terminal of 80 columns.
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     Outcome version = runProgram({BUILDER, "--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "pagepak " PAGEPAK_VERSION "\n");
+    EXPECT_EQ(version.out, "pagepak " PAGEPAK_VERSION "\n" PAGEPAK_COPYRIGHT
+                           "\nMIT License: free to use, change and pass on; there is NO WARRANTY.\n");
 }
 
 }  // namespace
