@@ -1,6 +1,8 @@
-// The container of the native targets: the viewer executable, then the document block
-// (header and records), then a trailer holding the block's size and a magic word. Written
-// by the builder, checked by the viewer at start and by `pagepak --info`.
+// The container for executables that carry no section of their own for the document (the
+// Windows viewer): the viewer executable, then the document block (header and records),
+// then a trailer holding the block's size and a magic word. Written by the builder, checked
+// by the viewer at start and by `pagepak --info`. The Linux viewer keeps its block in an
+// ELF section instead (elf_container.h), which strip keeps.
 #pragma once
 
 #include <stddef.h>
