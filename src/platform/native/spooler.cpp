@@ -95,6 +95,9 @@ bool SpoolerSink::start() {
 void SpoolerSink::waitFor(int fd, short events, int timeoutMs) {
     pollfd fds[3] = {{fd, events, 0}, {watched_.wake, POLLIN, 0}, {watched_.keys, POLLIN, 0}};
     int ready = ::poll(fds, 3, timeoutMs);
+    // A terminal that has hung up stays "ready" for good: it is watched no more (the
+    // hang-up's own signal ends the program).
+    if (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) watched_.keys = -1;
     bool woken = (ready < 0 && errno == EINTR) || (ready > 0 && (fds[1].revents | fds[2].revents));
     if (woken && watch_.endRequested && watch_.endRequested()) stopForSignal();
 }
