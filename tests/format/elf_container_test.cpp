@@ -143,7 +143,7 @@ TEST(ElfContainer, FilesWithoutADocumentAndDamagedSectionHeaders) {
         {"a big-endian ELF file", [](Bytes& f) { f[5] = 2; }, "no document attached (not a little-endian"},
         {"no section headers", [](Bytes& f) { format::putU16(&f[0x3C], 0); }, "no document attached (the executable has no section headers)"},
         {"the section renamed", renameSection, "no document attached (the executable has no .pagepak"},
-        {"cut inside the section header table", [](Bytes& f) { f.resize(f.size() - 10); },
+        {"cut inside the section header table", [](Bytes& f) { f.erase(f.end() - 10, f.end()); },
          "damaged document: its section header table lies beyond"},
         {"the table pointed past the end", [](Bytes& f) { format::putU32(&f[0x28], static_cast<uint32_t>(f.size())); },
          "damaged document: its section header table lies beyond"},
