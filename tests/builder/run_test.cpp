@@ -304,6 +304,9 @@ TEST_F(BuiltManual, AnExecuteOnlyFileSaysItNeedsReadPermission) {
 
 // Without /proc the viewer finds its file by the name it was started by.
 TEST_F(BuiltManual, WithoutProcTheViewerStillFindsItsDocument) {
+#ifdef PAGEPAK_SANITIZED
+    GTEST_SKIP() << "the sanitizers' own runtime needs /proc";
+#endif
     Outcome run = runProgram({"/usr/bin/unshare", "--mount", "--fork", "/bin/sh", "-c",
                               "mount -t tmpfs none /proc && exec \"$0\" /f", executable()},
                              in(work_.path()));
