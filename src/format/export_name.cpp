@@ -6,12 +6,12 @@
 
 namespace format {
 
-namespace {
-
 bool isDosNameCharacter(char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
+
+namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -32,17 +32,15 @@ std::string dosPart(std::string_view text, size_t limit) {
 bool isDosDeviceName(std::string_view name) {
     std::string base;
     for (char c : name.substr(0, name.find('.'))) base += upper(c);
-    static constexpr std::string_view DEVICES[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
-    if (std::find(std::begin(DEVICES), std::end(DEVICES), base) != std::end(DEVICES)) return true;
-    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
+    return std::find(std::begin(DOS_DEVICE_NAMES), std::end(DOS_DEVICE_NAMES), base) != std::end(DOS_DEVICE_NAMES);
 }
 
 bool isBareDosName(std::string_view name) {
     size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
     std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8) return false;
-    if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+    if (base.empty() || base.size() > DOS_BASE_LENGTH) return false;
+    if (dot != std::string_view::npos && (extension.empty() || extension.size() > DOS_EXTENSION_LENGTH)) return false;
     return std::all_of(base.begin(), base.end(), isDosNameCharacter) &&
            std::all_of(extension.begin(), extension.end(), isDosNameCharacter) && !isDosDeviceName(name);
 }

@@ -2,20 +2,34 @@
 // making the default from the input's name.
 #pragma once
 
+#include <stddef.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace format {
 
+// The longest base name and extension of a DOS name.
+constexpr size_t DOS_BASE_LENGTH = 8;
+constexpr size_t DOS_EXTENSION_LENGTH = 3;
+
+// DOS's device names. DOS opens the device for such a name whatever its extension, so it
+// never names a file.
+constexpr std::string_view DOS_DEVICE_NAMES[] = {
+    "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+    "COM8", "COM9", "LPT1", "LPT2", "LPT3",   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+
+// True for a character a DOS name may hold: an upper-case letter, a digit or one of
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~.
+bool isDosNameCharacter(char c);
+
 // True for a name that DOS creates in the current directory: 1 to 8 characters,
-// optionally a dot and 1 to 3 more, each an upper-case letter, a digit or one of
-// ! # $ % & ' ( ) - @ ^ _ ` { } ~. No drive, no directory, no "..", and no device name.
+// optionally a dot and 1 to 3 more, each one that isDosNameCharacter accepts. No drive,
+// no directory, no "..", and no device name.
 bool isBareDosName(std::string_view name);
 
-// True for a name whose part before the dot is one of DOS's device names, in any case:
-// CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CLOCK$. DOS opens the device for such
-// a name whatever its extension, so it never names a file.
+// True for a name whose part before the dot is one of DOS_DEVICE_NAMES, in any case.
 bool isDosDeviceName(std::string_view name);
 
 // The given name upper-cased, when it is a bare DOS 8.3 name; nothing otherwise.

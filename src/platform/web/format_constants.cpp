@@ -1,9 +1,11 @@
-// Prints the document format's numbers and the code page 437 table as JavaScript, so that
-// the page's platform layer uses the same definitions as the C++ side.
+// Prints the document format's numbers, the export-name rule's characters and device names
+// and the code page 437 table as JavaScript, so that the page's platform layer uses the
+// same definitions as the C++ side.
 #include <cstdio>
 #include <string>
 
 #include "format/cp437.h"
+#include "format/export_name.h"
 #include "format/layout.h"
 
 namespace {
@@ -21,18 +23,36 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// A JavaScript string literal of these characters.
+void appendString(std::string& out, char32_t c) {
+    if (c == '"' || c == '\\') out += '\\';
+    appendUtf8(out, c);
+}
+
 }  // namespace
 
 int main() {
     std::string table;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        char32_t c = cp437::toUnicode(static_cast<uint8_t>(byte));
-        if (c == '"' || c == '\\') table += '\\';
-        appendUtf8(table, c);
+    for (unsigned byte = 0; byte < 256; ++byte) appendString(table, cp437::toUnicode(static_cast<uint8_t>(byte)));
+    std::string nameCharacters;
+    for (unsigned byte = 1; byte < 128; ++byte)
+        if (format::isDosNameCharacter(static_cast<char>(byte))) appendString(nameCharacters, byte);
+    std::string devices;
+    for (std::string_view device : format::DOS_DEVICE_NAMES) {
+        devices += devices.empty() ? "\"" : ", \"";
+        for (char c : device) appendString(devices, static_cast<unsigned char>(c));
+        devices += '"';
     }
-    std::printf("// The glyph of each code page 437 byte, and the header size (from src/format).\n"
+    std::printf("// The glyph of each code page 437 byte, the document block's layout and the export-name\n"
+                "// rule (from src/format).\n"
                 "const CP437 = \"%s\";\n"
-                "const HEADER_SIZE = %u;\n",
-                table.c_str(), unsigned{layout::HEADER_SIZE});
+                "const HEADER_SIZE = %u, LINE_COUNT_OFFSET = %u, EXPORT_NAME_OFFSET = %u, EXPORT_NAME_SIZE = %u;\n"
+                "const MAX_LINE_COUNT = %u, MAX_LINE_LENGTH = %u;\n"
+                "const DOS_NAME_CHARACTERS = \"%s\", DOS_BASE_LENGTH = %zu, DOS_EXTENSION_LENGTH = %zu;\n"
+                "const DOS_DEVICE_NAMES = [%s];\n",
+                table.c_str(), unsigned{layout::HEADER_SIZE}, unsigned{layout::LINE_COUNT_OFFSET},
+                unsigned{layout::EXPORT_NAME_OFFSET}, unsigned{layout::EXPORT_NAME_SIZE},
+                unsigned{layout::MAX_LINE_COUNT}, unsigned{layout::MAX_LINE_LENGTH}, nameCharacters.c_str(),
+                format::DOS_BASE_LENGTH, format::DOS_EXTENSION_LENGTH, devices.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
