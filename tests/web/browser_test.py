@@ -7,14 +7,17 @@ and swipes come through the DevTools protocol. What the page shows is held to wh
 model PC shows for the same keys (expected_screens.json, printed by expected_screens.cpp).
 
 usage: browser_test.py --pagepak PAGEPAK --expected JSON --fixtures DIR [GROUP ...]
-Groups: KeyScripts, Switches, Network, Phone. Exits 77 when the browser cannot be had.
+Groups: KeyScripts, Switches, Network, Phone, Damaged. Exits 77 when the browser cannot be had.
 """
 
 import argparse
+import base64
 import functools
+import html
 import http.server
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -483,6 +486,158 @@ class Phone(BrowserCase):
 
         self.tap(*self.cell_centre(24, 37))  # "Esc:Exit"
         self.settle(12, "ended")
+
+
+# Counts the page's calls that would compile or start the module.
+COUNT_MODULE_CALLS = """
+window.moduleCalls = 0;
+for (const name of ['compile', 'instantiate']) {
+  const original = WebAssembly[name];
+  WebAssembly[name] = function (...args) { window.moduleCalls++; return original.apply(this, args); };
+}
+"""
+
+READ_REFUSAL = """
+const screen = document.getElementById('screen');
+return {
+  state: document.body.dataset.state,
+  keysRead: document.body.dataset.keysRead,
+  text: screen.textContent,
+  spoken: document.getElementById('spoken').textContent,
+  colour: getComputedStyle(screen).color,
+  background: getComputedStyle(document.body).backgroundColor,
+  disabled: ['save', 'print'].map((id) => document.getElementById(id).disabled),
+  restart: !document.getElementById('restart').hidden,
+  moduleCalls: window.moduleCalls,
+  printed: window.printed,
+};
+"""
+
+# The page's document element: the header's base64, then the records, one a line.
+DOCUMENT_ELEMENT = re.compile(r'( data-header=")([^"]*)(">)(.*?)(</div>)', re.S)
+
+NAME_AT, NAME_SIZE, LINE_COUNT_AT = 8, 13, 3
+
+
+def set_line_count(header, count):
+    header[LINE_COUNT_AT:LINE_COUNT_AT + 2] = count.to_bytes(2, "little")
+
+
+def set_name(header, name):
+    header[NAME_AT:NAME_AT + NAME_SIZE] = name.ljust(NAME_SIZE, b"\0")
+
+
+def device(name):
+    return ("an export name that is the DOS device " + name.decode(), lambda h, r: set_name(h, name),
+            'the export file name "%s" is a DOS device, not a file' % name.decode())
+
+
+# Damage done to a sound three-line page ("Line 1" to "Line 3", export name SOUND.TXT), as
+# tests/format/block_damage.h does to a block, and the words the check must then show.
+# Each works on the header's bytes and the list of lines.
+DAMAGES = [
+    ("lineCount 0", lambda h, r: set_line_count(h, 0), "lineCount is 0 (must be 1 to 32744)"),
+    ("lineCount above the limit", lambda h, r: set_line_count(h, 32745), "lineCount is 32745 (must be 1 to 32744)"),
+    ("lineCount one more than the records", lambda h, r: set_line_count(h, 4), "the records end after 3 of 4 lines"),
+    ("lineCount one less than the records", lambda h, r: set_line_count(h, 2), "7 bytes follow the last of 2 lines"),
+    ("a record of length 0", lambda h, r: r.__setitem__(0, ""), "line 1 has length 0 (must be 1 to 80)"),
+    ("a record of length 81", lambda h, r: r.__setitem__(0, "x" * 81), "line 1 has length 81 (must be 1 to 80)"),
+    # 336 characters: a length byte taken modulo 256 would be 80 and pass.
+    ("a record of 336 characters", lambda h, r: r.__setitem__(1, "x" * 336), "line 2 has length 336 (must be 1 to 80)"),
+    ("an export name without its NUL", lambda h, r: set_name(h, b"A" * NAME_SIZE),
+     "the export file name has no NUL within its 13 bytes"),
+    ("an export name with a directory", lambda h, r: set_name(h, b"S/UND.TXT"),
+     'the export file name "S/UND.TXT" is not a bare DOS 8.3 name'),
+    ("an empty export name", lambda h, r: set_name(h, b""), 'the export file name "" is not a bare DOS 8.3 name'),
+    ("an export name with a control byte", lambda h, r: set_name(h, b"A\x01\xff.TXT"),
+     'the export file name "A\\x01\\xFF.TXT" is not a bare DOS 8.3 name'),
+    ("a lower-case export name", lambda h, r: set_name(h, b"sound.txt"),
+     'the export file name "sound.txt" is not a bare DOS 8.3 name'),
+    ("an extension of four characters", lambda h, r: set_name(h, b"SOUND.TEXT"),
+     'the export file name "SOUND.TEXT" is not a bare DOS 8.3 name'),
+    device(b"CON.TXT"), device(b"PRN"), device(b"AUX.DOC"), device(b"NUL.TXT"), device(b"COM1"),
+    device(b"LPT9.TXT"), device(b"CLOCK$"), device(b"con.txt"),
+    ("a header one byte short", lambda h, r: h.pop(), "the header is 20 bytes (must be 21)"),
+]
+
+# Names beside the device names that are files all the same: the viewer starts.
+NEAR_DEVICES = [b"COM0.TXT", b"LPT10", b"CONSOLE.TXT", b"NULL", b"CLOCK", b"AUXX.DOC", b"PRN1"]
+
+
+class Damaged(BrowserCase):
+    """A page whose block is damaged shows what is wrong and starts nothing."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_MODULE_CALLS})
+        with open(cls.pages.write("sound", numbered(3)), encoding="utf-8") as f:
+            cls.sound = f.read()
+
+    def page_with(self, name, change=None, header_text=None):
+        """The sound page with its header and lines changed."""
+        match = DOCUMENT_ELEMENT.search(self.sound)
+        header = bytearray(base64.b64decode(match.group(2)))
+        lines = html.unescape(match.group(4)).split("\n")
+        if change:
+            change(header, lines)
+        if header_text is None:
+            header_text = base64.b64encode(bytes(header)).decode()
+        text = html.escape("\n".join(lines), quote=False)
+        element = match.group(1) + header_text + match.group(3) + text + match.group(5)
+        path = os.path.join(self.pages.directory, name + ".html")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(self.sound[:match.start()] + element + self.sound[match.end():])
+        return path
+
+    def refusal(self, page):
+        self.driver.get_log("browser")  # what earlier pages logged
+        self.driver.get("file://" + page)
+        self.driver.execute_script(STUB_PRINT)
+        deadline = time.monotonic() + 10
+        while True:
+            shown = self.driver.execute_script(READ_REFUSAL)
+            if shown["state"] is not None or time.monotonic() > deadline:
+                return shown
+            time.sleep(0.01)
+
+    def assertRefused(self, page, message):
+        shown = self.refusal(page)
+        self.assertEqual(shown["state"], "damaged")
+        self.assertEqual(shown["text"], "damaged document: " + message)
+        self.assertEqual(shown["spoken"], shown["text"], "screen readers get the message")
+        self.assertNotEqual(shown["colour"], shown["background"], "the message can be seen")
+        self.assertEqual(shown["disabled"], [True, True], "Save and Print are off")
+        # Keys, and the controls pressed all the same, run nothing.
+        self.type_dos_bytes([0, 0x51, 0x1B])
+        self.driver.execute_script("document.getElementById('save').click(); document.getElementById('print').click()")
+        time.sleep(0.2)
+        shown = self.driver.execute_script(READ_REFUSAL)
+        self.assertEqual(shown["moduleCalls"], 0, "the module is neither compiled nor started")
+        self.assertIsNone(shown["keysRead"], "no program read a key")
+        self.assertEqual(shown["printed"], [])
+        self.assertFalse(shown["restart"])
+        self.assertEqual(shown["text"], "damaged document: " + message)
+        severe = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+        self.assertEqual(severe, [], "the page raises no error")
+
+    def test_each_damage_is_refused_in_the_check_s_words(self):
+        for index, (what, change, message) in enumerate(DAMAGES):
+            with self.subTest(what):
+                self.assertRefused(self.page_with("damaged%d" % index, change), message)
+
+    def test_a_header_that_is_not_base64_is_refused(self):
+        self.assertRefused(self.page_with("not-base64", header_text="AAAA*AAA"), "the header is not base64")
+
+    def test_names_beside_the_device_names_start_the_viewer(self):
+        for name in [None] + NEAR_DEVICES:
+            with self.subTest(name):
+                change = name and (lambda h, r: set_name(h, name))
+                page = self.page_with("near-%s" % (name or b"sound").decode(), change)
+                shown = self.open(page)
+                self.assertEqual(shown["state"], "waiting")
+                self.assertEqual(shown["rows"][0].rstrip(), "Line 1")
+                self.assertGreater(self.driver.execute_script("return window.moduleCalls"), 0)
 
 
 def main():

@@ -4,19 +4,8 @@
 const $ = (id) => document.getElementById(id);
 const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
 const source = $('document');
-const module = WebAssembly.compile(fromBase64(source.dataset.module));
-
-// The header, then one record per line of the element's text; the builder writes 00h,
-// which would look like a blank, as U+2400.
-function documentBlock() {
-  const bytes = [...fromBase64(source.dataset.header)];
-  for (const line of source.textContent.split('\n')) {
-    const characters = [...line];
-    bytes.push(characters.length, ...characters.map((c) => (c === '\u2400' ? 0 : toCp437(c))));
-  }
-  return Uint8Array.from(bytes);
-}
-const block = documentBlock();
+const {block, error: damage} = readDocument(source);
+const module = block && WebAssembly.compile(fromBase64(source.dataset.module));
 
 // MANUAL.html?/f is the program started as "MANUAL /f"; no query, no switch.
 function addressTail() {
@@ -94,25 +83,6 @@ async function runBeside(tail, keys) {
   await process.start(await module, block);
 }
 
-$('save').onclick = () => runBeside(' /f', []);
-$('print').onclick = () => runBeside(' /h', [0x79]);
-restart.onclick = startVisible;
-
-for (const [label, bytes] of [...'1234567890'].map((d) => [d, [d.charCodeAt(0)]]).concat([['Enter', [0x0D]], ['Esc', [0x1B]]])) {
-  const button = pad.appendChild(document.createElement('button'));
-  button.textContent = label;
-  button.onclick = () => visible.type(bytes);
-}
-
-addEventListener('keydown', (event) => {
-  if (!visible || event.isComposing) return;
-  if (event.target.closest?.('button') && (event.key === 'Enter' || event.key === ' ')) return;
-  const bytes = keyBytes(event);
-  if (!bytes) return;
-  if (viewerUses(bytes)) event.preventDefault();
-  visible.type(bytes);
-});
-
 // A tap or a click on the status row's words; true when it was one.
 function pressStatusWord(x, y) {
   const cell = screen.cellAt(x, y);
@@ -126,26 +96,59 @@ function pressStatusWord(x, y) {
   return true;
 }
 
-const pc = $('pc');
-pc.addEventListener('click', (event) => {
-  if (getSelection().isCollapsed) pressStatusWord(event.clientX, event.clientY);  // not the end of a selection
-});
-let touch = null;
-pc.addEventListener('touchstart', (event) => {
-  touch = event.touches.length === 1 ? {x: event.touches[0].clientX, y: event.touches[0].clientY} : null;
-}, {passive: true});
-// A swipe turns the page; a tap on a word of the status row presses it (and, handled
-// here, makes no click as well).
-pc.addEventListener('touchend', (event) => {
-  const end = event.changedTouches[0], start = touch;
-  touch = null;
-  if (!start) return;
-  const dx = end.clientX - start.x, dy = end.clientY - start.y;
-  const bytes = swipeBytes(dx, dy);
-  if (bytes) visible.type(bytes);
-  if (bytes || (Math.hypot(dx, dy) < 10 && pressStatusWord(end.clientX, end.clientY))) event.preventDefault();
-});
+// The controls, the pad, keys, clicks and taps, and the first run.
+function startPage() {
+  $('save').onclick = () => runBeside(' /f', []);
+  $('print').onclick = () => runBeside(' /h', [0x79]);
+  restart.onclick = startVisible;
 
-addEventListener('resize', fit);
-startVisible();  // shows the machine's first screen at once, so that fit can measure it
-fit();
+  for (const [label, bytes] of [...'1234567890'].map((d) => [d, [d.charCodeAt(0)]]).concat([['Enter', [0x0D]], ['Esc', [0x1B]]])) {
+    const button = pad.appendChild(document.createElement('button'));
+    button.textContent = label;
+    button.onclick = () => visible.type(bytes);
+  }
+
+  addEventListener('keydown', (event) => {
+    if (!visible || event.isComposing) return;
+    if (event.target.closest?.('button') && (event.key === 'Enter' || event.key === ' ')) return;
+    const bytes = keyBytes(event);
+    if (!bytes) return;
+    if (viewerUses(bytes)) event.preventDefault();
+    visible.type(bytes);
+  });
+
+  const pc = $('pc');
+  pc.addEventListener('click', (event) => {
+    if (getSelection().isCollapsed) pressStatusWord(event.clientX, event.clientY);  // not the end of a selection
+  });
+  let touch = null;
+  pc.addEventListener('touchstart', (event) => {
+    touch = event.touches.length === 1 ? {x: event.touches[0].clientX, y: event.touches[0].clientY} : null;
+  }, {passive: true});
+  // A swipe turns the page; a tap on a word of the status row presses it (and, handled
+  // here, makes no click as well).
+  pc.addEventListener('touchend', (event) => {
+    const end = event.changedTouches[0], start = touch;
+    touch = null;
+    if (!start) return;
+    const dx = end.clientX - start.x, dy = end.clientY - start.y;
+    const bytes = swipeBytes(dx, dy);
+    if (bytes) visible.type(bytes);
+    if (bytes || (Math.hypot(dx, dy) < 10 && pressStatusWord(end.clientX, end.clientY))) event.preventDefault();
+  });
+
+  addEventListener('resize', fit);
+  startVisible();  // shows the machine's first screen at once, so that fit can measure it
+  fit();
+}
+
+// A damaged block starts nothing: the screen says what is wrong, and the controls, which
+// would run the program too, are off.
+function refuse() {
+  $('screen').textContent = $('spoken').textContent = 'damaged document: ' + damage;
+  $('save').disabled = $('print').disabled = true;
+  document.body.dataset.state = 'damaged';
+}
+
+if (damage) refuse();
+else startPage();

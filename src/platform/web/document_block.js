@@ -1,0 +1,62 @@
+// The document block from the page: the header from its base64, one record per line of
+// the document element's text. Checked before any run as the other loaders check theirs,
+// in the same words: a hand-edited or damaged page must not hand the core a lineCount it
+// cannot walk or an export name that DOS would open as a device.
+
+// The builder writes 00h, which would look like a blank, as U+2400.
+const NUL_GLYPH = '\u2400';
+
+// A name as a message shows it: in quotes, printable ASCII kept, anything else as \xNN.
+const quoted = (name) =>
+  '"' + name.replace(/[^ !#-[\]-~]/g, (c) => '\\x' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0')) + '"';
+
+// The part before the dot, in any case, is a device's. (Of the 256 bytes, toUpperCase
+// makes ASCII letters only of a to z, and of ß, whose SS no device name holds.)
+const isDosDeviceName = (name) => DOS_DEVICE_NAMES.includes(name.split('.')[0].toUpperCase());
+
+function isBareDosName(name) {
+  const dot = name.indexOf('.');
+  const base = dot < 0 ? name : name.slice(0, dot), extension = dot < 0 ? '' : name.slice(dot + 1);
+  if (!base.length || base.length > DOS_BASE_LENGTH) return false;
+  if (dot >= 0 && (!extension.length || extension.length > DOS_EXTENSION_LENGTH)) return false;
+  return [...base + extension].every((c) => DOS_NAME_CHARACTERS.includes(c)) && !isDosDeviceName(name);
+}
+
+// What is wrong with the header and the records (each an array of characters), or ''.
+function blockDamage(header, records) {
+  if (header.length !== HEADER_SIZE) return `the header is ${header.length} bytes (must be ${HEADER_SIZE})`;
+  const lineCount = header[LINE_COUNT_OFFSET] | header[LINE_COUNT_OFFSET + 1] << 8;
+  if (lineCount < 1 || lineCount > MAX_LINE_COUNT) return `lineCount is ${lineCount} (must be 1 to ${MAX_LINE_COUNT})`;
+
+  const field = header.subarray(EXPORT_NAME_OFFSET, EXPORT_NAME_OFFSET + EXPORT_NAME_SIZE), nul = field.indexOf(0);
+  if (nul < 0) return `the export file name has no NUL within its ${EXPORT_NAME_SIZE} bytes`;
+  const name = String.fromCharCode(...field.subarray(0, nul));
+  if (isDosDeviceName(name)) return `the export file name ${quoted(name)} is a DOS device, not a file`;
+  if (!isBareDosName(name)) return `the export file name ${quoted(name)} is not a bare DOS 8.3 name`;
+
+  for (let line = 1; line <= lineCount; line++) {
+    if (line > records.length) return `the records end after ${line - 1} of ${lineCount} lines`;
+    const length = records[line - 1].length;
+    if (length < 1 || length > MAX_LINE_LENGTH)
+      return `line ${line} has length ${length} (must be 1 to ${MAX_LINE_LENGTH})`;
+  }
+  const left = records.slice(lineCount).reduce((bytes, record) => bytes + 1 + record.length, 0);
+  return left ? `${left} bytes follow the last of ${lineCount} lines` : '';
+}
+
+// {block} with the block's bytes, header first, or {error} saying what is wrong.
+function readDocument(element) {
+  let header;
+  try {
+    header = fromBase64(element.dataset.header);
+  } catch {
+    return {error: 'the header is not base64'};
+  }
+  const records = element.textContent.split('\n').map((line) => [...line]);
+  const error = blockDamage(header, records);
+  if (error) return {error};
+  const bytes = [...header];
+  for (const characters of records)
+    bytes.push(characters.length, ...characters.map((c) => (c === NUL_GLYPH ? 0 : toCp437(c))));
+  return {block: Uint8Array.from(bytes)};
+}
