@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "format/windows_container.h"
 #include "platform/windows/console.h"
@@ -24,7 +25,11 @@ public:
             at.Offset = static_cast<DWORD>(offset);
             at.OffsetHigh = static_cast<DWORD>(offset >> 32);
             DWORD chunk = static_cast<DWORD>(count < (1u << 30) ? count : (1u << 30)), got = 0;
-            if (!ReadFile(file_, out, chunk, &got, &at) || got == 0) return false;
+            if (!ReadFile(file_, out, chunk, &got, &at)) {
+                failure_ = GetLastError();
+                return false;
+            }
+            if (got == 0) return false;
             out += got;
             offset += got;
             count -= got;
@@ -32,21 +37,47 @@ public:
         return true;
     }
 
+    // The system's error of the first read that failed, 0 when none did.
+    DWORD failure() const { return failure_; }
+
 private:
     HANDLE file_;
     uint64_t size_;
+    mutable DWORD failure_ = 0;
 };
 
-std::wstring ownPath() {
+std::string utf8(const std::wstring& text) {
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+// The system's words for an error, without the full stop and line end FormatMessage puts
+// last; its number when the system has no words for it.
+std::string systemReason(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length = FormatMessageW(flags, nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason = text && length ? std::wstring(text, length) : std::wstring();
+    if (text) LocalFree(text);
+    while (!reason.empty() && std::wstring_view(L"\r\n .").find(reason.back()) != std::wstring_view::npos)
+        reason.pop_back();
+    return reason.empty() ? "error " + std::to_string(error) : utf8(reason);
+}
+
+// The program's own file; empty, with the system's error in error, when it has none.
+std::wstring ownPath(DWORD& error) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        error = GetLastError();
         if (length == 0) return {};
         if (length < path.size()) {
             path.resize(length);
             return path;
         }
-        if (path.size() >= 32768) return {};
+        if (path.size() >= 32768) return {};  // error is ERROR_INSUFFICIENT_BUFFER
         path.resize(path.size() * 2);
     }
 }
@@ -55,37 +86,54 @@ std::wstring ownPath() {
 std::string programName(const std::wstring& path) {
     size_t folder = path.find_last_of(L"\\/");
     std::wstring name = folder == std::wstring::npos ? path : path.substr(folder + 1);
-    if (name.empty()) name = L"pagepak-viewer";
-    int length = WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), utf8.data(), length, nullptr, nullptr);
-    return utf8;
+    return name.empty() ? "pagepak-viewer" : utf8(name);
 }
 
+// The check of the container; a file that cannot be opened or read gives the system's
+// error in systemError instead.
 format::CheckResult checkOwnFile(const std::wstring& path) {
     format::CheckResult result;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     LARGE_INTEGER size{};
     if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size)) {
-        result.error = "cannot read the program's own file (error " + std::to_string(GetLastError()) + ")";
+        result.systemError = static_cast<int>(GetLastError());
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
         return result;
     }
-    result = format::checkWindowsContainer(HandleBytes(file, static_cast<uint64_t>(size.QuadPart)));
+    HandleBytes bytes(file, static_cast<uint64_t>(size.QuadPart));
+    result = format::checkWindowsContainer(bytes);
     CloseHandle(file);
+    if (bytes.failure() != 0) {
+        result = {};
+        result.systemError = static_cast<int>(bytes.failure());
+    }
     return result;
 }
 
 }  // namespace
 
 bool loadOwnDocument(windows_pc::Machine& machine) {
-    std::wstring path = ownPath();
+    DWORD error = 0;
+    std::wstring path = ownPath(error);
     format::CheckResult checked;
-    if (path.empty()) checked.error = "cannot find the program's own file";
+    if (path.empty()) checked.systemError = static_cast<int>(error);
     else checked = checkOwnFile(path);
-    if (!checked.ok()) {
-        std::string message = programName(path) + ": " + checked.error + "; rebuild the file with pagepak\r\n";
+    if (!checked.ok() || checked.systemError != 0) {
+        // Rebuilding helps only where the document is missing or damaged; otherwise say
+        // what keeps the program from its file.
+        std::string message = programName(path) + ": ";
+        DWORD systemError = static_cast<DWORD>(checked.systemError);
+        if (path.empty()) {
+            message += "cannot find its own file: " + systemReason(systemError);
+        } else if (systemError != 0) {
+            message += "cannot read its own file (" + utf8(path) + "): " + systemReason(systemError);
+            if (systemError == ERROR_ACCESS_DENIED)
+                message += "; it holds the document, so it needs read access as well as execute access";
+        } else {
+            message += checked.error + "; rebuild the file with pagepak";
+        }
+        message += "\r\n";
         windows_console::writeMessage(2, message.data(), message.size());
         return false;
     }
