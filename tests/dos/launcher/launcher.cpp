@@ -9,7 +9,8 @@
 // ARGUMENTS as its command tail. The program inherits standard input and output, so key
 // scripts and redirected output come from the DOSBox shell's < and >. Before the run the
 // launcher paints both text memories with a known cell and fills free memory with the
-// stack fill (launcher_entry.S measures the stack with it). capture_layout.h gives the
+// stack fill (launcher_entry.S measures the stack with it, and takes the cycle count at
+// each key read). capture_layout.h gives the
 // capture file's layout.
 #include <stddef.h>
 #include <stdint.h>
@@ -23,6 +24,7 @@ uint16_t stackDepth, savedSs, savedSp, execResult;
 uint8_t snapshotBorder;
 uint16_t previousInt21[2];
 uint8_t snapshotColour[capture::SNAPSHOT_BYTES], snapshotMono[capture::SNAPSHOT_BYTES];
+uint32_t keyReadCycles[capture::KEY_TIMES];
 
 uint16_t execProgram(const char* path, void* parameterBlock);
 void installWatch();
@@ -245,5 +247,6 @@ extern "C" __attribute__((used, externally_visible)) void launcherMain() {
     writeFar(file, 0xB000, 0, capture::TEXT_BYTES);
     writeNear(file, snapshotColour, capture::SNAPSHOT_BYTES);
     writeNear(file, snapshotMono, capture::SNAPSHOT_BYTES);
+    writeNear(file, keyReadCycles, sizeof keyReadCycles);
     closeHandle(file);
 }

@@ -7,13 +7,16 @@
  * that the test sees the screen as it was when the program asked for that key. At function
  * 4Ch it measures how deep the program's stack went: the launcher filled free memory with
  * STACK_FILL before starting it, so the lowest byte below SP's start that no longer holds
- * it is as deep as the stack reached. Everything here addresses the launcher's variables
- * through CS, because DS and SS belong to the program under test.
+ * it is as deep as the stack reached. At each of the first KEY_TIMES key reads it keeps
+ * the time stamp counter, which DOSBox advances by the emulated cycles, so a benchmark can
+ * tell what the program spent between two keys. Everything here addresses the launcher's
+ * variables through CS, because DS and SS belong to the program under test.
  */
 	.code16
 
 	.set STACK_FILL, 0xA5
 	.set SNAPSHOT_BYTES, 4000	/* 80 x 25 cells */
+	.set KEY_TIMES, 128		/* capture_layout.h */
 
 	.section .text.entry, "ax"
 	.globl launcherEntry
@@ -101,7 +104,8 @@ int21Watch:
 	jne	3f
 	call	measureStack
 	jmp	3f
-2:	incw	%cs:keyReads
+2:	call	stampKeyRead
+	incw	%cs:keyReads
 	pushw	%ax
 	movw	%cs:keyReads, %ax
 	cmpw	%cs:snapshotAt, %ax
@@ -109,6 +113,20 @@ int21Watch:
 	jne	3f
 	call	takeSnapshot
 3:	ljmp	*%cs:previousInt21
+
+/* keyReadCycles[keyReads] = the low half of the time stamp counter, for the first KEY_TIMES. */
+stampKeyRead:
+	pushf
+	pushal
+	movw	%cs:keyReads, %bx
+	cmpw	$KEY_TIMES, %bx
+	jae	8f
+	shlw	$2, %bx
+	rdtsc
+	movl	%eax, %cs:keyReadCycles(%bx)
+8:	popal
+	popf
+	ret
 
 /* Copies both text memories' first screen and reads the cursor (INT 10h 03h). */
 takeSnapshot:
