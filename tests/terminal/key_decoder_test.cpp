@@ -211,7 +211,7 @@ TEST(KeyDecoder, BytesPassUnchangedOutsideUtf8) {
     EXPECT_EQ(hex(decodeAll({"\xe9", "\x82"}, false)), hex("\xe9\x82"sv));
 }
 
-TEST(KeyDecoder, BareEscWaitsOnlyTheSequenceTimeout) {
+TEST(KeyDecoder, BareEscWaitsOnlyTheEscTimeout) {
     // The decoder asks for the byte after Esc with the short timeout, never without one.
     struct Recorder : ByteSource {
         int calls = 0;
@@ -228,6 +228,62 @@ TEST(KeyDecoder, BareEscWaitsOnlyTheSequenceTimeout) {
     EXPECT_EQ(source.calls, 2);
     EXPECT_EQ(source.timeouts[0], -1);
     EXPECT_EQ(source.timeouts[1], 25);
+}
+
+// Bytes that come at given times, as over a slow link that splits a key across reads:
+// a read gets the next byte when it comes within the read's timeout.
+class TimedSource : public ByteSource {
+public:
+    struct Arrival {
+        int atMs;
+        std::string_view bytes;
+    };
+    explicit TimedSource(std::vector<Arrival> arrivals) : arrivals_(std::move(arrivals)) {}
+    int read(int timeoutMs) override {
+        while (arrival_ < arrivals_.size() && pos_ == arrivals_[arrival_].bytes.size()) ++arrival_, pos_ = 0;
+        if (arrival_ == arrivals_.size()) return timeoutMs < 0 ? ENDED : TIMED_OUT;
+        const Arrival& next = arrivals_[arrival_];
+        if (timeoutMs >= 0 && next.atMs > nowMs_ + timeoutMs) {
+            nowMs_ += timeoutMs;
+            return TIMED_OUT;
+        }
+        if (next.atMs > nowMs_) nowMs_ = next.atMs;
+        return static_cast<uint8_t>(next.bytes[pos_++]);
+    }
+
+private:
+    std::vector<Arrival> arrivals_;
+    size_t arrival_ = 0, pos_ = 0;
+    int nowMs_ = 0;
+};
+
+TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
+    struct Split {
+        const char* what;
+        std::vector<TimedSource::Arrival> arrivals;
+        std::string_view dos;
+    };
+    const Split cases[] = {
+        {"PgDn whole", {{0, "\x1b[6~"}}, "\x00\x51"sv},
+        {"Esc, then the rest of PgDn 8 ms later", {{0, "\x1b"}, {8, "[6~"}}, "\x00\x51"sv},
+        {"ESC [ at once, the rest 200 ms later", {{0, "\x1b["}, {200, "6~"}}, "\x00\x51"sv},
+        {"each byte of Down 9 ms after the one before", {{0, "\x1b"}, {9, "O"}, {18, "B"}}, "\x00\x50"sv},
+        {"a UTF-8 character split after its lead byte", {{0, "\xc3"}, {100, "\xa9"}}, "\x82"sv},
+        // Beyond the Esc wait the Esc is a key of its own, and what follows is typing.
+        {"Esc, then [6~ 30 ms later", {{0, "\x1b"}, {30, "[6~"}}, "\x1b[6~"sv},
+        {"a sequence cut off after ESC [", {{0, "\x1b["}, {1000, "6~"}}, "6~"sv},
+    };
+    for (const Split& c : cases) {
+        TimedSource source(c.arrivals);
+        KeyDecoder decoder({10, true, toCp437, 250});
+        std::string out;
+        for (unsigned guard = 0; guard < 100; ++guard) {
+            DosKey key = decoder.next(source);
+            if (key.status == DosKey::Status::Ended) break;
+            if (key.status == DosKey::Status::Key) out.append(reinterpret_cast<const char*>(key.bytes), key.count);
+        }
+        EXPECT_EQ(hex(out), hex(c.dos)) << c.what;
+    }
 }
 
 TEST(KeyDecoder, WokenWaitAndEndAreReported) {

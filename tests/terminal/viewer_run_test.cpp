@@ -225,6 +225,44 @@ TEST(ViewerInTmux, PagingKeys) {
     EXPECT_TRUE(run.waitForPage(192)) << run.tmux->capture();
 }
 
+// Down and Up scroll the page rows on the terminal rather than drawing them again; the
+// rows that stay and the one that comes in must all end in the page's colours, also on a
+// terminal without back colour erase (tmux-256color), and keys typed together (drawn
+// once) must leave the page they lead to.
+TEST(ViewerInTmux, LineMovesKeepTextAndColours) {
+    for (const char* term : {"xterm-256color", "tmux-256color"}) {
+        Start start;
+        start.term = term;
+        ViewerRun run(start);
+        ASSERT_TRUE(run.waitForPage(0)) << term << ":\n" << run.tmux->capture();
+        struct Step {
+            std::vector<std::string> keys;
+            unsigned top;
+        };
+        const Step steps[] = {
+            {{"Down"}, 1}, {{"Down"}, 2}, {{"Up"}, 1}, {{"Down", "Down", "Down"}, 4}, {{"Up", "Up"}, 2},
+            {{"End"}, 179}, {{"Down"}, 180}, {{"Up"}, 179},
+        };
+        for (const Step& step : steps) {
+            run.tmux->keys(step.keys);
+            ASSERT_TRUE(run.waitForPage(step.top)) << term << ": the page should start at line " << step.top << ":\n"
+                                                   << run.tmux->capture();
+            PaneGrid grid = run.grid();
+            for (unsigned row = 0; row < 24; ++row) {
+                std::string where = std::string(term) + " top " + std::to_string(step.top) + " row " + std::to_string(row);
+                // A capture leaves out the blanks after a row's last character, and a row
+                // of blanks altogether: what they show is the background in force after
+                // the row's text (erased blanks carry no foreground of their own).
+                if (trimmed(grid.text(row)).empty()) continue;
+                EXPECT_TRUE(sameCells(grid.at(row, 0), WHITE_BRIGHT, BLUE, where.c_str()));
+                EXPECT_EQ(grid.trailing(row).background, BLUE) << where << " end";
+            }
+            EXPECT_EQ(grid.text(24, 0, 42), STATUS_TEXT) << term;
+            EXPECT_TRUE(sameCells(grid.at(24, 0), BLUE, LIGHT_GREY, (std::string(term) + " status").c_str()));
+        }
+    }
+}
+
 TEST(ViewerInTmux, PagePromptAndJump) {
     ViewerRun run;
     ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();

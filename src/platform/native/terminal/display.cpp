@@ -1,14 +1,12 @@
-// Drawing the model's text memory with ncursesw: pad, colour pairs, glyphs, cursor.
+// Drawing the model's text memory with the terminal's control strings: looks, glyphs,
+// the copy of the terminal's contents, row updates, scrolling and the cursor.
 #include "platform/native/terminal/display.h"
 
-#define NCURSES_NOMACROS
-#include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
-#include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -16,97 +14,203 @@
 
 #include "format/cp437.h"
 #include "platform/native/terminal/glyphs.h"
+#include "platform/native/write_all.h"
+
+// term.h defines a macro for every capability name (lines, columns, bell, ...): it comes
+// last, and nothing below is named like a capability.
+#include <term.h>
 
 namespace terminal {
 
 namespace {
+
 constexpr unsigned ROWS = model::ROWS, COLUMNS = model::COLUMNS;
+constexpr unsigned PAGE_ROWS = 24;        // the rows that scroll when the page moves by lines
+constexpr unsigned MAX_SCROLL = 4;        // the farthest move looked for
 constexpr uint16_t CURSOR_OFF_BIT = 0x2000;  // bit 5 of the start line: no cursor shown
+constexpr uint16_t UNKNOWN = 0x0000;      // cellKey() never gives it: NUL becomes a blank
 
-const char* capability(const char* name) {
+// ncurses' stand-ins for the VT100 line-drawing letters where a terminal has none.
+char asciiForLineDrawing(char letter) {
+    switch (letter) {
+    case 'q': case 'p': case 'r': return '-';
+    case 'x': return '|';
+    case '-': return '^';
+    case '.': return 'v';
+    case ',': case 'y': return '<';
+    case '+': case 'z': return '>';
+    case 'a': return ':';
+    case 'f': return '\'';
+    case 'g': case 'h': case 'i': case '0': return '#';
+    case '~': return 'o';
+    case '{': return '*';
+    case '|': return '!';
+    case '}': return 'f';
+    case 'o': return '~';
+    case 's': return '_';
+    default: return '+';  // corners, tees, cross, diamond
+    }
+}
+
+const char* stringCapability(const char* name) {
     char* value = tigetstr(name);
-    return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+    return value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0' ? nullptr : value;
 }
 
-// curses never moves the cursor down with a cursor_down of "\n" (the tty's output
-// processing may turn it into "\r\n"), so on most terminals it goes to the next row
-// with "\r" and a row address, ESC [ N d: five or six bytes per row where two would do.
-// Line tabulation (VT, 0Bh) moves a VT100-style terminal (xterm, tmux, the Linux
-// console) one row down like its line feed, keeping the column, and the tty leaves it
-// alone; so on a terminal of the ANSI kind (its cursor_up is ESC [ A) it stands in for
-// "\n". It is one byte like "\n", so the costs curses counted for it still hold. The
-// capability's text is changed in place: curses reads its own copy of the description,
-// which tigetstr() gives access to, not the one term.h's names refer to.
-void useLineTabulationForCursorDown() {
-    char* down = tigetstr("cud1");
-    const char* up = capability("cuu1");
-    if (down != nullptr && down != reinterpret_cast<char*>(-1) && std::strcmp(down, "\n") == 0 && up &&
-        std::strcmp(up, "\033[A") == 0)
-        down[0] = '\v';
+bool flagCapability(const char* name) { return tigetflag(name) > 0; }
+
+// Appends one character for tputs(), which strips the padding that descriptions carry.
+char* expandingAt = nullptr;
+size_t expandingLeft = 0;
+int expandChar(int character) {
+    if (expandingLeft > 1) {
+        *expandingAt++ = static_cast<char>(character);
+        --expandingLeft;
+    }
+    return character;
 }
+
+unsigned utf8Encode(char32_t character, char* out) {
+    if (character < 0x80) {
+        out[0] = static_cast<char>(character);
+        return 1;
+    }
+    if (character < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (character >> 6));
+        out[1] = static_cast<char>(0x80 | (character & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | (character >> 12));
+    out[1] = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (character & 0x3F));
+    return 3;
+}
+
+// "ESC [ params m", the form in which two colour changes can share one sequence.
+bool isPlainSgr(const char* text, size_t size) {
+    if (size < 4 || text[0] != '\033' || text[1] != '[' || text[size - 1] != 'm') return false;
+    for (size_t i = 2; i + 1 < size; ++i)
+        if ((text[i] < '0' || text[i] > '9') && text[i] != ';') return false;
+    return true;
+}
+
 }  // namespace
 
-// The curses objects of one terminal.
-struct Display::ScreenHandle {
-    SCREEN* screen = nullptr;
-    FILE* out = nullptr;
-    FILE* in = nullptr;
-    WINDOW* pad = nullptr;
-    // Per code page 437 byte: the character to show, or the line-drawing stand-in.
-    wchar_t glyph[256] = {};
-    char lineDrawing[256] = {};
+// The control strings this display uses, padding already taken out of the fixed ones.
+struct Display::Capabilities {
+    const char *smcup = nullptr, *rmcup = nullptr, *civis = nullptr, *cnorm = nullptr;
+    const char *sgr0 = nullptr, *bold = nullptr, *smul = nullptr, *rev = nullptr;
+    const char *smacs = nullptr, *rmacs = nullptr, *clear = nullptr, *el = nullptr;
+    const char *home = nullptr, *ri = nullptr, *ind = nullptr, *nextLine = nullptr;
+    // Taking parameters (expanded when used).
+    const char *cup = nullptr, *csr = nullptr, *ech = nullptr, *hpa = nullptr, *vpa = nullptr;
+    const char *cuf = nullptr, *setaf = nullptr, *setab = nullptr;
+    bool bce = false, am = false, xenl = false;
+    char acs[128] = {};  // per line-drawing letter, the character that selects it
+    char pool[1024] = {};
+    size_t used = 0;
+
+    const char* keep(const char* name) {
+        const char* value = stringCapability(name);
+        if (!value) return nullptr;
+        char* at = pool + used;
+        expandingAt = at;
+        expandingLeft = sizeof pool - used;
+        tputs(value, 1, expandChar);
+        *expandingAt = '\0';
+        used = static_cast<size_t>(expandingAt - pool) + 1;
+        return *at ? at : nullptr;
+    }
 };
 
-Display::ScreenHandle* Display::retired_ = nullptr;
-
-Display::~Display() { stop(); }
+Display::~Display() {
+    stop();
+    delete caps_;
+}
 
 bool Display::probe(int outFd) {
     int error = 0;
-    if (setupterm(nullptr, outFd, &error) != OK) return false;
-    bool addressable = capability("cup") != nullptr;
+    if (setupterm(nullptr, outFd, &error) != 0) return false;
+    bool addressable = stringCapability("cup") != nullptr;
     depth_ = depthFor(tigetnum("colors"), tigetnum("pairs"));
+    if (!stringCapability("setaf") || !stringCapability("setab")) depth_ = ColourDepth::None;
     del_curterm(cur_term);
     cur_term = nullptr;
     return addressable;
 }
 
-bool Display::start(int outFd, int inFd) {
-    if (screen_) return true;
-    auto* handle = new ScreenHandle;
-    handle->out = ::fdopen(::dup(outFd), "w");
-    handle->in = ::fdopen(::dup(inFd), "r");
-    if (handle->out && handle->in) handle->screen = newterm(nullptr, handle->out, handle->in);
-    if (!handle->screen) {
-        if (handle->out) std::fclose(handle->out);
-        if (handle->in) std::fclose(handle->in);
-        delete handle;
-        return false;
+bool Display::start(int outFd) {
+    if (started_) return true;
+    int error = 0;
+    if (setupterm(nullptr, outFd, &error) != 0 || !stringCapability("cup")) return false;
+    fd_ = outFd;
+    if (!caps_) caps_ = new Capabilities;
+    Capabilities& caps = *caps_;
+    caps.smcup = caps.keep("smcup");
+    caps.rmcup = caps.keep("rmcup");
+    caps.civis = caps.keep("civis");
+    caps.cnorm = caps.keep("cnorm");
+    caps.sgr0 = caps.keep("sgr0");
+    caps.bold = caps.keep("bold");
+    caps.smul = caps.keep("smul");
+    caps.rev = caps.keep("rev");
+    caps.smacs = caps.keep("smacs");
+    caps.rmacs = caps.keep("rmacs");
+    caps.clear = caps.keep("clear");
+    caps.el = caps.keep("el");
+    caps.home = caps.keep("home");
+    caps.ri = caps.keep("ri");
+    caps.ind = caps.keep("ind");
+    caps.cup = stringCapability("cup");
+    caps.csr = stringCapability("csr");
+    caps.ech = stringCapability("ech");
+    caps.hpa = stringCapability("hpa");
+    caps.vpa = stringCapability("vpa");
+    caps.cuf = stringCapability("cuf");
+    caps.setaf = stringCapability("setaf");
+    caps.setab = stringCapability("setab");
+    caps.bce = flagCapability("bce");
+    caps.am = flagCapability("am");
+    caps.xenl = flagCapability("xenl");
+    if (const char* pairs = stringCapability("acsc"))
+        for (; pairs[0] && pairs[1]; pairs += 2)
+            if (static_cast<unsigned char>(pairs[0]) < 128) caps.acs[static_cast<unsigned char>(pairs[0])] = pairs[1];
+
+    // To the start of the next row. A cursor_down of "\n" is turned into "\r\n" by the
+    // tty's output processing when that is on, which is then just what is wanted; with it
+    // off, line tabulation (VT) moves a terminal of the ANSI kind (its cursor_up is
+    // ESC [ A: xterm, tmux, the Linux console) down a row like its line feed and keeps
+    // the column, and the tty leaves it alone.
+    termios mode{};
+    bool crlf = ::tcgetattr(outFd, &mode) == 0 && (mode.c_oflag & OPOST) && (mode.c_oflag & ONLCR);
+    const char* down = stringCapability("cud1");
+    const char* up = stringCapability("cuu1");
+    caps.nextLine = nullptr;
+    if (down && std::strcmp(down, "\n") == 0) {
+        if (crlf) caps.nextLine = "\n";
+        else if (up && std::strcmp(up, "\033[A") == 0) caps.nextLine = "\r\v";
     }
-    screen_ = handle;
-    // Keys are read by the front end itself; curses only has to agree on the mode. The
-    // terminal is already raw with output processing on (nl mode, curses' default).
-    raw();
-    noecho();
-    useLineTabulationForCursorDown();
-    intrflush(nullptr, FALSE);
-    if (depth_ != ColourDepth::None && has_colors() && start_color() == OK) {
-        pairs_ = std::min(pairsUsed(depth_), COLOR_PAIRS);
-    } else {
-        depth_ = ColourDepth::None;
+    if (!caps.ind) caps.ind = "\n";
+
+    if (depth_ != ColourDepth::None && (!caps.setaf || !caps.setab)) depth_ = ColourDepth::None;
+    alternateScreen_ = caps.smcup && caps.rmcup;
+    restoreSize_ = 0;
+    for (const char* part : {caps.sgr0, caps.cnorm, caps.rmcup}) {
+        size_t size = part ? std::strlen(part) : 0;
+        if (size && restoreSize_ + size < sizeof restore_) {
+            std::memcpy(restore_ + restoreSize_, part, size);
+            restoreSize_ += size;
+        }
     }
-    background_ = -1;
-    handle->pad = newpad(ROWS, COLUMNS);
+
     buildGlyphs();
-
-    alternateScreen_ = capability("smcup") != nullptr && capability("rmcup") != nullptr;
-    restoreBytes_.clear();
-    for (const char* name : {"sgr0", "cnorm", "rmcup"})
-        if (const char* bytes = capability(name)) restoreBytes_ += bytes;
-
+    buildLooks();
+    readSize(outFd);
+    layOut();
+    started_ = true;
+    entered_ = false;
     redrawAll_ = true;
-    layoutChanged_ = true;
-    cursorVisible_ = -1;
+    base_ = -1;
     return true;
 }
 
@@ -116,73 +220,397 @@ void Display::buildGlyphs() {
     const char* codeset = nl_langinfo(CODESET);
     bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
     for (unsigned byte = 0; byte < 256; ++byte) {
-        auto character = static_cast<wchar_t>(cp437::toUnicode(static_cast<uint8_t>(byte)));
-        bool fits = utf8;
-        if (!fits) {
+        char32_t unicode = cp437::toUnicode(static_cast<uint8_t>(byte));
+        auto character = static_cast<wchar_t>(unicode);
+        lineDrawing_[byte] = 0;
+        if (::wcwidth(character) == 1) {
+            if (utf8) {
+                glyphSize_[byte] = static_cast<uint8_t>(utf8Encode(unicode, glyph_[byte]));
+                continue;
+            }
             char encoded[MB_LEN_MAX];
             std::mbstate_t state{};
-            fits = std::wcrtomb(encoded, character, &state) != static_cast<size_t>(-1);
-        }
-        if (fits && ::wcwidth(character) == 1) {
-            screen_->glyph[byte] = character;
-            continue;
+            size_t size = std::wcrtomb(encoded, character, &state);
+            if (size != static_cast<size_t>(-1) && size <= sizeof glyph_[byte]) {
+                std::memcpy(glyph_[byte], encoded, size);
+                glyphSize_[byte] = static_cast<uint8_t>(size);
+                continue;
+            }
         }
         Fallback fallback = fallbackFor(static_cast<uint8_t>(byte));
-        screen_->glyph[byte] = static_cast<wchar_t>(fallback.ascii ? fallback.ascii : ' ');
-        screen_->lineDrawing[byte] = fallback.lineDrawing;
+        char shown = fallback.ascii ? fallback.ascii : ' ';
+        if (fallback.lineDrawing) {
+            char terminalCharacter = caps_->smacs && caps_->rmacs ? caps_->acs[static_cast<unsigned char>(fallback.lineDrawing)] : 0;
+            if (terminalCharacter) lineDrawing_[byte] = terminalCharacter;
+            else shown = asciiForLineDrawing(fallback.lineDrawing);
+        }
+        glyph_[byte][0] = shown;
+        glyphSize_[byte] = 1;
     }
 }
 
-// Where the pad and the notice go in the window as it is now.
+void Display::buildLooks() {
+    for (unsigned attribute = 0; attribute < 256; ++attribute) {
+        CellLook cell = lookFor(depth_, static_cast<uint8_t>(attribute), 0x07);
+        Look look;
+        look.bold = cell.bold && caps_->bold;
+        look.underline = cell.underline && caps_->smul;
+        look.reverse = cell.reverse && caps_->rev;
+        look.blank = cell.blank;
+        if (depth_ != ColourDepth::None) {
+            // With base 07h a look's pair is the attribute's own colour code.
+            PairColours colours = pairColours(depth_, cell.pair, 0x07);
+            look.foreground = colours.foreground;
+            look.background = colours.background;
+        }
+        looks_[attribute] = look;
+        unsigned same = 0;
+        while (!(looks_[same] == look)) ++same;
+        sameLook_[attribute] = static_cast<uint8_t>(same);
+    }
+}
+
+void Display::readSize(int outFd) {
+    winsize size{};
+    if (::ioctl(outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        height_ = size.ws_row;
+        width_ = size.ws_col;
+        return;
+    }
+    int described = tigetnum("lines"), wide = tigetnum("cols");
+    height_ = described > 0 ? static_cast<unsigned>(described) : ROWS;
+    width_ = wide > 0 ? static_cast<unsigned>(wide) : COLUMNS;
+}
+
+// Where the screen and the notice go in the window as it is now.
 void Display::layOut() {
-    // (term.h claims the names "lines" and "columns" for capabilities.)
-    unsigned height = LINES > 0 ? static_cast<unsigned>(LINES) : 0;
-    unsigned width = COLS > 0 ? static_cast<unsigned>(COLS) : 0;
-    bool small = height < ROWS || width < COLUMNS;
+    small_ = height_ < ROWS || width_ < COLUMNS;
     // The notice takes the line below the screen when there is one, else the last line.
-    rowsShown_ = height > ROWS ? ROWS : (small && height > 0 ? height - 1 : height);
-    columnsShown_ = std::min(COLUMNS, width);
-
-    werase(stdscr);
-    if (small && height > 0) {
-        char notice[160];
-        std::snprintf(notice, sizeof notice, " Window %ux%u: make it at least 80x25 to see the whole page ", width,
-                      height);
-        wattrset(stdscr, A_REVERSE);
-        mvwaddnstr(stdscr, static_cast<int>(std::min(height - 1, ROWS)), 0, notice, static_cast<int>(width));
-        wattrset(stdscr, A_NORMAL);
-    }
-    wnoutrefresh(stdscr);
-    // stdscr has just covered the pad's place in curses' picture: copy the pad anew.
-    touchwin(screen_->pad);
+    rowsShown_ = height_ > ROWS ? ROWS : (small_ ? height_ - 1 : height_);
+    columnsShown_ = width_ < COLUMNS ? width_ : COLUMNS;
 }
 
-// The attribute that most cells have becomes pair 0, whose blank curses clears with: a
-// cleared screen then already holds the page's blanks, and only text is sent. The same
-// blank fills a window larger than 80 x 25 around the screen, like a monitor's border.
-// Without use_default_colors() pair 0 has explicit colours, the PC look whatever the
-// terminal's own theme.
-void Display::setBase(uint8_t attribute) {
-    background_ = attribute;
-    if (depth_ != ColourDepth::None) {
-        PairColours zero = pairColours(depth_, 0, attribute);
-        assume_default_colors(zero.foreground, zero.background);
-        for (int pair = 1; pair < pairs_; ++pair) {
-            PairColours colours = pairColours(depth_, pair, attribute);
-            init_pair(static_cast<short>(pair), colours.foreground, colours.background);
+// The key a cell is compared by: the lowest attribute of the same look, and the byte,
+// NUL and invisible characters as the blank they show.
+uint16_t Display::cellKey(uint16_t cell) const {
+    uint8_t attribute = sameLook_[cell >> 8];
+    auto character = static_cast<uint8_t>(cell);
+    if (character == 0 || looks_[attribute].blank) character = ' ';
+    return static_cast<uint16_t>(attribute << 8 | character);
+}
+
+// ---- output ----------------------------------------------------------------------------
+
+void Display::put(const char* bytes, size_t count) {
+    if (outSize_ + count > sizeof out_) flush();
+    if (count > sizeof out_) {
+        host::writeAll(fd_, reinterpret_cast<const uint8_t*>(bytes), count);
+        return;
+    }
+    std::memcpy(out_ + outSize_, bytes, count);
+    outSize_ += count;
+}
+
+void Display::put(const char* text) {
+    if (text) put(text, std::strlen(text));
+}
+
+void Display::putParameterised(const char* capability, int first, int second) {
+    char expanded[64];
+    expandingAt = expanded;
+    expandingLeft = sizeof expanded;
+    tputs(tiparm(capability, first, second), 1, expandChar);
+    put(expanded, static_cast<size_t>(expandingAt - expanded));
+}
+
+size_t Display::parameterisedLength(const char* capability, int first, int second) {
+    return capability ? std::strlen(tiparm(capability, first, second)) : SIZE_MAX;
+}
+
+void Display::flush() {
+    if (outSize_ && fd_ >= 0) host::writeAll(fd_, reinterpret_cast<const uint8_t*>(out_), outSize_);
+    outSize_ = 0;
+}
+
+// ---- the terminal's state --------------------------------------------------------------
+
+void Display::setLineDrawing(bool on) {
+    if (on == lineDrawingOn_) return;
+    put(on ? caps_->smacs : caps_->rmacs);
+    lineDrawingOn_ = on;
+}
+
+// From the look in force to that of attribute: attributes that must go need the reset,
+// which also resets the colours; colours that change are set, both in one sequence
+// where the terminal's strings allow.
+void Display::setLook(uint8_t attribute) {
+    const Look& wanted = looks_[attribute];
+    if (look_ >= 0 && looks_[look_] == wanted) return;
+    Look now;  // after a reset: no attributes, the terminal's own colours
+    if (look_ >= 0) now = looks_[look_];
+    if (look_ < 0 || (now.bold && !wanted.bold) || (now.underline && !wanted.underline) ||
+        (now.reverse && !wanted.reverse)) {
+        setLineDrawing(false);
+        put(caps_->sgr0);
+        now = Look{};
+        lineDrawingOn_ = false;
+    }
+    if (wanted.bold && !now.bold) put(caps_->bold);
+    if (wanted.underline && !now.underline) put(caps_->smul);
+    if (wanted.reverse && !now.reverse) put(caps_->rev);
+    char foreground[32] = {}, background[32] = {};
+    size_t foregroundSize = 0, backgroundSize = 0;
+    auto expand = [](const char* capability, int colour, char* into, size_t room) {
+        expandingAt = into;
+        expandingLeft = room;
+        tputs(tiparm(capability, colour), 1, expandChar);
+        return static_cast<size_t>(expandingAt - into);
+    };
+    if (wanted.foreground >= 0 && wanted.foreground != now.foreground)
+        foregroundSize = expand(caps_->setaf, wanted.foreground, foreground, sizeof foreground);
+    if (wanted.background >= 0 && wanted.background != now.background)
+        backgroundSize = expand(caps_->setab, wanted.background, background, sizeof background);
+    if (foregroundSize && backgroundSize && isPlainSgr(foreground, foregroundSize) &&
+        isPlainSgr(background, backgroundSize)) {
+        // ESC [ 97 m and ESC [ 44 m as ESC [ 97 ; 44 m.
+        foreground[foregroundSize - 1] = ';';
+        put(foreground, foregroundSize);
+        put(background + 2, backgroundSize - 2);
+    } else {
+        put(foreground, foregroundSize);
+        put(background, backgroundSize);
+    }
+    look_ = attribute;
+}
+
+// The shortest way there that this terminal offers from where the cursor is.
+void Display::moveTo(unsigned row, unsigned column) {
+    auto r = static_cast<int>(row), c = static_cast<int>(column);
+    bool known = row_ >= 0 && column_ >= 0;
+    bool pending = known && column_ >= static_cast<int>(width_);  // the last column written
+    if (known && !pending && r == row_ && c == column_) return;
+
+    enum { CUP, HOME, NEXT_LINE, RIGHT, RETURN, RETURN_RIGHT, HPA, VPA } best = CUP;
+    size_t bestSize = parameterisedLength(caps_->cup, r, c);
+    auto consider = [&](decltype(best) way, size_t size) {
+        if (size < bestSize) best = way, bestSize = size;
+    };
+    if (r == 0 && c == 0 && caps_->home) consider(HOME, std::strlen(caps_->home));
+    if (known) {
+        // A line feed at the bottom of a scroll region scrolls it instead.
+        bool mayFeed = !(regionSet_ && row_ == static_cast<int>(PAGE_ROWS) - 1);
+        if (r == row_ + 1 && c == 0 && caps_->nextLine && mayFeed) consider(NEXT_LINE, 2);
+        if (r == row_) {
+            if (c == 0) consider(RETURN, 1);
+            if (!pending && c > column_ && caps_->cuf) consider(RIGHT, parameterisedLength(caps_->cuf, c - column_));
+            if (c > 0 && caps_->cuf) consider(RETURN_RIGHT, 1 + parameterisedLength(caps_->cuf, c));
+            if (caps_->hpa) consider(HPA, parameterisedLength(caps_->hpa, c));
+        }
+        if (!pending && c == column_ && caps_->vpa) consider(VPA, parameterisedLength(caps_->vpa, r));
+    }
+    switch (best) {
+    case CUP: putParameterised(caps_->cup, r, c); break;
+    case HOME: put(caps_->home); break;
+    case NEXT_LINE: put(caps_->nextLine); break;
+    case RIGHT: putParameterised(caps_->cuf, c - column_); break;
+    case RETURN: put("\r", 1); break;
+    case RETURN_RIGHT: put("\r", 1); putParameterised(caps_->cuf, c); break;
+    case HPA: putParameterised(caps_->hpa, c); break;
+    case VPA: putParameterised(caps_->vpa, r); break;
+    }
+    row_ = r;
+    column_ = c;
+}
+
+void Display::writeCell(uint16_t key) {
+    auto attribute = static_cast<uint8_t>(key >> 8), character = static_cast<uint8_t>(key);
+    setLook(attribute);
+    if (char line = lineDrawing_[character]) {
+        setLineDrawing(true);
+        put(&line, 1);
+    } else {
+        setLineDrawing(false);
+        put(glyph_[character], glyphSize_[character]);
+    }
+    // Past the last column the cursor waits to wrap; only a return or an address is
+    // sure to move it from there.
+    ++column_;
+}
+
+void Display::resetScrollRegion() {
+    if (!regionSet_) return;
+    putParameterised(caps_->csr, 0, static_cast<int>(height_) - 1);
+    regionSet_ = false;
+    row_ = column_ = 0;  // setting the margins homes the cursor
+}
+
+// ---- updates ---------------------------------------------------------------------------
+
+// Clears the window in the base attribute's look (so its blanks cost nothing to keep)
+// and puts the notice of a small window up; every cell is then drawn anew.
+void Display::redrawEverything(uint8_t base) {
+    if (!entered_) {
+        put(caps_->smcup);
+        entered_ = true;
+        look_ = -1;
+        lineDrawingOn_ = false;
+        cursorVisible_ = -1;
+        regionSet_ = true;  // a program before this one may have left margins set
+        resetScrollRegion();
+    }
+    setLook(sameLook_[base]);
+    put(caps_->clear);
+    row_ = column_ = 0;
+    base_ = base;
+    const Look& look = looks_[sameLook_[base]];
+    bool plain = look.foreground < 0 && look.background < 0 && !look.reverse && !look.underline;
+    // Without back colour erase a cleared cell has the terminal's own colours.
+    bool clearedToBase = caps_->bce || plain;
+    uint16_t blank = cellKey(static_cast<uint16_t>(base << 8 | ' '));
+    for (uint16_t& cell : shown_) cell = clearedToBase ? blank : UNKNOWN;
+    if (!clearedToBase) {
+        // The window around the screen, which the model does not cover, like a monitor's
+        // border in the base attribute.
+        for (unsigned r = 0; r < height_; ++r) {
+            unsigned from = r < rowsShown_ ? columnsShown_ : 0;
+            if (from >= width_ || (small_ && r == (height_ - 1 < ROWS ? height_ - 1 : ROWS))) continue;
+            moveTo(r, from);
+            for (unsigned c = from; c < width_; ++c) {
+                if (caps_->am && !caps_->xenl && r == height_ - 1 && c == width_ - 1) break;  // would scroll
+                writeCell(blank);
+            }
         }
     }
-    CellLook look = lookFor(depth_, attribute, attribute);
-    cchar_t blank;
-    setcchar(&blank, L" ", look.reverse ? A_REVERSE : A_NORMAL, 0, nullptr);
-    wbkgrndset(stdscr, &blank);
-    // Every cell's pair has changed with the base.
-    redrawAll_ = true;
-    layoutChanged_ = true;
+    if (small_ && height_ > 0) {
+        char notice[160];
+        int size = std::snprintf(notice, sizeof notice,
+                                 " Window %ux%u: make it at least 80x25 to see the whole page ", width_, height_);
+        size_t shown = size < 0 ? 0 : static_cast<size_t>(size) < width_ ? static_cast<size_t>(size) : width_;
+        moveTo(height_ - 1 < ROWS ? height_ - 1 : ROWS, 0);
+        // The base look reversed, as no attribute gives it: a look of its own, reset after.
+        setLook(sameLook_[base]);
+        put(caps_->rev);
+        if (caps_->am && !caps_->xenl && shown == width_ && height_ - 1 < ROWS) --shown;
+        put(notice, shown);
+        look_ = -1;
+        column_ += static_cast<int>(shown);
+    }
+    redrawAll_ = false;
 }
 
-// The attribute most cells of the screen have.
-uint8_t Display::commonAttribute(const uint16_t* memory) {
+// A page that moved by a few lines is scrolled in the page rows: the rows it keeps then
+// stay, and only those that came in are drawn.
+bool Display::scrollPage() {
+    if (!caps_->csr || !caps_->ri || rowsShown_ < PAGE_ROWS || columnsShown_ != COLUMNS || base_ < 0) return false;
+    const Look& look = looks_[sameLook_[base_]];
+    bool plain = look.foreground < 0 && look.background < 0 && !look.reverse && !look.underline;
+    if (!caps_->bce && !plain) return false;
+    auto rowDiffers = [&](unsigned wantedRow, unsigned shownRow) {
+        return std::memcmp(wanted_ + wantedRow * COLUMNS, shown_ + shownRow * COLUMNS, COLUMNS * sizeof(uint16_t)) != 0;
+    };
+    unsigned before = 0;
+    for (unsigned r = 0; r < PAGE_ROWS; ++r) before += rowDiffers(r, r);
+    if (before < 3) return false;
+    int bestShift = 0;
+    unsigned bestRows = before;
+    for (int shift = -static_cast<int>(MAX_SCROLL); shift <= static_cast<int>(MAX_SCROLL); ++shift) {
+        if (shift == 0) continue;
+        // shift > 0: the text moved up by shift rows (the page went on by lines).
+        unsigned moved = static_cast<unsigned>(shift < 0 ? -shift : shift), rows = moved;
+        for (unsigned r = 0; r + moved < PAGE_ROWS && rows < bestRows; ++r)
+            rows += shift > 0 ? rowDiffers(r, r + moved) : rowDiffers(r + moved, r);
+        if (rows < bestRows) bestShift = shift, bestRows = rows;
+    }
+    // Scrolling costs about what a short row of text does.
+    if (bestShift == 0 || bestRows + 2 > before) return false;
+
+    unsigned moved = static_cast<unsigned>(bestShift < 0 ? -bestShift : bestShift);
+    // The rows that come in take the colours in force: those of the base.
+    setLook(sameLook_[base_]);
+    putParameterised(caps_->csr, 0, PAGE_ROWS - 1);
+    regionSet_ = true;
+    row_ = column_ = 0;  // setting the margins homes the cursor
+    uint16_t blank = cellKey(static_cast<uint16_t>(base_ << 8 | ' '));
+    if (bestShift > 0) {
+        moveTo(PAGE_ROWS - 1, 0);
+        for (unsigned i = 0; i < moved; ++i) put(caps_->ind);
+        column_ = 0;
+        std::memmove(shown_, shown_ + moved * COLUMNS, (PAGE_ROWS - moved) * COLUMNS * sizeof(uint16_t));
+        for (unsigned i = (PAGE_ROWS - moved) * COLUMNS; i < PAGE_ROWS * COLUMNS; ++i) shown_[i] = blank;
+    } else {
+        for (unsigned i = 0; i < moved; ++i) put(caps_->ri);
+        std::memmove(shown_ + moved * COLUMNS, shown_, (PAGE_ROWS - moved) * COLUMNS * sizeof(uint16_t));
+        for (unsigned i = 0; i < moved * COLUMNS; ++i) shown_[i] = blank;
+    }
+    return true;
+}
+
+// Sends the cells of one row that differ from what the terminal shows. Unchanged
+// stretches are stepped over (or written again where that is shorter), and blanks that
+// the terminal can erase in the right colours are erased rather than written.
+void Display::drawRow(unsigned row, const uint16_t* cells) {
+    uint16_t* shown = shown_ + row * COLUMNS;
+    const unsigned width = columnsShown_;
+    unsigned last = width;
+    while (last > 0 && cells[last - 1] == shown[last - 1]) --last;
+    if (last == 0) return;
+    const bool bottomRight = caps_->am && !caps_->xenl && row == height_ - 1;
+    unsigned c = 0;
+    while (c < last) {
+        if (cells[c] == shown[c]) {
+            unsigned end = c;
+            while (end < last && cells[end] == shown[end]) ++end;
+            // Written again when that is no longer than a move: the same look, plain text.
+            bool rewrite = row_ == static_cast<int>(row) && column_ == static_cast<int>(c) && end - c <= 3;
+            size_t bytes = 0;
+            for (unsigned i = c; rewrite && i < end; ++i) {
+                auto character = static_cast<uint8_t>(cells[i]);
+                rewrite = (cells[i] >> 8) == look_ && !lineDrawing_[character];
+                bytes += glyphSize_[character];
+            }
+            if (rewrite && bytes <= 3) {
+                for (unsigned i = c; i < end; ++i) writeCell(cells[i]);
+            }
+            c = end;
+            continue;
+        }
+        const uint16_t key = cells[c];
+        const auto attribute = static_cast<uint8_t>(key >> 8);
+        const Look& look = looks_[attribute];
+        bool erasable = (key & 0xFF) == ' ' && !look.reverse && !look.underline &&
+                        (caps_->bce || (look.foreground < 0 && look.background < 0));
+        if (erasable) {
+            unsigned end = c;
+            while (end < width && cells[end] == key) ++end;
+            // To the end of the line: cells right of the screen are in the base look.
+            bool toLineEnd = end == width && caps_->el && (width == width_ || (base_ >= 0 && sameLook_[base_] == attribute));
+            if (toLineEnd && end - c >= 3) {
+                moveTo(row, c);
+                setLook(attribute);
+                put(caps_->el);
+                for (unsigned i = c; i < end; ++i) shown[i] = key;
+                c = end;
+                continue;
+            }
+            if (caps_->ech && end - c >= 8) {
+                moveTo(row, c);
+                setLook(attribute);
+                putParameterised(caps_->ech, static_cast<int>(end - c));
+                for (unsigned i = c; i < end; ++i) shown[i] = key;
+                c = end;
+                continue;
+            }
+        }
+        if (bottomRight && c == width_ - 1) break;  // writing there would scroll the window
+        moveTo(row, c);
+        writeCell(key);
+        shown[c] = key;
+        ++c;
+    }
+}
+
+namespace {
+uint8_t commonAttribute(const uint16_t* memory) {
     unsigned counts[256] = {};
     for (unsigned i = 0; i < ROWS * COLUMNS; ++i) ++counts[memory[i] >> 8];
     unsigned best = 0;
@@ -190,93 +618,73 @@ uint8_t Display::commonAttribute(const uint16_t* memory) {
         if (counts[a] > counts[best]) best = a;
     return static_cast<uint8_t>(best);
 }
+}  // namespace
 
 void Display::show(model::ModelPc& pc) {
-    if (!screen_) return;
-    WINDOW* pad = screen_->pad;
+    if (!started_) return;
     const uint16_t* memory = pc.activeMemory();
-    uint8_t common = commonAttribute(memory);
-    if (common != background_) setBase(common);
-    cchar_t row[COLUMNS];
-    auto base = static_cast<uint8_t>(background_);
-    for (unsigned r = 0; r < ROWS; ++r) {
-        const uint16_t* cells = memory + r * COLUMNS;
-        uint16_t* shown = shown_ + r * COLUMNS;
-        if (!redrawAll_ && std::equal(cells, cells + COLUMNS, shown)) continue;
-        for (unsigned c = 0; c < COLUMNS; ++c) {
-            auto character = static_cast<uint8_t>(cells[c] & 0xFF);
-            CellLook look = lookFor(depth_, static_cast<uint8_t>(cells[c] >> 8), base);
-            attr_t attributes = A_NORMAL;
-            if (look.bold) attributes |= A_BOLD;
-            if (look.underline) attributes |= A_UNDERLINE;
-            if (look.reverse) attributes |= A_REVERSE;
-            wchar_t text[2] = {look.blank ? L' ' : screen_->glyph[character], L'\0'};
-            char letter = look.blank ? 0 : screen_->lineDrawing[character];
-            if (letter) {
-                // The terminal's own line-drawing set, with this cell's colours.
-                wchar_t acsText[CCHARW_MAX + 1] = {};
-                attr_t acsAttributes = 0;
-                short acsPair = 0;
-                getcchar(NCURSES_WACS(letter), acsText, &acsAttributes, &acsPair, nullptr);
-                setcchar(&row[c], acsText, acsAttributes | attributes, look.pair, nullptr);
-            } else {
-                setcchar(&row[c], text, attributes, look.pair, nullptr);
-            }
-        }
-        mvwadd_wchnstr(pad, static_cast<int>(r), 0, row, static_cast<int>(COLUMNS));
-        std::copy(cells, cells + COLUMNS, shown);
+    // The attribute most cells have is what the window is cleared with.
+    uint8_t base = commonAttribute(memory);
+    if (base != base_) redrawAll_ = true;
+    for (unsigned r = 0; r < rowsShown_; ++r)
+        for (unsigned c = 0; c < columnsShown_; ++c) wanted_[r * COLUMNS + c] = cellKey(memory[r * COLUMNS + c]);
+    if (redrawAll_) redrawEverything(base);
+    else scrollPage();
+    for (unsigned r = 0; r < rowsShown_; ++r) drawRow(r, wanted_ + r * COLUMNS);
+    resetScrollRegion();
+
+    bool cursorOn = !(pc.cursorShape & CURSOR_OFF_BIT) && pc.cursorRow < rowsShown_ && pc.cursorColumn < columnsShown_;
+    if (cursorOn) {
+        moveTo(pc.cursorRow, pc.cursorColumn);
+        // Shown only after the update, so it does not flicker across the cells being drawn.
+        if (cursorVisible_ != 1 && caps_->cnorm) put(caps_->cnorm), cursorVisible_ = 1;
+    } else if (cursorVisible_ != 0 && caps_->civis) {
+        // A hidden cursor stays wherever the drawing left it.
+        put(caps_->civis);
+        cursorVisible_ = 0;
     }
-    redrawAll_ = false;
-
-    if (layoutChanged_) {
-        layOut();
-        layoutChanged_ = false;
-    }
-
-    bool cursorOn = !(pc.cursorShape & CURSOR_OFF_BIT) && pc.cursorRow < rowsShown_ &&
-                    pc.cursorColumn < columnsShown_;
-    if (cursorOn) wmove(pad, pc.cursorRow, pc.cursorColumn);
-    if (!cursorOn && cursorVisible_ != 0) cursorVisible_ = curs_set(0) == ERR ? -1 : 0;
-    if (rowsShown_ > 0 && columnsShown_ > 0)
-        pnoutrefresh(pad, 0, 0, 0, 0, static_cast<int>(rowsShown_) - 1, static_cast<int>(columnsShown_) - 1);
-    doupdate();
-    // Shown only after the update, so it does not flicker across the cells being drawn.
-    if (cursorOn && cursorVisible_ != 1) cursorVisible_ = curs_set(1) == ERR ? -1 : 1;
-}
-
-void Display::requestRepaint() {
-    if (screen_) clearok(curscr, TRUE);
+    flush();
 }
 
 void Display::windowChanged(int outFd) {
-    if (!screen_) return;
-    winsize size{};
-    if (::ioctl(outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resize_term(size.ws_row, size.ws_col);
-    clearok(curscr, TRUE);
-    layoutChanged_ = true;
+    if (!started_) return;
+    readSize(outFd);
+    layOut();
+    redrawAll_ = true;
+}
+
+// Leaves the screen as curses programs do: the cursor on the last line, attributes
+// reset, the cursor shown, the terminal's own screen back.
+void Display::leave() {
+    if (!entered_) return;
+    resetScrollRegion();
+    setLineDrawing(false);
+    moveTo(height_ - 1, 0);
+    put(caps_->sgr0);
+    if (cursorVisible_ != 1) put(caps_->cnorm);
+    put(caps_->rmcup);
+    flush();
+    entered_ = false;
+    look_ = -1;
+    row_ = column_ = -1;
+    cursorVisible_ = -1;
+    redrawAll_ = true;
 }
 
 void Display::suspend() {
-    if (screen_) endwin();
+    if (started_) leave();
 }
 
 void Display::resume() {
-    if (!screen_) return;
-    // The terminal may have been used meanwhile: redraw all of it at the next show().
-    clearok(curscr, TRUE);
-    layoutChanged_ = true;
-    cursorVisible_ = -1;
+    // The terminal may have been used meanwhile: the next show() starts from scratch.
+    redrawAll_ = true;
 }
 
 void Display::stop() {
-    if (!screen_) return;
-    endwin();
-    // The screen is not deleted: curses frees its colour-pair tables only in its own
-    // leak-checking builds, so deleting the screen would leave them unreachable. Kept,
-    // everything stays reachable until the process ends, a moment later.
-    retired_ = screen_;
-    screen_ = nullptr;
+    if (!started_) return;
+    leave();
+    started_ = false;
+    fd_ = -1;
 }
 
 }  // namespace terminal

@@ -1,14 +1,14 @@
-// The model PC's 80 x 25 text screen in a terminal, through ncursesw.
+// The model PC's 80 x 25 text screen in a terminal, drawn with the terminal's own
+// control strings (terminfo).
 //
-// The cells are drawn into an 80 x 25 pad that the terminal shows from its top-left
-// corner; a window too small for it shows what fits and a line asking for more room.
-// Only cells that changed since the last refresh are touched, and curses sends only what
-// differs from what the terminal shows.
+// The screen is shown from the terminal's top-left corner; a window too small for it
+// shows what fits and a line asking for more room. A copy of what the terminal shows is
+// kept, so an update sends only the cells that differ, finds a page that moved by a line
+// or a few (and scrolls it instead of redrawing it), and goes out in one write.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
-
-#include <string>
 
 #include "platform/native/model_pc.h"
 #include "platform/native/terminal/colours.h"
@@ -28,8 +28,8 @@ public:
     ColourDepth depth() const { return depth_; }
 
     // Takes the terminal over (alternate screen where it has one); keys stay ours.
-    bool start(int outFd, int inFd);
-    bool started() const { return screen_ != nullptr; }
+    bool start(int outFd);
+    bool started() const { return started_; }
     // Whether the terminal has a screen of its own for full-screen programs, which it
     // leaves again at the end (vt100 has none: what the viewer last showed stays).
     bool hasAlternateScreen() const { return alternateScreen_; }
@@ -37,7 +37,7 @@ public:
     // Brings the terminal up to date with the model: cells, cursor, small-window notice.
     void show(model::ModelPc& pc);
     // Ctrl-L: the next show() repaints the whole terminal.
-    void requestRepaint();
+    void requestRepaint() { redrawAll_ = true; }
     // The window changed size: takes the new size; the next show() redraws.
     void windowChanged(int outFd);
     // Gives the terminal back for a while (suspend) and takes it again.
@@ -48,28 +48,79 @@ public:
 
     // What restores the terminal's output state (attributes, cursor, main screen), for
     // a handler that can do no more than write bytes.
-    const std::string& restoreBytes() const { return restoreBytes_; }
+    const char* restoreBytes() const { return restore_; }
+    size_t restoreSize() const { return restoreSize_; }
+
+    // What one PC attribute looks like on this terminal.
+    struct Look {
+        int16_t foreground = -1, background = -1;  // terminal colours; -1 the terminal's own
+        bool bold = false, underline = false, reverse = false;
+        bool blank = false;  // the character is not shown (monochrome: equal colours)
+        bool operator==(const Look&) const = default;
+    };
 
 private:
-    void buildGlyphs();
-    void layOut();
-    static uint8_t commonAttribute(const uint16_t* memory);
-    void setBase(uint8_t attribute);
+    struct Capabilities;
 
-    struct ScreenHandle;
-    ScreenHandle* screen_ = nullptr;
-    static ScreenHandle* retired_;  // a stopped screen, kept (see stop())
+    void readSize(int outFd);
+    void layOut();
+    void buildGlyphs();
+    void buildLooks();
+    uint16_t cellKey(uint16_t cell) const;
+    void redrawEverything(uint8_t base);
+    bool scrollPage();
+    void drawRow(unsigned row, const uint16_t* cells);
+    void writeCell(uint16_t key);
+    void setLook(uint8_t attribute);
+    void setLineDrawing(bool on);
+    void moveTo(unsigned row, unsigned column);
+    void resetScrollRegion();
+    void leave();
+
+    void put(const char* text);
+    void put(const char* bytes, size_t count);
+    void putParameterised(const char* capability, int first, int second = 0);
+    size_t parameterisedLength(const char* capability, int first, int second = 0);
+    void flush();
+
+    int fd_ = -1;
+    bool started_ = false;
+    bool entered_ = false;   // smcup sent and not yet undone
     ColourDepth depth_ = ColourDepth::None;
     bool alternateScreen_ = false;
-    std::string restoreBytes_;
+    Capabilities* caps_ = nullptr;
 
-    uint16_t shown_[model::ROWS * model::COLUMNS] = {};  // cells as last put in the pad
-    bool redrawAll_ = true;     // the pad must be filled from scratch
-    bool layoutChanged_ = true;  // the window's size changed since the last show
-    int cursorVisible_ = -1;     // what curs_set last made it; -1 unknown
-    int background_ = -1;        // the attribute on pair 0 (the base); -1 none yet
-    int pairs_ = 0;              // colour pairs in use
+    char restore_[64] = {};
+    size_t restoreSize_ = 0;
+
+    // What the terminal shows now, cell by cell (as cellKey() makes them); UNKNOWN where
+    // it may show anything.
+    uint16_t shown_[model::ROWS * model::COLUMNS] = {};
+    uint16_t wanted_[model::ROWS * model::COLUMNS] = {};
+    bool redrawAll_ = true;
+    int base_ = -1;  // the attribute the screen was cleared with; -1 none yet
+
+    // Per attribute: what it looks like, and the lowest attribute that looks the same.
+    Look looks_[256];
+    uint8_t sameLook_[256] = {};
+    // Per code page 437 byte: the bytes that show it, or a line-drawing letter.
+    char glyph_[256][4] = {};
+    uint8_t glyphSize_[256] = {};
+    char lineDrawing_[256] = {};
+
+    // The terminal's state as this display left it.
+    int row_ = -1, column_ = -1;  // the cursor; -1 unknown; column_ == width_: wrap pending
+    int look_ = -1;               // attribute whose look is set; -1 unknown
+    bool lineDrawingOn_ = false;
+    bool regionSet_ = false;  // a scroll region of the page rows is in force
+    int cursorVisible_ = -1;  // -1 unknown
+
+    unsigned height_ = model::ROWS, width_ = model::COLUMNS;
     unsigned rowsShown_ = 0, columnsShown_ = 0;
+    bool small_ = false;
+
+    char out_[16384];
+    size_t outSize_ = 0;
 };
 
 }  // namespace terminal

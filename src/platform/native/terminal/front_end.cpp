@@ -30,11 +30,11 @@ DecoderOptions decoderOptions() {
     const char* codeset = nl_langinfo(CODESET);
     options.utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
     options.toCp437 = toCp437;
-    // ESCDELAY, in milliseconds, as curses programs read it.
+    // ESCDELAY, in milliseconds, as curses programs read it: the wait after a bare Esc.
     if (const char* delay = std::getenv("ESCDELAY")) {
         char* end = nullptr;
         long value = std::strtol(delay, &end, 10);
-        if (end != delay && *end == '\0' && value >= 0 && value <= 10000) options.sequenceTimeoutMs = static_cast<int>(value);
+        if (end != delay && *end == '\0' && value >= 0 && value <= 10000) options.escapeTimeoutMs = static_cast<int>(value);
     }
     return options;
 }
@@ -80,26 +80,26 @@ void FrontEnd::enterRaw() {
     if (!mode_ || mode_->isRaw()) return;
     signals::setEndingDeferred(true);
     mode_->enterRaw();
-    signals::setFaultRestore(terminalFd_, display_.restoreBytes().data(), display_.restoreBytes().size(),
+    signals::setFaultRestore(terminalFd_, display_.restoreBytes(), display_.restoreSize(),
                              mode_->original());
 }
 
 // The first write to text memory: from here the terminal shows the model's screen.
 void FrontEnd::takeScreen() {
     enterRaw();
-    if (!display_.start(terminalFd_, keysFromTerminal_ ? 0 : terminalFd_)) {
+    if (!display_.start(terminalFd_)) {
         canDisplay_ = false;
         return;
     }
     // A fault from now on must also leave the alternate screen and show the cursor.
-    signals::setFaultRestore(terminalFd_, display_.restoreBytes().data(), display_.restoreBytes().size(),
+    signals::setFaultRestore(terminalFd_, display_.restoreBytes(), display_.restoreSize(),
                              mode_->original());
     // The DOS console: handle 1 writes at the BIOS cursor, but only when it is the
     // terminal the screen is on; redirected output keeps going to its file.
     if (stdoutIsTerminal_) pc_.stdoutIsConsole = true;
 }
 
-// The viewer is about to show its page on a terminal that curses cannot drive, with the
+// The viewer is about to show its page on a terminal that cannot be driven, with the
 // keys coming from that terminal: the person there would see nothing, so the run ends.
 // The paths that never draw (/f, /h, the usage message) do not get here.
 void FrontEnd::refuseScreen() {
@@ -108,7 +108,7 @@ void FrontEnd::refuseScreen() {
     pc_.endProcess(model::Ending::Exited, 1);
 }
 
-void FrontEnd::beforeWait() {
+void FrontEnd::beforeWait(bool keysWaiting) {
     // Keys one at a time, also before the screen is taken over (the printer question).
     if (keysFromTerminal_) enterRaw();
     signals::drainWake();
@@ -131,7 +131,9 @@ void FrontEnd::beforeWait() {
         display_.resume();
     }
     if (signals::takeWindowChange()) display_.windowChanged(terminalFd_);
-    display_.show(pc_);
+    // Keys typed ahead are read first: the screen is brought up to date once they are
+    // all done, not once for each.
+    if (!keysWaiting) display_.show(pc_);
 }
 
 void FrontEnd::repaintRequested() { display_.requestRepaint(); }

@@ -38,7 +38,7 @@ public:
     // monochrome display.
     bool withoutColours() const { return canDisplay_ && display_.depth() == ColourDepth::None; }
 
-    void beforeWait() override;
+    void beforeWait(bool keysWaiting) override;
     void repaintRequested() override;
 
     // What the print spooler's waits need. printingStarts: lp is about to run; from now on

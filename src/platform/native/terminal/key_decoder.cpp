@@ -128,6 +128,8 @@ int KeyDecoder::readFirst(ByteSource& source) {
 
 int KeyDecoder::readMore(ByteSource& source) { return source.read(options_.sequenceTimeoutMs); }
 
+int KeyDecoder::readAfterEscape(ByteSource& source) { return source.read(options_.escapeTimeoutMs); }
+
 DosKey KeyDecoder::next(ByteSource& source) {
     int first = readFirst(source);
     if (first == ByteSource::WOKEN) return DosKey{DosKey::Status::Woken, 0, {0, 0}};
@@ -144,7 +146,7 @@ DosKey KeyDecoder::next(ByteSource& source) {
 }
 
 DosKey KeyDecoder::afterEscape(ByteSource& source) {
-    int byte = readMore(source);
+    int byte = readAfterEscape(source);
     if (byte == ByteSource::TIMED_OUT || byte == ByteSource::ENDED) return ordinary(ESC);
     if (byte == '[' || byte == 'O') return controlSequence(source, static_cast<uint8_t>(byte));
     if (byte == ESC) {

@@ -42,26 +42,34 @@ struct DosKey {
 using UnicodeToCp437 = int (*)(uint32_t codePoint);
 
 struct DecoderOptions {
-    // How long the bytes of one sequence may be apart. A bare Esc is delivered after this
-    // much silence, so it must stay short; terminals send a sequence in one write.
-    int sequenceTimeoutMs = 25;
+    // How long to wait for the byte after an Esc. A bare Esc is delivered after this much
+    // silence, so it must stay short; a terminal sends a key's sequence in one write, and
+    // even a serial line of 1200 baud brings the next byte within it.
+    int escapeTimeoutMs = 10;
     // Bytes of 80h and above are UTF-8 (a UTF-8 locale) and are mapped through toCp437;
     // otherwise they are passed on as they come.
     bool utf8 = true;
     UnicodeToCp437 toCp437 = nullptr;
+    // How long the rest of a sequence may take once it has begun (ESC [, ESC O, a UTF-8
+    // lead byte): nothing but a cut-off sequence waits this long, so it can be generous
+    // for a slow link that splits a key across reads.
+    int sequenceTimeoutMs = 250;
 };
 
 class KeyDecoder {
 public:
     explicit KeyDecoder(DecoderOptions options = {}) : options_(options) {}
 
-    // Reads one key. Waits without a limit for its first byte; the rest of a sequence
-    // must follow within the sequence timeout.
+    // Reads one key. Waits without a limit for its first byte; the byte after an Esc
+    // must follow within the Esc timeout, the rest of a sequence within the sequence one.
     DosKey next(ByteSource& source);
+    // A byte already read that begins the next key.
+    bool holdsByte() const { return pushedBack_ >= 0; }
 
 private:
     int readFirst(ByteSource& source);
     int readMore(ByteSource& source);
+    int readAfterEscape(ByteSource& source);
     DosKey afterEscape(ByteSource& source);
     DosKey controlSequence(ByteSource& source, uint8_t introducer);
     DosKey utf8Character(ByteSource& source, uint8_t lead);

@@ -14,7 +14,7 @@ uint8_t TerminalKeys::nextByte() {
         return byte;
     }
     for (;;) {
-        if (wait_) wait_->beforeWait();
+        if (wait_) wait_->beforeWait(decoder_.holdsByte() || input_.pending());
         if (ended_) return ESC;
         if (!decode_) {
             int byte = input_.read(-1);

@@ -1,7 +1,7 @@
 // The model PC's keyboard: DOS key bytes from the terminal's sequences, or from redirected input.
 //
 // Each wait for a key first lets the front end act on signals and bring the screen up to
-// date, so the screen is refreshed exactly when the program waits for a key.
+// date, so the screen is refreshed when the program waits for a key and none is waiting.
 #pragma once
 
 #include <stdint.h>
@@ -16,8 +16,9 @@ namespace terminal {
 class KeyWait {
 public:
     virtual ~KeyWait() = default;
-    // Before every wait: signals that came, then the screen.
-    virtual void beforeWait() = 0;
+    // Before every wait: signals that came, then the screen. keysWaiting: bytes of further
+    // keys have already come, so the wait will be none.
+    virtual void beforeWait(bool keysWaiting) = 0;
     // Ctrl-L was read: the whole terminal is to be repainted.
     virtual void repaintRequested() = 0;
 };
