@@ -71,9 +71,16 @@ uint8_t biosVideoMode();
 
 // ---- Display hardware ------------------------------------------------------------------
 
-// Write one 16-bit cell (character in the low byte, attribute in the high byte) at a
-// byte offset into the text memory at segment (B800h or B000h).
-void videoPoke(uint16_t segment, uint16_t offset, uint16_t cell);
+// Text memory at segment (B800h or B000h) holds 16-bit cells: the character in the low
+// byte, the attribute in the high byte. Both writers store one cell at a time, 16 bits
+// each, from the lowest address up.
+
+// Writes count copies of cell from offset 0.
+void videoFill(uint16_t segment, uint16_t cell, uint16_t count);
+
+// Writes the characters of a counted string (a length byte, then that many characters),
+// each with attribute, as cells from a byte offset.
+void videoWriteChars(uint16_t segment, uint16_t offset, const uint8_t* counted, uint8_t attribute);
 
 // Port 3DAh, the CGA status register (bit 3: vertical retrace).
 uint8_t readCgaStatus();

@@ -3,10 +3,9 @@
 
 void drawLine(const LineRecord* record, uint8_t row) {
     if (display.waitForRetrace) waitRetrace();
-    uint16_t offset = static_cast<uint16_t>(row * ROW_BYTES);
-    uint16_t attribute = static_cast<uint16_t>(display.textAttribute << 8);
-    for (unsigned i = 0; i < record->length; ++i, offset += 2)
-        videoPoke(display.videoSegment, offset, static_cast<uint16_t>(attribute | record->text[i]));
+    // A record is a counted string: its length byte, then its characters.
+    videoWriteChars(display.videoSegment, static_cast<uint16_t>(row * ROW_BYTES), &record->length,
+                    display.textAttribute);
 }
 
 void drawPage(int16_t topLine) {

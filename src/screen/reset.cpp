@@ -2,9 +2,7 @@
 #include "screen/screen.h"
 
 void resetScreen() {
-    uint16_t blank = static_cast<uint16_t>(display.textAttribute << 8 | ' ');
-    for (uint16_t offset = 0; offset != RESET_CELLS * 2; offset += 2)
-        videoPoke(display.videoSegment, offset, blank);
+    videoFill(display.videoSegment, static_cast<uint16_t>(display.textAttribute << 8 | ' '), RESET_CELLS);
     biosSetBorder(static_cast<uint8_t>(display.textAttribute >> 4));
     // 80-column text, video on, blinking off; written on every adapter, never read back.
     writeCgaModeControl(0x09);
@@ -12,7 +10,5 @@ void resetScreen() {
 
 void clearPageArea() {
     if (display.waitForRetrace) waitRetrace();
-    uint16_t empty = static_cast<uint16_t>(display.textAttribute << 8);  // NUL cells
-    for (uint16_t offset = 0; offset != PAGE_LINES * ROW_BYTES; offset += 2)
-        videoPoke(display.videoSegment, offset, empty);
+    videoFill(display.videoSegment, static_cast<uint16_t>(display.textAttribute << 8), PAGE_LINES * SCREEN_COLUMNS);  // NUL cells
 }

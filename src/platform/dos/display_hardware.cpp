@@ -2,8 +2,10 @@
 #include "platform/dos/far_memory.h"
 #include "platform/services.h"
 
-void videoPoke(uint16_t segment, uint16_t offset, uint16_t cell) {
-    far_memory::write16(segment, offset, cell);
+void videoFill(uint16_t segment, uint16_t cell, uint16_t count) { far_memory::fill16(segment, cell, count); }
+
+void videoWriteChars(uint16_t segment, uint16_t offset, const uint8_t* counted, uint8_t attribute) {
+    far_memory::writeCounted(segment, offset, counted, attribute);
 }
 
 uint8_t readCgaStatus() {

@@ -1,20 +1,32 @@
-// Reaching memory outside the program's segment (text memory, the BIOS data area) through FS.
+// Reaching memory outside the program's segment (text memory, the BIOS data area) through FS
+// and, for string stores, ES.
 //
 // Compiled code never uses FS, but nothing here relies on that between statements: each
-// accessor loads FS in the same asm statement that uses it. ES is left alone because g++
-// uses it for its inlined string instructions and expects it to equal DS.
+// accessor loads FS in the same asm statement that uses it. g++ uses ES for its inlined
+// string instructions and expects it to equal DS: the string stores load it and put DS's
+// value back within the one asm statement.
 #pragma once
 
 #include <stdint.h>
 
 namespace far_memory {
 
-// Stores a 16-bit word at segment:offset. The offset goes in BX, SI or DI so that the
-// store uses 16-bit addressing and needs no address-size prefix.
-inline void write16(uint16_t segment, uint16_t offset, uint16_t value) {
-    asm inline volatile("movw %w0, %%fs\n\tmovw %w1, %%fs:(%w2)"
-                        :
-                        : "rm,rm,rm"(segment), "r,r,r"(value), "b,S,D"(offset));
+// Stores count copies of a 16-bit word from segment:0 upward: one REP STOSW, ES loaded once.
+inline void fill16(uint16_t segment, uint16_t value, uint16_t count) {
+    asm inline volatile("pushw %%es\n\tmovw %w[segment], %%es\n\txorw %%di, %%di\n\trep stosw\n\tpopw %%es"
+                        : "+c"(count)
+                        : [segment] "rm"(segment), "a"(value)
+                        : "di", "memory");
+}
+
+// Stores the bytes of a counted string (length byte first), each with attribute as the
+// high byte, as 16-bit words from segment:offset upward: LODSB, STOSW, LOOP per byte.
+inline void writeCounted(uint16_t segment, uint16_t offset, const uint8_t* counted, uint8_t attribute) {
+    asm inline volatile("pushw %%es\n\tmovw %w[segment], %%es\n\tlodsb\n\tmovzbw %%al, %%cx\n\t"
+                        "movb %[attribute], %%ah\n\tjcxz 2f\n1:\tlodsb\n\tstosw\n\tloop 1b\n2:\tpopw %%es"
+                        : "+S"(counted), "+D"(offset)
+                        : [segment] "rm"(segment), [attribute] "q"(attribute)
+                        : "ax", "cx", "memory");
 }
 
 // Loads the byte at segment:offset. Called with constant offsets, which the memory operand

@@ -66,14 +66,26 @@ uint16_t biosEquipment() { return runningPc().answers().equipment; }
 
 uint8_t biosVideoMode() { return runningPc().answers().videoMode; }
 
-void videoPoke(uint16_t segment, uint16_t offset, uint16_t cell) {
-    model::ModelPc& pc = runningPc();
+// The cells count from offset on, checked to lie inside the text memory at segment.
+static uint16_t* textCells(model::ModelPc& pc, uint16_t segment, uint16_t offset, unsigned count) {
     uint16_t* memory = pc.memoryAt(segment);
-    if (!memory || (offset & 1) || offset / 2 >= model::TEXT_CELLS)
+    if (!memory || (offset & 1) || offset / 2 + count > model::TEXT_CELLS)
         throw std::out_of_range("text memory write outside the 8192 cells");
     pc.touchScreen();
-    ++pc.videoWrites;
-    memory[offset / 2] = cell;
+    pc.videoWrites += count;
+    return memory + offset / 2;
+}
+
+void videoFill(uint16_t segment, uint16_t cell, uint16_t count) {
+    uint16_t* cells = textCells(runningPc(), segment, 0, count);
+    for (unsigned i = 0; i < count; ++i) cells[i] = cell;
+}
+
+void videoWriteChars(uint16_t segment, uint16_t offset, const uint8_t* counted, uint8_t attribute) {
+    unsigned count = counted[0];
+    uint16_t* cells = textCells(runningPc(), segment, offset, count);
+    auto high = static_cast<uint16_t>(attribute << 8);
+    for (unsigned i = 0; i < count; ++i) cells[i] = static_cast<uint16_t>(high | counted[1 + i]);
 }
 
 uint8_t readCgaStatus() {

@@ -102,9 +102,10 @@ struct Display::Capabilities {
     const char *sgr0 = nullptr, *bold = nullptr, *smul = nullptr, *rev = nullptr;
     const char *smacs = nullptr, *rmacs = nullptr, *clear = nullptr, *el = nullptr;
     const char *home = nullptr, *ri = nullptr, *ind = nullptr, *nextLine = nullptr;
+    bool lineTabulation = false;  // VT moves down a row and keeps the column
     // Taking parameters (expanded when used).
     const char *cup = nullptr, *csr = nullptr, *ech = nullptr, *hpa = nullptr, *vpa = nullptr;
-    const char *cuf = nullptr, *setaf = nullptr, *setab = nullptr;
+    const char *cuf = nullptr, *setaf = nullptr, *setab = nullptr, *indn = nullptr;
     bool bce = false, am = false, xenl = false;
     char acs[128] = {};  // per line-drawing letter, the character that selects it
     char pool[1024] = {};
@@ -167,6 +168,7 @@ bool Display::start(int outFd) {
     caps.hpa = stringCapability("hpa");
     caps.vpa = stringCapability("vpa");
     caps.cuf = stringCapability("cuf");
+    caps.indn = stringCapability("indn");
     caps.setaf = stringCapability("setaf");
     caps.setab = stringCapability("setab");
     caps.bce = flagCapability("bce");
@@ -176,20 +178,18 @@ bool Display::start(int outFd) {
         for (; pairs[0] && pairs[1]; pairs += 2)
             if (static_cast<unsigned char>(pairs[0]) < 128) caps.acs[static_cast<unsigned char>(pairs[0])] = pairs[1];
 
-    // To the start of the next row. A cursor_down of "\n" is turned into "\r\n" by the
-    // tty's output processing when that is on, which is then just what is wanted; with it
-    // off, line tabulation (VT) moves a terminal of the ANSI kind (its cursor_up is
-    // ESC [ A: xterm, tmux, the Linux console) down a row like its line feed and keeps
-    // the column, and the tty leaves it alone.
+    // Down a row. Line tabulation (VT, 0Bh) moves a terminal of the ANSI kind (its
+    // cursor_up is ESC [ A: xterm, tmux, the Linux console) down a row like its line feed
+    // and keeps the column, and the tty's output processing leaves it alone. A
+    // cursor_down of "\n" becomes "\r\n" when that processing is on: the start of the
+    // next row.
     termios mode{};
     bool crlf = ::tcgetattr(outFd, &mode) == 0 && (mode.c_oflag & OPOST) && (mode.c_oflag & ONLCR);
     const char* down = stringCapability("cud1");
     const char* up = stringCapability("cuu1");
-    caps.nextLine = nullptr;
-    if (down && std::strcmp(down, "\n") == 0) {
-        if (crlf) caps.nextLine = "\n";
-        else if (up && std::strcmp(up, "\033[A") == 0) caps.nextLine = "\r\v";
-    }
+    bool lineFeedDown = down && std::strcmp(down, "\n") == 0;
+    caps.lineTabulation = lineFeedDown && up && std::strcmp(up, "\033[A") == 0;
+    caps.nextLine = lineFeedDown && crlf ? "\n" : caps.lineTabulation ? "\r\v" : nullptr;
     if (!caps.ind) caps.ind = "\n";
 
     if (depth_ != ColourDepth::None && (!caps.setaf || !caps.setab)) depth_ = ColourDepth::None;
@@ -383,35 +383,46 @@ void Display::setLook(uint8_t attribute) {
     look_ = attribute;
 }
 
-// The shortest way there that this terminal offers from where the cursor is.
-void Display::moveTo(unsigned row, unsigned column) {
+// The shortest way there that this terminal offers from where the cursor is. forCell: a
+// character is written there next, so a cursor waiting to wrap may simply do so.
+void Display::moveTo(unsigned row, unsigned column, bool forCell) {
     auto r = static_cast<int>(row), c = static_cast<int>(column);
     bool known = row_ >= 0 && column_ >= 0;
     bool pending = known && column_ >= static_cast<int>(width_);  // the last column written
     if (known && !pending && r == row_ && c == column_) return;
 
-    enum { CUP, HOME, NEXT_LINE, RIGHT, RETURN, RETURN_RIGHT, HPA, VPA } best = CUP;
+    enum { CUP, HOME, WRAP, FEEDS, DOWN, RETURN_DOWN, RIGHT, RETURN, RETURN_RIGHT, HPA, VPA } best = CUP;
     size_t bestSize = parameterisedLength(caps_->cup, r, c);
     auto consider = [&](decltype(best) way, size_t size) {
         if (size < bestSize) best = way, bestSize = size;
     };
     if (r == 0 && c == 0 && caps_->home) consider(HOME, std::strlen(caps_->home));
-    if (known) {
-        // A line feed at the bottom of a scroll region scrolls it instead.
-        bool mayFeed = !(regionSet_ && row_ == static_cast<int>(PAGE_ROWS) - 1);
-        if (r == row_ + 1 && c == 0 && caps_->nextLine && mayFeed) consider(NEXT_LINE, 2);
-        if (r == row_) {
-            if (c == 0) consider(RETURN, 1);
-            if (!pending && c > column_ && caps_->cuf) consider(RIGHT, parameterisedLength(caps_->cuf, c - column_));
-            if (c > 0 && caps_->cuf) consider(RETURN_RIGHT, 1 + parameterisedLength(caps_->cuf, c));
-            if (caps_->hpa) consider(HPA, parameterisedLength(caps_->hpa, c));
+    const int down = r - row_;
+    if (known && down >= 1 && down <= 4) {
+        // A line feed at the bottom of a scroll region scrolls it instead: every feed
+        // here is made above row r, which must then lie inside the region.
+        bool mayFeed = !regionSet_ || r <= static_cast<int>(PAGE_ROWS) - 1;
+        if (mayFeed) {
+            if (down == 1 && c == 0 && pending && forCell && caps_->am && caps_->xenl) consider(WRAP, 0);
+            if (c == 0 && caps_->nextLine) consider(FEEDS, 2 * static_cast<size_t>(down));
+            if (caps_->lineTabulation && !pending && c == column_) consider(DOWN, static_cast<size_t>(down));
+            if (caps_->lineTabulation && c == 0) consider(RETURN_DOWN, 1 + static_cast<size_t>(down));
         }
-        if (!pending && c == column_ && caps_->vpa) consider(VPA, parameterisedLength(caps_->vpa, r));
     }
+    if (known && r == row_) {
+        if (c == 0) consider(RETURN, 1);
+        if (!pending && c > column_ && caps_->cuf) consider(RIGHT, parameterisedLength(caps_->cuf, c - column_));
+        if (c > 0 && caps_->cuf) consider(RETURN_RIGHT, 1 + parameterisedLength(caps_->cuf, c));
+        if (caps_->hpa) consider(HPA, parameterisedLength(caps_->hpa, c));
+    }
+    if (known && !pending && c == column_ && caps_->vpa) consider(VPA, parameterisedLength(caps_->vpa, r));
     switch (best) {
     case CUP: putParameterised(caps_->cup, r, c); break;
     case HOME: put(caps_->home); break;
-    case NEXT_LINE: put(caps_->nextLine); break;
+    case WRAP: break;  // the character written next goes to the start of the next row
+    case FEEDS: for (int i = 0; i < down; ++i) put(caps_->nextLine); break;
+    case RETURN_DOWN: put("\r", 1); [[fallthrough]];
+    case DOWN: for (int i = 0; i < down; ++i) put("\v", 1); break;
     case RIGHT: putParameterised(caps_->cuf, c - column_); break;
     case RETURN: put("\r", 1); break;
     case RETURN_RIGHT: put("\r", 1); putParameterised(caps_->cuf, c); break;
@@ -545,6 +556,36 @@ bool Display::scrollPage() {
     return true;
 }
 
+// Page rows that are to be blank from some row to the bottom of the page are cleared in
+// one go: a scroll region of just those rows scrolled by its height fills them with
+// blanks in the base colours (back colour erase), instead of erasing them row by row.
+void Display::clearTrailingRows() {
+    if (!caps_->csr || !caps_->indn || !caps_->bce || rowsShown_ < PAGE_ROWS || columnsShown_ != COLUMNS || base_ < 0)
+        return;
+    const Look& look = looks_[sameLook_[base_]];
+    if (look.reverse || look.underline) return;
+    uint16_t blank = cellKey(static_cast<uint16_t>(base_ << 8 | ' '));
+    unsigned first = PAGE_ROWS;
+    while (first > 0) {
+        const uint16_t* cells = wanted_ + (first - 1) * COLUMNS;
+        unsigned c = 0;
+        while (c < COLUMNS && cells[c] == blank) ++c;
+        if (c != COLUMNS) break;
+        --first;
+    }
+    unsigned differing = 0;
+    for (unsigned r = first; r < PAGE_ROWS; ++r)
+        differing += std::memcmp(wanted_ + r * COLUMNS, shown_ + r * COLUMNS, COLUMNS * sizeof(uint16_t)) != 0;
+    // About five bytes a row erased one by one, against some twenty for the region.
+    if (first == 0 || differing < 5) return;
+    setLook(sameLook_[base_]);
+    putParameterised(caps_->csr, static_cast<int>(first), PAGE_ROWS - 1);
+    putParameterised(caps_->indn, static_cast<int>(PAGE_ROWS - first));
+    regionSet_ = true;
+    row_ = column_ = 0;  // setting the margins homes the cursor
+    for (unsigned i = first * COLUMNS; i < PAGE_ROWS * COLUMNS; ++i) shown_[i] = blank;
+}
+
 // Sends the cells of one row that differ from what the terminal shows. Unchanged
 // stretches are stepped over (or written again where that is shorter), and blanks that
 // the terminal can erase in the right colours are erased rather than written.
@@ -602,7 +643,7 @@ void Display::drawRow(unsigned row, const uint16_t* cells) {
             }
         }
         if (bottomRight && c == width_ - 1) break;  // writing there would scroll the window
-        moveTo(row, c);
+        moveTo(row, c, true);
         writeCell(key);
         shown[c] = key;
         ++c;
@@ -629,7 +670,7 @@ void Display::show(model::ModelPc& pc) {
     for (unsigned r = 0; r < rowsShown_; ++r)
         for (unsigned c = 0; c < columnsShown_; ++c) wanted_[r * COLUMNS + c] = cellKey(memory[r * COLUMNS + c]);
     if (redrawAll_) redrawEverything(base);
-    else scrollPage();
+    else if (!scrollPage()) clearTrailingRows();
     for (unsigned r = 0; r < rowsShown_; ++r) drawRow(r, wanted_ + r * COLUMNS);
     resetScrollRegion();
 

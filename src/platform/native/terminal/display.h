@@ -69,11 +69,12 @@ private:
     uint16_t cellKey(uint16_t cell) const;
     void redrawEverything(uint8_t base);
     bool scrollPage();
+    void clearTrailingRows();
     void drawRow(unsigned row, const uint16_t* cells);
     void writeCell(uint16_t key);
     void setLook(uint8_t attribute);
     void setLineDrawing(bool on);
-    void moveTo(unsigned row, unsigned column);
+    void moveTo(unsigned row, unsigned column, bool forCell = false);
     void resetScrollRegion();
     void leave();
 
