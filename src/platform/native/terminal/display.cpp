@@ -392,7 +392,7 @@ void Display::moveTo(unsigned row, unsigned column, bool forCell) {
     if (known && !pending && r == row_ && c == column_) return;
 
     enum { CUP, HOME, WRAP, FEEDS, DOWN, RETURN_DOWN, RIGHT, RETURN, RETURN_RIGHT, HPA, VPA } best = CUP;
-    size_t bestSize = parameterisedLength(caps_->cup, r, c);
+    size_t bestSize = SIZE_MAX;
     auto consider = [&](decltype(best) way, size_t size) {
         if (size < bestSize) best = way, bestSize = size;
     };
@@ -409,13 +409,16 @@ void Display::moveTo(unsigned row, unsigned column, bool forCell) {
             if (caps_->lineTabulation && c == 0) consider(RETURN_DOWN, 1 + static_cast<size_t>(down));
         }
     }
-    if (known && r == row_) {
-        if (c == 0) consider(RETURN, 1);
+    if (known && r == row_ && c == 0) consider(RETURN, 1);
+    // The moves that take parameters are worked out only when nothing short is at hand.
+    if (bestSize > 2 && known && r == row_) {
         if (!pending && c > column_ && caps_->cuf) consider(RIGHT, parameterisedLength(caps_->cuf, c - column_));
         if (c > 0 && caps_->cuf) consider(RETURN_RIGHT, 1 + parameterisedLength(caps_->cuf, c));
         if (caps_->hpa) consider(HPA, parameterisedLength(caps_->hpa, c));
     }
-    if (known && !pending && c == column_ && caps_->vpa) consider(VPA, parameterisedLength(caps_->vpa, r));
+    if (bestSize > 2 && known && !pending && c == column_ && caps_->vpa)
+        consider(VPA, parameterisedLength(caps_->vpa, r));
+    if (bestSize > 2) consider(CUP, parameterisedLength(caps_->cup, r, c));
     switch (best) {
     case CUP: putParameterised(caps_->cup, r, c); break;
     case HOME: put(caps_->home); break;
@@ -435,7 +438,7 @@ void Display::moveTo(unsigned row, unsigned column, bool forCell) {
 
 void Display::writeCell(uint16_t key) {
     auto attribute = static_cast<uint8_t>(key >> 8), character = static_cast<uint8_t>(key);
-    setLook(attribute);
+    if (attribute != look_) setLook(attribute);  // keys hold the lowest attribute of a look
     if (char line = lineDrawing_[character]) {
         setLineDrawing(true);
         put(&line, 1);
