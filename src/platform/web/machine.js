@@ -178,8 +178,12 @@ class Process {
       biosEgaInfo: () => 0x0003,    // BH 0: colour addressing; BL 3: 256 KB
       biosEquipment: () => 0x0021,  // bits 4 and 5 = 2: 80 x 25 colour; a floppy drive
       biosVideoMode: () => 3,
-      videoPoke: (segment, offset, cell) => {
-        if (pc.text[segment] && offset < 2 * TEXT_CELLS) pc.text[segment][offset >> 1] = cell;
+      videoFill: (segment, cell, count) => void pc.text[segment]?.fill(cell, 0, Math.min(count, TEXT_CELLS)),
+      // A counted string: its length byte, then the characters, each given the attribute.
+      videoWriteChars: (segment, offset, at, attribute) => {
+        const memory = pc.text[segment], count = bytes(at, 1)[0], text = bytes(at + 1, count);
+        for (let i = 0, cell = offset >> 1; memory && i < count && cell < TEXT_CELLS; ++i, ++cell)
+          memory[cell] = attribute << 8 | text[i];
       },
       // The retrace bit on every second read: a snow-safe page waits for no real time.
       readCgaStatus: () => (++pc.statusReads & 1 ? 0x09 : 0x00),

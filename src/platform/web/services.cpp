@@ -27,7 +27,8 @@ PC_IMPORT(biosSetBorder) void biosSetBorder(uint8_t colour);
 PC_IMPORT(biosEgaInfo) uint16_t biosEgaInfo();
 PC_IMPORT(biosEquipment) uint16_t biosEquipment();
 PC_IMPORT(biosVideoMode) uint8_t biosVideoMode();
-PC_IMPORT(videoPoke) void videoPoke(uint16_t segment, uint16_t offset, uint16_t cell);
+PC_IMPORT(videoFill) void videoFill(uint16_t segment, uint16_t cell, uint16_t count);
+PC_IMPORT(videoWriteChars) void videoWriteChars(uint16_t segment, uint16_t offset, const uint8_t* counted, uint8_t attribute);
 PC_IMPORT(readCgaStatus) uint8_t readCgaStatus();
 PC_IMPORT(writeCgaModeControl) void writeCgaModeControl(uint8_t value);
 }  // namespace pc
@@ -51,6 +52,9 @@ void biosSetBorder(uint8_t colour) { pc::biosSetBorder(colour); }
 uint16_t biosEgaInfo() { return pc::biosEgaInfo(); }
 uint16_t biosEquipment() { return pc::biosEquipment(); }
 uint8_t biosVideoMode() { return pc::biosVideoMode(); }
-void videoPoke(uint16_t segment, uint16_t offset, uint16_t cell) { pc::videoPoke(segment, offset, cell); }
+void videoFill(uint16_t segment, uint16_t cell, uint16_t count) { pc::videoFill(segment, cell, count); }
+void videoWriteChars(uint16_t segment, uint16_t offset, const uint8_t* counted, uint8_t attribute) {
+    pc::videoWriteChars(segment, offset, counted, attribute);
+}
 uint8_t readCgaStatus() { return pc::readCgaStatus(); }
 void writeCgaModeControl(uint8_t value) { pc::writeCgaModeControl(value); }
