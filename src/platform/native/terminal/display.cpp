@@ -59,15 +59,25 @@ const char* stringCapability(const char* name) {
 
 bool flagCapability(const char* name) { return tigetflag(name) > 0; }
 
-// Appends one character for tputs(), which strips the padding that descriptions carry.
-char* expandingAt = nullptr;
-size_t expandingLeft = 0;
-int expandChar(int character) {
-    if (expandingLeft > 1) {
-        *expandingAt++ = static_cast<char>(character);
-        --expandingLeft;
+// Copies a control string without the padding specifications ("$<5>", "$<2*/>") that
+// descriptions of slow terminals carry: a pseudo-terminal or an emulator needs no delay,
+// and tputs() would send the delay as NUL bytes. Gives the size copied, at most room - 1,
+// and ends the copy with a NUL.
+size_t withoutPadding(const char* text, char* into, size_t room) {
+    size_t size = 0;
+    while (*text && size + 1 < room) {
+        if (text[0] == '$' && text[1] == '<') {
+            const char* end = text + 2;
+            while ((*end >= '0' && *end <= '9') || *end == '.' || *end == '*' || *end == '/') ++end;
+            if (*end == '>') {
+                text = end + 1;
+                continue;
+            }
+        }
+        into[size++] = *text++;
     }
-    return character;
+    into[size] = '\0';
+    return size;
 }
 
 unsigned utf8Encode(char32_t character, char* out) {
@@ -96,7 +106,7 @@ bool isPlainSgr(const char* text, size_t size) {
 
 }  // namespace
 
-// The control strings this display uses, padding already taken out of the fixed ones.
+// The control strings this display uses, padding taken out of the fixed ones.
 struct Display::Capabilities {
     const char *smcup = nullptr, *rmcup = nullptr, *civis = nullptr, *cnorm = nullptr;
     const char *sgr0 = nullptr, *bold = nullptr, *smul = nullptr, *rev = nullptr;
@@ -115,11 +125,7 @@ struct Display::Capabilities {
         const char* value = stringCapability(name);
         if (!value) return nullptr;
         char* at = pool + used;
-        expandingAt = at;
-        expandingLeft = sizeof pool - used;
-        tputs(value, 1, expandChar);
-        *expandingAt = '\0';
-        used = static_cast<size_t>(expandingAt - pool) + 1;
+        used += withoutPadding(value, at, sizeof pool - used) + 1;
         return *at ? at : nullptr;
     }
 };
@@ -317,10 +323,7 @@ void Display::put(const char* text) {
 
 void Display::putParameterised(const char* capability, int first, int second) {
     char expanded[64];
-    expandingAt = expanded;
-    expandingLeft = sizeof expanded;
-    tputs(tiparm(capability, first, second), 1, expandChar);
-    put(expanded, static_cast<size_t>(expandingAt - expanded));
+    put(expanded, withoutPadding(tiparm(capability, first, second), expanded, sizeof expanded));
 }
 
 size_t Display::parameterisedLength(const char* capability, int first, int second) {
@@ -361,10 +364,7 @@ void Display::setLook(uint8_t attribute) {
     char foreground[32] = {}, background[32] = {};
     size_t foregroundSize = 0, backgroundSize = 0;
     auto expand = [](const char* capability, int colour, char* into, size_t room) {
-        expandingAt = into;
-        expandingLeft = room;
-        tputs(tiparm(capability, colour), 1, expandChar);
-        return static_cast<size_t>(expandingAt - into);
+        return withoutPadding(tiparm(capability, colour), into, room);
     };
     if (wanted.foreground >= 0 && wanted.foreground != now.foreground)
         foregroundSize = expand(caps_->setaf, wanted.foreground, foreground, sizeof foreground);
@@ -518,7 +518,10 @@ bool Display::scrollPage() {
     if (!caps_->csr || !caps_->ri || rowsShown_ < PAGE_ROWS || columnsShown_ != COLUMNS || base_ < 0) return false;
     const Look& look = looks_[sameLook_[base_]];
     bool plain = look.foreground < 0 && look.background < 0 && !look.reverse && !look.underline;
-    if (!caps_->bce && !plain) return false;
+    // Without back colour erase the rows that come in have the terminal's own colours and
+    // are written out in full; right of the screen they would stay so.
+    bool clearedToBase = caps_->bce || plain;
+    if (!clearedToBase && width_ != COLUMNS) return false;
     auto rowDiffers = [&](unsigned wantedRow, unsigned shownRow) {
         return std::memcmp(wanted_ + wantedRow * COLUMNS, shown_ + shownRow * COLUMNS, COLUMNS * sizeof(uint16_t)) != 0;
     };
@@ -544,7 +547,7 @@ bool Display::scrollPage() {
     putParameterised(caps_->csr, 0, PAGE_ROWS - 1);
     regionSet_ = true;
     row_ = column_ = 0;  // setting the margins homes the cursor
-    uint16_t blank = cellKey(static_cast<uint16_t>(base_ << 8 | ' '));
+    uint16_t blank = clearedToBase ? cellKey(static_cast<uint16_t>(base_ << 8 | ' ')) : UNKNOWN;
     if (bestShift > 0) {
         moveTo(PAGE_ROWS - 1, 0);
         for (unsigned i = 0; i < moved; ++i) put(caps_->ind);
