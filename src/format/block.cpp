@@ -31,52 +31,75 @@ std::vector<uint8_t> encodeRecords(const std::vector<std::string>& lines) {
     return records;
 }
 
-namespace {
-CheckResult damaged(std::string what) {
-    CheckResult result;
-    result.error = std::move(what);
-    return result;
-}
-}  // namespace
-
-CheckResult checkBlock(std::span<const uint8_t> header, std::span<const uint8_t> records) {
+BlockCheck::BlockCheck(std::span<const uint8_t> header, size_t recordBytes) : recordBytes_(recordBytes) {
     using std::to_string;
-    if (header.size() != layout::HEADER_SIZE)
-        return damaged("the header is " + to_string(header.size()) + " bytes (must be " +
-                       to_string(layout::HEADER_SIZE) + ")");
-    CheckResult result;
-    DocumentBlock& document = result.document;
-    document.lineCount = getU16(&header[layout::LINE_COUNT_OFFSET]);
-    document.colourAttribute = header[layout::COLOUR_ATTRIBUTE_OFFSET];
-
-    if (document.lineCount < 1 || document.lineCount > layout::MAX_LINE_COUNT)
-        return damaged("lineCount is " + to_string(document.lineCount) + " (must be 1 to " +
-                       to_string(layout::MAX_LINE_COUNT) + ")");
-
+    if (header.size() != layout::HEADER_SIZE) {
+        error_ = "the header is " + to_string(header.size()) + " bytes (must be " + to_string(layout::HEADER_SIZE) + ")";
+        return;
+    }
+    lineCount_ = getU16(&header[layout::LINE_COUNT_OFFSET]);
+    colourAttribute_ = header[layout::COLOUR_ATTRIBUTE_OFFSET];
+    if (lineCount_ < 1 || lineCount_ > layout::MAX_LINE_COUNT) {
+        error_ = "lineCount is " + to_string(lineCount_) + " (must be 1 to " + to_string(layout::MAX_LINE_COUNT) + ")";
+        return;
+    }
     const uint8_t* name = &header[layout::EXPORT_NAME_OFFSET];
     const uint8_t* nul = std::find(name, name + layout::EXPORT_NAME_SIZE, 0);
-    if (nul == name + layout::EXPORT_NAME_SIZE) return damaged("the export file name has no NUL within its 13 bytes");
-    document.exportFileName.assign(name, nul);
-    if (isDosDeviceName(document.exportFileName))
-        return damaged("the export file name " + quoted(document.exportFileName) + " is a DOS device, not a file");
-    if (!isBareDosName(document.exportFileName))
-        return damaged("the export file name " + quoted(document.exportFileName) + " is not a bare DOS 8.3 name");
-
-    size_t at = 0;
-    for (unsigned line = 1; line <= document.lineCount; ++line) {
-        if (at == records.size())
-            return damaged("the records end after " + to_string(line - 1) + " of " + to_string(document.lineCount) +
-                           " lines");
-        unsigned length = records[at];
-        if (length < 1 || length > layout::MAX_LINE_LENGTH)
-            return damaged("line " + to_string(line) + " has length " + to_string(length) + " (must be 1 to " +
-                           to_string(layout::MAX_LINE_LENGTH) + ")");
-        if (length > records.size() - at - 1) return damaged("line " + to_string(line) + " runs past the end of the block");
-        at += 1 + length;
+    if (nul == name + layout::EXPORT_NAME_SIZE) {
+        error_ = "the export file name has no NUL within its 13 bytes";
+        return;
     }
-    if (at != records.size())
-        return damaged(to_string(records.size() - at) + " bytes follow the last of " + to_string(document.lineCount) +
-                       " lines");
+    exportFileName_.assign(name, nul);
+    if (isDosDeviceName(exportFileName_))
+        error_ = "the export file name " + quoted(exportFileName_) + " is a DOS device, not a file";
+    else if (!isBareDosName(exportFileName_))
+        error_ = "the export file name " + quoted(exportFileName_) + " is not a bare DOS 8.3 name";
+}
+
+// Each record's length byte is read where it falls, whichever part holds it; its text is
+// only counted.
+void BlockCheck::records(std::span<const uint8_t> part) {
+    using std::to_string;
+    const size_t start = given_;
+    given_ += part.size();
+    while (error_.empty() && linesSeen_ < lineCount_ && nextRecord_ < given_) {
+        const unsigned line = linesSeen_ + 1;
+        const unsigned length = part[nextRecord_ - start];
+        if (length < 1 || length > layout::MAX_LINE_LENGTH) {
+            error_ = "line " + to_string(line) + " has length " + to_string(length) + " (must be 1 to " +
+                     to_string(layout::MAX_LINE_LENGTH) + ")";
+            return;
+        }
+        if (length > recordBytes_ - nextRecord_ - 1) {
+            error_ = "line " + to_string(line) + " runs past the end of the block";
+            return;
+        }
+        nextRecord_ += 1 + length;
+        linesSeen_ = line;
+    }
+}
+
+const std::string& BlockCheck::finish() {
+    using std::to_string;
+    if (finished_ || !error_.empty()) return error_;
+    finished_ = true;
+    if (linesSeen_ < lineCount_)
+        error_ = "the records end after " + to_string(linesSeen_) + " of " + to_string(lineCount_) + " lines";
+    else if (nextRecord_ != recordBytes_)
+        error_ = to_string(recordBytes_ - nextRecord_) + " bytes follow the last of " + to_string(lineCount_) + " lines";
+    return error_;
+}
+
+CheckResult checkBlock(std::span<const uint8_t> header, std::span<const uint8_t> records) {
+    BlockCheck check(header, records.size());
+    check.records(records);
+    CheckResult result;
+    result.error = check.finish();
+    DocumentBlock& document = result.document;
+    document.lineCount = check.lineCount();
+    document.colourAttribute = check.colourAttribute();
+    document.exportFileName = check.exportFileName();
+    if (!result.ok()) return result;
     document.header.assign(header.begin(), header.end());
     document.records.assign(records.begin(), records.end());
     return result;

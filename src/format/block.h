@@ -48,6 +48,35 @@ struct CheckResult {
     DocumentBlock document;
 };
 
+// The one check of a block, with the records given in parts, in order: a loader that
+// checks a document where it lies in its file, a window at a time, and keeps none of it.
+// checkBlock is this check given all the records at once.
+class BlockCheck {
+public:
+    // header: the block's first bytes (HEADER_SIZE of them when sound); recordBytes: the
+    // size of all that follows it. Judges the header at once.
+    BlockCheck(std::span<const uint8_t> header, size_t recordBytes);
+    // The next part of the records. Once something is found wrong the rest is not read.
+    void records(std::span<const uint8_t> part);
+    // After the last part: what is wrong, in one line; empty when the block is sound.
+    const std::string& finish();
+
+    uint16_t lineCount() const { return lineCount_; }
+    uint8_t colourAttribute() const { return colourAttribute_; }
+    const std::string& exportFileName() const { return exportFileName_; }
+
+private:
+    std::string error_;
+    uint16_t lineCount_ = 0;
+    uint8_t colourAttribute_ = 0;
+    std::string exportFileName_;
+    size_t recordBytes_;
+    size_t given_ = 0;       // record bytes seen so far
+    size_t nextRecord_ = 0;  // where the next record's length byte lies
+    unsigned linesSeen_ = 0;
+    bool finished_ = false;
+};
+
 // Checks every header field that the viewer reads (lineCount 1 to MAX_LINE_COUNT, an
 // export name that is a bare DOS name and ends in a NUL within its 13 bytes) and every
 // record (length 1 to 80, all within the records, none left over); the error says what is

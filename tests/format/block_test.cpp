@@ -12,6 +12,15 @@ namespace {
 
 using block_damage::Bytes;
 
+// What the check says when given the records `part` bytes at a time, as a loader that
+// checks a mapping window by window gives them.
+std::string checkInParts(const Bytes& header, const Bytes& records, size_t part) {
+    format::BlockCheck check(header, records.size());
+    for (size_t at = 0; at < records.size(); at += part)
+        check.records(std::span(records).subspan(at, std::min(part, records.size() - at)));
+    return check.finish();
+}
+
 struct Sample {
     Bytes header, records;
 };
@@ -45,6 +54,7 @@ TEST(Block, ASoundBlockComesBackWithItsFields) {
     EXPECT_EQ(result.document.exportFileName, "README.1ST");
     EXPECT_EQ(result.document.header, block.header);
     EXPECT_EQ(result.document.records, block.records);
+    for (size_t part : {size_t{1}, size_t{2}, size_t{81}}) EXPECT_EQ(checkInParts(block.header, block.records, part), "");
 }
 
 // The shared damage table, against the check and against the native container's reader.
@@ -57,6 +67,7 @@ TEST(Block, EveryDamageIsRefusedByTheCheckAndTheContainer) {
 
         format::CheckResult checked = format::checkBlock(block.header, block.records);
         EXPECT_NE(checked.error.find(damage.message), std::string::npos) << checked.error;
+        for (size_t part : {size_t{1}, size_t{7}}) EXPECT_EQ(checkInParts(block.header, block.records, part), checked.error);
 
         Bytes file = format::appendDocument(viewer, block.header, block.records);
         format::CheckResult contained = format::checkContainer(file);
