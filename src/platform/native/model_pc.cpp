@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -32,15 +34,24 @@ const AdapterAnswers& answersOf(Adapter adapter) {
     return ANSWERS[static_cast<unsigned>(adapter)];
 }
 
+void fault(const char* what) {
+#if defined(__cpp_exceptions)
+    throw std::logic_error(what);
+#else
+    std::fprintf(stderr, "model PC: %s\n", what);
+    std::abort();
+#endif
+}
+
 ModelPc& runningPc() {
-    if (!running) throw std::logic_error("no model PC is running");
+    if (!running) fault("no model PC is running");
     return *running;
 }
 
 uint8_t ScriptedKeys::nextByte() {
     if (pos_ < bytes_.size()) return static_cast<uint8_t>(bytes_[pos_++]);
     // A viewer that keeps reading Esc without ending is stuck; stop the test instead.
-    if (++readsPastEnd_ > 1000) throw std::runtime_error("viewer does not end on Esc");
+    if (++readsPastEnd_ > 1000) fault("viewer does not end on Esc");
     return 0x1B;
 }
 
@@ -99,7 +110,7 @@ void ModelPc::setArguments(const std::vector<std::string>& arguments) {
 }
 
 void ModelPc::setRawTail(const std::string& tail) {
-    if (tail.size() > 126) throw std::invalid_argument("command tail longer than 126 bytes");
+    if (tail.size() > 126) fault("command tail longer than 126 bytes");
     std::fill(psp + 0x80, psp + 0x100, uint8_t{0});
     psp[0x80] = static_cast<uint8_t>(tail.size());
     std::copy(tail.begin(), tail.end(), psp + 0x81);
@@ -112,18 +123,15 @@ void ModelPc::setDocument(std::vector<uint8_t> headerBlock, std::vector<uint8_t>
 }
 
 void ModelPc::run(const std::function<void()>& program) {
-    ModelPc* previous = running;
+    // The previous machine comes back however this run is left (a test's exception too).
+    struct Restore {
+        ModelPc* previous;
+        ~Restore() { running = previous; }
+    } restore{running};
     running = this;
     ending = Ending::Running;
-    try {
-        program();
-    } catch (const ProcessEnded&) {
-    } catch (...) {
-        running = previous;
-        throw;
-    }
-    running = previous;
-    if (ending == Ending::Running) throw std::logic_error("the program returned without ending");
+    if (setjmp(processEnd_) == 0) program();
+    if (ending == Ending::Running) fault("the program returned without ending");
 }
 
 uint16_t* ModelPc::memoryAt(uint16_t segment) {
@@ -221,7 +229,7 @@ void ModelPc::endProcess(Ending how, uint8_t code) {
         if (id >= 0) files->close(id), id = -1;
     ending = how;
     returnCode = code;
-    throw ProcessEnded{};
+    longjmp(processEnd_, 1);
 }
 
 }  // namespace model

@@ -6,6 +6,7 @@
 // for standard output and the printer).
 #pragma once
 
+#include <setjmp.h>
 #include <stdint.h>
 
 #include <functional>
@@ -112,8 +113,10 @@ enum class Ending {
     CtrlBreak,  // Ctrl-C read by function 08h: DOS's default handler ended the process
 };
 
-// Thrown by the services that end the process, to unwind the viewer back to run().
-struct ProcessEnded {};
+// A use of the model that cannot be (a write outside text memory, no machine running, a
+// viewer that never ends): an exception where the model is built with them, for tests to
+// report; else the message on standard error and an abort.
+[[noreturn]] void fault(const char* what);
 
 class ModelPc {
 public:
@@ -133,7 +136,9 @@ public:
 
     // ---- running ----
     // Makes this the running machine, runs program until the process ends, and records
-    // how it ended. A program that returns without ending the process is a fault.
+    // how it ended. A program that returns without ending the process is a fault. The
+    // services that end the process come back here with a long jump: the viewer core keeps
+    // nothing that needs destroying on the way (no unwinding, no exception at exit).
     void run(const std::function<void()>& program);
 
     // ---- state (tests read and set these directly) ----
@@ -194,6 +199,7 @@ public:
 
 private:
     Adapter adapter_ = Adapter::VgaColour;
+    jmp_buf processEnd_;
     bool screenTouched_ = false;
     std::vector<int> openFiles_;  // handle 5 is openFiles_[0]: the store's id, -1 once closed
 };

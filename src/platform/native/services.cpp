@@ -1,8 +1,6 @@
 // The platform services on the model PC.
 #include "platform/services.h"
 
-#include <stdexcept>
-
 #include "platform/native/model_pc.h"
 
 using model::runningPc;
@@ -52,7 +50,7 @@ void biosSetCursorPos(uint8_t row, uint8_t column) {
 void biosWriteCharAttr(uint8_t character, uint8_t attribute) {
     model::ModelPc& pc = runningPc();
     if (pc.cursorRow >= model::ROWS || pc.cursorColumn >= model::COLUMNS)
-        throw std::out_of_range("cursor outside the screen");
+        model::fault("cursor outside the screen");
     pc.touchScreen();
     pc.activeMemory()[pc.cursorRow * model::COLUMNS + pc.cursorColumn] =
         static_cast<uint16_t>(attribute << 8 | character);
@@ -70,7 +68,7 @@ uint8_t biosVideoMode() { return runningPc().answers().videoMode; }
 static uint16_t* textCells(model::ModelPc& pc, uint16_t segment, uint16_t offset, unsigned count) {
     uint16_t* memory = pc.memoryAt(segment);
     if (!memory || (offset & 1) || offset / 2 + count > model::TEXT_CELLS)
-        throw std::out_of_range("text memory write outside the 8192 cells");
+        model::fault("text memory write outside the 8192 cells");
     pc.touchScreen();
     pc.videoWrites += count;
     return memory + offset / 2;
