@@ -168,10 +168,21 @@ uint8_t biosVideoMode() { return 3; }
 
 // ---- Display hardware ------------------------------------------------------------------
 
-void videoPoke(uint16_t segment, uint16_t offset, uint16_t cell) {
-    if (segment != COLOUR_SEGMENT || (offset & 1) || offset / 2 >= windows_pc::TEXT_CELLS) return;
+void videoFill(uint16_t segment, uint16_t cell, uint16_t count) {
+    if (segment != COLOUR_SEGMENT) return;
     touchScreen();
-    machine().textMemory[offset / 2] = cell;
+    uint16_t* memory = machine().textMemory;
+    for (unsigned i = 0; i < count && i < windows_pc::TEXT_CELLS; ++i) memory[i] = cell;
+}
+
+// A counted string: its length byte, then the characters, each given the attribute.
+void videoWriteChars(uint16_t segment, uint16_t offset, const uint8_t* counted, uint8_t attribute) {
+    if (segment != COLOUR_SEGMENT || (offset & 1)) return;
+    touchScreen();
+    uint16_t* memory = machine().textMemory;
+    auto high = static_cast<uint16_t>(attribute << 8);
+    for (unsigned i = 0, cell = offset / 2u; i < counted[0] && cell < windows_pc::TEXT_CELLS; ++i, ++cell)
+        memory[cell] = static_cast<uint16_t>(high | counted[1 + i]);
 }
 
 uint8_t readCgaStatus() { return 0x09; }  // bit 3 vertical retrace, bit 0 display enable
