@@ -73,8 +73,8 @@ void connectDevices(model::ModelPc& pc, Devices& devices) {
     pc.stdoutIsConsole = false;
     pc.stdoutSink = &devices.standardOutput;
     // A printout is every record's text and CR LF: each record's bytes plus one.
-    const uint8_t* lineCount = &pc.header[layout::LINE_COUNT_OFFSET];
-    devices.printer.setJobSize(pc.records.size() + (lineCount[0] | lineCount[1] << 8));
+    const uint8_t* lineCount = pc.documentHeader + layout::LINE_COUNT_OFFSET;
+    devices.printer.setJobSize(pc.documentRecordBytes + (lineCount[0] | lineCount[1] << 8));
     pc.printer = &devices.printer;
 }
 

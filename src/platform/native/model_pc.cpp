@@ -120,6 +120,13 @@ void ModelPc::setRawTail(const std::string& tail) {
 void ModelPc::setDocument(std::vector<uint8_t> headerBlock, std::vector<uint8_t> recordBytes) {
     header = std::move(headerBlock);
     records = std::move(recordBytes);
+    setDocumentAt(header.data(), records.data(), records.size());
+}
+
+void ModelPc::setDocumentAt(const uint8_t* headerBlock, const uint8_t* recordBytes, size_t size) {
+    documentHeader = headerBlock;
+    documentRecords = recordBytes;
+    documentRecordBytes = size;
 }
 
 void ModelPc::run(const std::function<void()>& program) {

@@ -131,8 +131,10 @@ public:
     void setArguments(const std::vector<std::string>& arguments);
     // The tail bytes from 81h on exactly as given (count byte = size, CR appended).
     void setRawTail(const std::string& tail);
-    // The document: the 21-byte header block and the records behind it.
+    // The document: the 21-byte header block and the records behind it, kept as copies.
     void setDocument(std::vector<uint8_t> header, std::vector<uint8_t> records);
+    // The document where it lies (the native loader's mapping of its own file), not copied.
+    void setDocumentAt(const uint8_t* header, const uint8_t* records, size_t recordBytes);
 
     // ---- running ----
     // Makes this the running machine, runs program until the process ends, and records
@@ -187,7 +189,11 @@ public:
     // the program reports the failure on the screen only, the native host says why.
     std::string writeFailure;
 
-    std::vector<uint8_t> header, records;
+    // What the services give the viewer as its document.
+    const uint8_t* documentHeader = nullptr;
+    const uint8_t* documentRecords = nullptr;
+    size_t documentRecordBytes = 0;
+    std::vector<uint8_t> header, records;  // the copies that setDocument keeps
 
     // ---- used by the services ----
     void touchScreen();

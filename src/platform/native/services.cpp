@@ -36,8 +36,8 @@ void dosExit(uint8_t returnCode) { runningPc().endProcess(model::Ending::Exited,
 
 uint8_t pspByte(uint16_t offset) { return runningPc().psp[offset & 0xFF]; }
 
-const uint8_t* imageHeader() { return runningPc().header.data(); }
-const uint8_t* imageFirstRecord() { return runningPc().records.data(); }
+const uint8_t* imageHeader() { return runningPc().documentHeader; }
+const uint8_t* imageFirstRecord() { return runningPc().documentRecords; }
 
 void biosSetCursorShape(uint16_t shape) { runningPc().cursorShape = shape; }
 
