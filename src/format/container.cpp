@@ -45,26 +45,34 @@ std::vector<uint8_t> appendDocument(std::span<const uint8_t> viewer, std::span<c
     return file;
 }
 
-CheckResult checkContainer(const FileBytes& file) {
+DocumentPlace findTrailerDocument(const FileBytes& file) {
     using std::to_string;
+    DocumentPlace place;
     const uint64_t fileSize = file.size();
     uint8_t trailer[TRAILER_SIZE];
     if (fileSize < TRAILER_SIZE || !file.read(fileSize - TRAILER_SIZE, trailer, TRAILER_SIZE) ||
-        !std::equal(MAGIC.begin(), MAGIC.end(), trailer + 4))
-        return failed("no document attached (the file does not end in a pagepak trailer)");
-
+        !std::equal(MAGIC.begin(), MAGIC.end(), trailer + 4)) {
+        place.error = "no document attached (the file does not end in a pagepak trailer)";
+        return place;
+    }
     const uint32_t blockSize = getU32(trailer);
     if (blockSize < MIN_BLOCK_SIZE || blockSize > MAX_BLOCK_SIZE)
-        return failed("damaged document: the trailer gives a block size of " + to_string(blockSize) +
-                      " bytes (must be " + to_string(MIN_BLOCK_SIZE) + " to " + to_string(MAX_BLOCK_SIZE) + ")");
-    if (blockSize > fileSize - TRAILER_SIZE)
-        return failed("damaged document: the trailer gives a block of " + to_string(blockSize) +
+        place.error = "damaged document: the trailer gives a block size of " + to_string(blockSize) +
+                      " bytes (must be " + to_string(MIN_BLOCK_SIZE) + " to " + to_string(MAX_BLOCK_SIZE) + ")";
+    else if (blockSize > fileSize - TRAILER_SIZE)
+        place.error = "damaged document: the trailer gives a block of " + to_string(blockSize) +
                       " bytes but the file holds only " + to_string(fileSize - TRAILER_SIZE) +
-                      " bytes before it (truncated)");
+                      " bytes before it (truncated)";
+    place.offset = fileSize - TRAILER_SIZE - blockSize;
+    place.size = blockSize;
+    return place;
+}
 
-    std::vector<uint8_t> block(blockSize);
-    if (!file.read(fileSize - TRAILER_SIZE - blockSize, block.data(), block.size()))
-        return failed("cannot read the document block");
+CheckResult checkContainer(const FileBytes& file) {
+    DocumentPlace place = findTrailerDocument(file);
+    if (!place.error.empty()) return failed(place.error);
+    std::vector<uint8_t> block(place.size);
+    if (!file.read(place.offset, block.data(), block.size())) return failed("cannot read the document block");
     std::span<const uint8_t> bytes(block);
     CheckResult result = checkBlock(bytes.first(layout::HEADER_SIZE), bytes.subspan(layout::HEADER_SIZE));
     if (!result.ok()) result.error = "damaged document: " + result.error;

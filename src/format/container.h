@@ -35,6 +35,16 @@ public:
     virtual bool read(uint64_t offset, uint8_t* out, size_t count) const = 0;
 };
 
+// Where a container holds its document block, judged up to the block's own bytes; error
+// is the container check's message when it holds none (or a damaged trailer says so).
+struct DocumentPlace {
+    uint64_t offset = 0, size = 0;
+    std::string error;
+};
+
+// The block that the trailer describes. Reads the trailer and nothing else.
+DocumentPlace findTrailerDocument(const FileBytes& file);
+
 // Checks the trailer, then the block it describes with checkBlock. Reads the trailer and
 // the block, and nothing else.
 CheckResult checkContainer(const FileBytes& file);

@@ -171,30 +171,34 @@ ElfContainer putDocumentSection(std::span<const uint8_t> executable, std::span<c
     return result;
 }
 
-CheckResult checkElfContainer(const FileBytes& file) {
+DocumentPlace findElfDocument(const FileBytes& file) {
     using std::to_string;
-    CheckResult result;
+    DocumentPlace place;
     Located located = locate(file);
-    if (!located.error.empty()) {
-        result.error = (located.absent ? "no document attached (" : "damaged document: ") + located.error +
-                       (located.absent ? ")" : "");
+    if (!located.error.empty())
+        place.error = (located.absent ? "no document attached (" : "damaged document: ") + located.error +
+                      (located.absent ? ")" : "");
+    else if (located.size == PLACEHOLDER_SIZE)
+        place.error = "no document attached (the .pagepak section holds only the viewer's placeholder)";
+    else if (located.size < MIN_BLOCK_SIZE || located.size > MAX_BLOCK_SIZE)
+        place.error = "damaged document: the .pagepak section is " + to_string(located.size) + " bytes (must be " +
+                      to_string(MIN_BLOCK_SIZE) + " to " + to_string(MAX_BLOCK_SIZE) + ")";
+    else if (!within(located.offset, located.size, file.size()))
+        place.error = "damaged document: the .pagepak section runs past the end of the file (truncated)";
+    place.offset = located.offset;
+    place.size = located.size;
+    return place;
+}
+
+CheckResult checkElfContainer(const FileBytes& file) {
+    CheckResult result;
+    DocumentPlace place = findElfDocument(file);
+    if (!place.error.empty()) {
+        result.error = place.error;
         return result;
     }
-    if (located.size == PLACEHOLDER_SIZE) {
-        result.error = "no document attached (the .pagepak section holds only the viewer's placeholder)";
-        return result;
-    }
-    if (located.size < MIN_BLOCK_SIZE || located.size > MAX_BLOCK_SIZE) {
-        result.error = "damaged document: the .pagepak section is " + to_string(located.size) + " bytes (must be " +
-                       to_string(MIN_BLOCK_SIZE) + " to " + to_string(MAX_BLOCK_SIZE) + ")";
-        return result;
-    }
-    if (!within(located.offset, located.size, file.size())) {
-        result.error = "damaged document: the .pagepak section runs past the end of the file (truncated)";
-        return result;
-    }
-    std::vector<uint8_t> block(located.size);
-    if (!file.read(located.offset, block.data(), block.size())) {
+    std::vector<uint8_t> block(place.size);
+    if (!file.read(place.offset, block.data(), block.size())) {
         result.error = "cannot read the document block";
         return result;
     }

@@ -32,6 +32,11 @@ struct ElfContainer {
 ElfContainer putDocumentSection(std::span<const uint8_t> executable, std::span<const uint8_t> header,
                                 std::span<const uint8_t> records);
 
+// Finds the .pagepak section through the section headers and judges where it lies, as
+// checkElfContainer does, up to the block's own bytes (for a loader that checks them in
+// place). Reads the ELF header, the section headers and the section names.
+DocumentPlace findElfDocument(const FileBytes& file);
+
 // Finds the .pagepak section through the section headers and checks the block in it with
 // checkBlock. Reads the ELF header, the section headers, the section names and the block,
 // each only after checking that it lies within the file.

@@ -1,4 +1,5 @@
-// A file's bytes read with pread: what the builder's --info and the native loaders check.
+// A file's bytes read with pread: what the builder's --info and the native loaders check;
+// and the native viewer's check of its document where it lies in its file.
 #pragma once
 
 #include <string>
@@ -12,5 +13,17 @@ namespace format {
 // regular file, is an error too (its message names the cause; systemError is set for one
 // that cannot be opened).
 CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(const FileBytes&) = checkContainer);
+
+// The document of the container in the file at path (found by find), checked where it
+// lies: through a read-only mapping of the file, a window of it at a time, each window let
+// go once it is checked. Nothing of it is copied, and only what the viewer shows is read
+// in again. check holds the error as checkContainerFile would give it, or the document's
+// fields (but no copy of its bytes); block and size the mapped block when it is sound.
+struct MappedDocument {
+    CheckResult check;
+    const uint8_t* block = nullptr;  // the header, then the records
+    size_t size = 0;
+};
+MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*find)(const FileBytes&));
 
 }  // namespace format

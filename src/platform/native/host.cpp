@@ -35,12 +35,13 @@ bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
     // The running program's file; where /proc is not mounted, the name it was started by,
     // which the kernel hands every program.
     std::string path = "/proc/self/exe";
-    format::CheckResult checked = format::checkContainerFile(path, format::checkElfContainer);
+    format::MappedDocument mapped = format::mapContainerDocument(path, format::findElfDocument);
     const char* startedAs = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
-    if (checked.systemError == ENOENT && startedAs) {
+    if (mapped.check.systemError == ENOENT && startedAs) {
         path = startedAs;
-        checked = format::checkContainerFile(path, format::checkElfContainer);
+        mapped = format::mapContainerDocument(path, format::findElfDocument);
     }
+    const format::CheckResult& checked = mapped.check;
     if (checked.systemError != 0) {
         // Rebuilding would not help: say what keeps the program from its file.
         char shown[PATH_MAX];
@@ -57,7 +58,8 @@ bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
         std::fprintf(stderr, "%s: %s; rebuild the file with pagepak\n", programName, checked.error.c_str());
         return false;
     }
-    pc.setDocument(std::move(checked.document.header), std::move(checked.document.records));
+    // The mapping stays for the whole run; the process's end lets it go.
+    pc.setDocumentAt(mapped.block, mapped.block + layout::HEADER_SIZE, mapped.size - layout::HEADER_SIZE);
     return true;
 }
 
