@@ -99,7 +99,7 @@ MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*fin
 
     // Checked a window at a time; each window's pages are let go once it is checked, so
     // that the check leaves no more of the document in memory than one window.
-    constexpr size_t WINDOW = 256 * 1024;
+    constexpr size_t WINDOW = 64 * 1024;
     ::madvise(mapping, length, MADV_SEQUENTIAL);
     BlockCheck check({block, layout::HEADER_SIZE}, records.size());
     for (size_t at = 0; at < records.size(); at += WINDOW) {
