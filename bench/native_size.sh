@@ -22,13 +22,13 @@ printf 'One line of text.\n' > "$work/one.txt"
 "$builder" -o "$work/one" "$work/one.txt"
 
 size=$(stat -c %s "$work/one")
-# The text as the document carries it: the header and one record (the document bytes of
-# --info), and the 12-byte trailer behind them.
-text=$(( $("$builder" --info "$work/one" | awk -F': *' '/^document bytes/ { print $2 }') + 12 ))
+# The text as the document carries it: the header and one record, the document bytes of
+# --info (the block in the viewer's .pagepak section).
+text=$("$builder" --info "$work/one" | awk -F': *' '/^document bytes/ { print $2 }')
 beyond=$((size - text))
 echo "Native document executable of one line ($builder)"
 printf '  %-44s %10d bytes\n' "file" "$size"
-printf '  %-44s %10d bytes\n' "of it the document block and trailer" "$text"
+printf '  %-44s %10d bytes\n' "of it the document block" "$text"
 printf '  %-44s %10d bytes (goal: at most %d) %s\n' "beyond the text" "$beyond" "$GOAL_BEYOND_TEXT" \
     "$([ "$beyond" -le $GOAL_BEYOND_TEXT ] && echo met || echo "NOT met")"
 

@@ -71,8 +71,15 @@ int DirectoryFiles::create(const char* name) {
                    (errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
         return -1;
     }
-    names_[fd] = name;
+    names_.emplace_back(fd, name);
     return fd;
+}
+
+const std::string& DirectoryFiles::nameOf(int id) const {
+    static const std::string unknown = "a file";
+    for (const auto& [open, name] : names_)
+        if (open == id) return name;
+    return unknown;
 }
 
 long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
@@ -82,7 +89,7 @@ long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // A full disk takes what it can, and says why it took no more.
-            failure_ = "cannot write " + names_[id] + ": " + std::strerror(n == 0 ? ENOSPC : errno);
+            failure_ = "cannot write " + nameOf(id) + ": " + std::strerror(n == 0 ? ENOSPC : errno);
             break;
         }
         done += static_cast<size_t>(n);
@@ -92,7 +99,11 @@ long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
 
 void DirectoryFiles::close(int id) {
     ::close(id);
-    names_.erase(id);
+    for (auto at = names_.begin(); at != names_.end(); ++at)
+        if (at->first == id) {
+            names_.erase(at);
+            break;
+        }
 }
 
 ModelPc::ModelPc() {

@@ -10,7 +10,7 @@
 #include <stdint.h>
 
 #include <functional>
-#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -102,7 +102,10 @@ public:
 
 private:
     std::string directory_;
-    std::map<int, std::string> names_;  // of the files open, by id
+    // The names of the files open, by id: a few at most (a list, not a tree, which would
+    // need the C++ library at run time).
+    std::vector<std::pair<int, std::string>> names_;
+    const std::string& nameOf(int id) const;
     std::string failure_;
 };
 
