@@ -11,7 +11,8 @@ Esc wait, which is the price of telling a bare Esc from the start of a key's seq
   (the program has gone quiet: it waits for a key), median of TIMING_RUNS runs taken in
   turn; for documents from 10 lines up to the largest the builder accepts.
 - peak memory: the process's VmHWM once its first page is shown (kernel's resident high
-  water mark of the program itself, not of the process that started it).
+  water mark of the program itself, not of the process that started it), median of the
+  same runs, the highest beside it.
 - bytes: of the first screen, of each PgDn, of each Down and Up, on short lines (the test
   manual) and on full-width lines.
 - typed ahead: 100 PgDn written in one write; time from the write to the last byte, and the
@@ -331,7 +332,11 @@ def run(builder, work, runs):
         size = os.path.getsize(os.path.join(work, doc + ".txt"))
         table.row(f"start-up, {label} ({size / 1e6:.2f} MB)", statistics.median(times["viewer"]),
                   statistics.median(times["less"]), " ms", fmt="{:.1f}")
-        table.row(f"peak memory, {label}", max(memory["viewer"]), max(memory["less"]), " KB")
+        # Where the libraries land (address randomisation) moves a run's peak by some 150 KB
+        # either way: the median is the figure, the highest is shown beside it.
+        table.row(f"peak memory, {label}", statistics.median(memory["viewer"]), statistics.median(memory["less"]),
+                  " KB")
+        table.row(f"  highest of the {runs} runs", max(memory["viewer"]), max(memory["less"]), " KB", goal=False)
 
     for title, doc in (("short lines (manual203.txt)", short), ("full-width lines", wide)):
         table.head(f"Bytes written, {title}")
