@@ -62,21 +62,28 @@ void BlockCheck::records(std::span<const uint8_t> part) {
     using std::to_string;
     const size_t start = given_;
     given_ += part.size();
-    while (error_.empty() && linesSeen_ < lineCount_ && nextRecord_ < given_) {
-        const unsigned line = linesSeen_ + 1;
-        const unsigned length = part[nextRecord_ - start];
-        if (length < 1 || length > layout::MAX_LINE_LENGTH) {
-            error_ = "line " + to_string(line) + " has length " + to_string(length) + " (must be 1 to " +
+    if (!error_.empty()) return;
+    // The loop runs once a line at start-up in every native viewer: its state in locals,
+    // and a record's end judged against the block's once it is known.
+    size_t next = nextRecord_;
+    unsigned seen = linesSeen_;
+    const uint8_t* bytes = part.data();
+    while (seen < lineCount_ && next < given_) {
+        const unsigned length = bytes[next - start];
+        if (length - 1u >= layout::MAX_LINE_LENGTH) {
+            error_ = "line " + to_string(seen + 1) + " has length " + to_string(length) + " (must be 1 to " +
                      to_string(layout::MAX_LINE_LENGTH) + ")";
-            return;
+            break;
         }
-        if (length > recordBytes_ - nextRecord_ - 1) {
-            error_ = "line " + to_string(line) + " runs past the end of the block";
-            return;
+        next += 1 + length;
+        if (next > recordBytes_) {
+            error_ = "line " + to_string(seen + 1) + " runs past the end of the block";
+            break;
         }
-        nextRecord_ += 1 + length;
-        linesSeen_ = line;
+        ++seen;
     }
+    nextRecord_ = next;
+    linesSeen_ = seen;
 }
 
 const std::string& BlockCheck::finish() {

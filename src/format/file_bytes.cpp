@@ -98,11 +98,8 @@ MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*fin
     std::span<const uint8_t> records(block + layout::HEADER_SIZE, place.size - layout::HEADER_SIZE);
 
     // Checked a window at a time; each window's pages are let go once it is checked, so
-    // that the check leaves no more of the document in memory than one window. Pages are
-    // brought in one by one, not with their neighbours, also later as the viewer shows
-    // them: it reads only a page of records at a time.
+    // that the check leaves no more of the document in memory than one window.
     constexpr size_t WINDOW = 16 * 1024;
-    ::madvise(mapping, length, MADV_RANDOM);
     BlockCheck check({block, layout::HEADER_SIZE}, records.size());
     for (size_t at = 0; at < records.size(); at += WINDOW) {
         std::span<const uint8_t> window = records.subspan(at, std::min(WINDOW, records.size() - at));
@@ -111,6 +108,9 @@ MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*fin
         size_t done = static_cast<size_t>(windowEnd - base) / page * page;
         ::madvise(mapping, done, MADV_DONTNEED);
     }
+    // From now on pages come in one by one, not with their neighbours: the viewer reads a
+    // page of records at a time.
+    ::madvise(mapping, length, MADV_RANDOM);
     const std::string& error = check.finish();
     if (!error.empty()) {
         ::munmap(mapping, length);

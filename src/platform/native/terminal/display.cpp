@@ -141,15 +141,16 @@ bool Display::probe(int outFd) {
     bool addressable = stringCapability("cup") != nullptr;
     depth_ = depthFor(tigetnum("colors"), tigetnum("pairs"));
     if (!stringCapability("setaf") || !stringCapability("setab")) depth_ = ColourDepth::None;
-    del_curterm(cur_term);
-    cur_term = nullptr;
+    // Kept for start(), which would otherwise read and parse the description again.
+    probedFd_ = addressable ? outFd : -1;
     return addressable;
 }
 
 bool Display::start(int outFd) {
     if (started_) return true;
     int error = 0;
-    if (setupterm(nullptr, outFd, &error) != 0 || !stringCapability("cup")) return false;
+    if (outFd != probedFd_ && setupterm(nullptr, outFd, &error) != 0) return false;
+    if (!stringCapability("cup")) return false;
     fd_ = outFd;
     if (!caps_) caps_ = new Capabilities;
     Capabilities& caps = *caps_;
@@ -256,6 +257,11 @@ void Display::buildGlyphs() {
 }
 
 void Display::buildLooks() {
+    // The lowest attribute of each look is found through a small hash table of looks.
+    constexpr unsigned SLOTS = 512;
+    int16_t slot[SLOTS];
+    uint32_t slotKey[SLOTS];
+    for (int16_t& s : slot) s = -1;
     for (unsigned attribute = 0; attribute < 256; ++attribute) {
         CellLook cell = lookFor(depth_, static_cast<uint8_t>(attribute), 0x07);
         Look look;
@@ -270,9 +276,12 @@ void Display::buildLooks() {
             look.background = colours.background;
         }
         looks_[attribute] = look;
-        unsigned same = 0;
-        while (!(looks_[same] == look)) ++same;
-        sameLook_[attribute] = static_cast<uint8_t>(same);
+        auto key = static_cast<uint32_t>((look.foreground + 1) | (look.background + 1) << 8 | look.bold << 16 |
+                                         look.underline << 17 | look.reverse << 18 | look.blank << 19);
+        unsigned at = (key * 2654435761u) >> 23;  // 9 bits
+        while (slot[at] >= 0 && slotKey[at] != key) at = (at + 1) % SLOTS;
+        if (slot[at] < 0) slot[at] = static_cast<int16_t>(attribute), slotKey[at] = key;
+        sameLook_[attribute] = static_cast<uint8_t>(slot[at]);
     }
 }
 

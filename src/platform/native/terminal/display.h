@@ -85,6 +85,7 @@ private:
     void flush();
 
     int fd_ = -1;
+    int probedFd_ = -1;  // the terminal whose description probe() left loaded
     bool started_ = false;
     bool entered_ = false;   // smcup sent and not yet undone
     ColourDepth depth_ = ColourDepth::None;
