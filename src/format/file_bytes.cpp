@@ -97,16 +97,18 @@ MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*fin
     const uint8_t* block = base + (place.offset - start);
     std::span<const uint8_t> records(block + layout::HEADER_SIZE, place.size - layout::HEADER_SIZE);
 
-    // Checked a window at a time; each window's pages are let go once it is checked, so
-    // that the check leaves no more of the document in memory than one window.
-    constexpr size_t WINDOW = 16 * 1024;
+    // Checked a window at a time; the whole pages of each window are let go once it is
+    // checked, so that the check leaves no more of the document in memory than a window
+    // (and a window is as large as what a page fault brings in around its page).
+    constexpr size_t WINDOW = 64 * 1024;
     BlockCheck check({block, layout::HEADER_SIZE}, records.size());
+    size_t released = 0;  // bytes from the mapping's start let go so far
     for (size_t at = 0; at < records.size(); at += WINDOW) {
         std::span<const uint8_t> window = records.subspan(at, std::min(WINDOW, records.size() - at));
         check.records(window);
-        uint8_t* windowEnd = const_cast<uint8_t*>(window.data() + window.size());
-        size_t done = static_cast<size_t>(windowEnd - base) / page * page;
-        ::madvise(mapping, done, MADV_DONTNEED);
+        size_t done = static_cast<size_t>(window.data() + window.size() - base) / page * page;
+        if (done > released) ::madvise(base + released, done - released, MADV_DONTNEED);
+        released = done;
     }
     // From now on pages come in one by one, not with their neighbours: the viewer reads a
     // page of records at a time.
