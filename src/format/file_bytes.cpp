@@ -75,13 +75,34 @@ MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*fin
         result.error = "not a regular file";
         return mapped;
     }
-    DocumentPlace place = find(DescriptorBytes(fd, static_cast<uint64_t>(status.st_size)));
+    DescriptorBytes file(fd, static_cast<uint64_t>(status.st_size));
+    DocumentPlace place = find(file);
     if (!place.error.empty()) {
         ::close(fd);
         result.error = place.error;
         return mapped;
     }
-    // A mapping starts on a page: from the page that holds the block's first byte.
+    // Checked as it streams past through a small buffer, a window at a time: the check
+    // keeps nothing of the document, and the mapping is not touched by it (the kernel may
+    // bring a file's pages in by large pieces, the whole document at once).
+    constexpr size_t WINDOW = 32 * 1024;
+    uint8_t window[WINDOW];
+    const uint64_t recordsAt = place.offset + layout::HEADER_SIZE;
+    const size_t recordBytes = static_cast<size_t>(place.size - layout::HEADER_SIZE);
+    bool read = file.read(place.offset, window, layout::HEADER_SIZE);
+    BlockCheck check({window, layout::HEADER_SIZE}, recordBytes);
+    for (size_t at = 0; read && at < recordBytes; at += WINDOW) {
+        size_t count = std::min(WINDOW, recordBytes - at);
+        read = file.read(recordsAt + at, window, count);
+        if (read) check.records({window, count});
+    }
+    if (!read || !check.finish().empty()) {
+        ::close(fd);
+        result.error = read ? "damaged document: " + check.finish() : "cannot read the document block";
+        return mapped;
+    }
+    // Mapped only now, and read by the viewer a page of records at a time: a mapping starts
+    // on a page, the one that holds the block's first byte.
     const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
     const uint64_t start = place.offset / page * page;
     const size_t length = static_cast<size_t>(place.offset - start + place.size);
@@ -93,37 +114,12 @@ MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*fin
         result.error = std::string("cannot read the file: ") + std::strerror(mapError);
         return mapped;
     }
-    auto* base = static_cast<uint8_t*>(mapping);
-    const uint8_t* block = base + (place.offset - start);
-    std::span<const uint8_t> records(block + layout::HEADER_SIZE, place.size - layout::HEADER_SIZE);
-
-    // Checked a window at a time; the whole pages of each window are let go once it is
-    // checked, so that the check leaves no more of the document in memory than a window
-    // (and a window is as large as what a page fault brings in around its page).
-    constexpr size_t WINDOW = 64 * 1024;
-    BlockCheck check({block, layout::HEADER_SIZE}, records.size());
-    size_t released = 0;  // bytes from the mapping's start let go so far
-    for (size_t at = 0; at < records.size(); at += WINDOW) {
-        std::span<const uint8_t> window = records.subspan(at, std::min(WINDOW, records.size() - at));
-        check.records(window);
-        size_t done = static_cast<size_t>(window.data() + window.size() - base) / page * page;
-        if (done > released) ::madvise(base + released, done - released, MADV_DONTNEED);
-        released = done;
-    }
-    // From now on pages come in one by one, not with their neighbours: the viewer reads a
-    // page of records at a time.
     ::madvise(mapping, length, MADV_RANDOM);
-    const std::string& error = check.finish();
-    if (!error.empty()) {
-        ::munmap(mapping, length);
-        result.error = "damaged document: " + error;
-        return mapped;
-    }
     result.document.lineCount = check.lineCount();
     result.document.colourAttribute = check.colourAttribute();
     result.document.exportFileName = check.exportFileName();
-    mapped.block = block;
-    mapped.size = place.size;
+    mapped.block = static_cast<const uint8_t*>(mapping) + (place.offset - start);
+    mapped.size = static_cast<size_t>(place.size);
     return mapped;
 }
 
