@@ -175,7 +175,7 @@ class BrowserCase(unittest.TestCase):
             if shown["keysRead"] == keys_read and shown["state"] in ((state,) if state else ("waiting", "ended")):
                 return shown
             if time.monotonic() > deadline:
-                self.fail("the page did not settle at %d keys read (%s): %r" % (keys_read, state, shown["state"]))
+                self.fail("the page did not settle at %d keys read (%s): %r after %r keys" % (keys_read, state, shown["state"], shown["keysRead"]))
             time.sleep(0.01)
 
     def type_dos_bytes(self, keys):
@@ -477,9 +477,15 @@ class Phone(BrowserCase):
         shown = self.settle(9, "waiting")
         self.assertIn("Page:", shown["rows"][24])
         self.assertFalse(self.driver.find_element("id", "pad").get_attribute("hidden"))
-        for label in ("3", "Enter"):  # the pad's keys are buttons, pressed as buttons are
-            self.driver.find_element("xpath", "//div[@id='pad']/button[text()='%s']" % label).click()
-        shown = self.settle(11, "waiting")
+        for read, label in ((10, "3"), (11, "Enter")):  # the pad's keys are buttons, pressed as buttons are
+            button = self.driver.find_element("xpath", "//div[@id='pad']/button[text()='%s']" % label)
+            # The pad may still be moving into place on a busy machine: click where it rests.
+            deadline, rest = time.monotonic() + 5, None
+            while button.rect != rest and time.monotonic() < deadline:
+                rest = button.rect
+                time.sleep(0.05)
+            button.click()
+            shown = self.settle(read, "waiting")
         self.assertEqual(shown["rows"][0].rstrip(), "Line 49")
         self.assertNotIn("Page:", shown["rows"][24])
         self.assertTrue(self.driver.find_element("id", "pad").get_attribute("hidden"), "the pad closes with the prompt")
