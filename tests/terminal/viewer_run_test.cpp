@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "format/cp437.h"
+#include "format/utf8.h"
 #include "tests/cases/messages.h"
 #include "tests/terminal/pane_grid.h"
 #include "tests/terminal/tmux.h"
@@ -25,20 +26,7 @@ using terminal_tests::TempDir;
 using terminal_tests::Tmux;
 
 constexpr int WHITE_BRIGHT = 15, BLUE = 4, LIGHT_GREY = 7;  // terminal colour numbers
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
+using format::utf8;
 
 // The key help as the terminal shows it, its trailing blanks left out (42 columns).
 const std::string STATUS_TEXT = [] {

@@ -8,6 +8,7 @@
 
 #include "cases/viewer_cases.h"
 #include "format/cp437.h"
+#include "format/utf8.h"
 #include "platform/native/model_pc.h"
 #include "support/document_builder.h"
 
@@ -15,20 +16,7 @@ namespace {
 
 using namespace testing_support;
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
+using format::utf8;
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "format/cp437.h"
+#include "format/utf8.h"
 #include "support/document_builder.h"
 #include "support/escaped_bytes.h"
 
@@ -25,20 +26,7 @@ std::string shellQuoted(const std::string& text) {
     return out + "'";
 }
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
+using format::utf8;
 
 // The keys that make DOS bytes, as tmux sends them. Wine's console reads the terminal's
 // escape sequences; it knows Home and End as ESC O H and ESC [ F but not as the ESC [ 1 ~

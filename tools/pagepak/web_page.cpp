@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "format/cp437.h"
+#include "format/utf8.h"
 #include "format/layout.h"
 
 namespace web_page {
@@ -22,18 +23,7 @@ constexpr std::string_view LINES_START = "\">";
 constexpr std::string_view LINES_END = "</div>";
 constexpr char BASE64_DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using format::appendUtf8;
 
 // One character of UTF-8 from text at at, moving at on; nothing for a malformed one. The
 // page holds characters of the code page's glyphs only, all in the Basic Multilingual Plane.

@@ -5,23 +5,13 @@
 #include <string>
 
 #include "format/cp437.h"
+#include "format/utf8.h"
 #include "format/export_name.h"
 #include "format/layout.h"
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using format::appendUtf8;
 
 // A JavaScript string literal of these characters.
 void appendString(std::string& out, char32_t c) {
