@@ -37,24 +37,34 @@ private:
     uint64_t size_;
 };
 
-}  // namespace
-
-CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(const FileBytes&)) {
-    CheckResult result;
+// The file opened for reading, with its size; -1 when it cannot be opened or is not a
+// regular file, and then result says why.
+int openRegularFile(const std::string& path, uint64_t& size, CheckResult& result) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
         result.systemError = errno;
         result.error = std::string("cannot read the file: ") + std::strerror(errno);
         if (fd >= 0) ::close(fd);
-        return result;
+        return -1;
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
         result.error = "not a regular file";
-        return result;
+        return -1;
     }
-    result = check(DescriptorBytes(fd, static_cast<uint64_t>(status.st_size)));
+    size = static_cast<uint64_t>(status.st_size);
+    return fd;
+}
+
+}  // namespace
+
+CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(const FileBytes&)) {
+    CheckResult result;
+    uint64_t size = 0;
+    int fd = openRegularFile(path, size, result);
+    if (fd < 0) return result;
+    result = check(DescriptorBytes(fd, size));
     ::close(fd);
     return result;
 }
@@ -62,20 +72,10 @@ CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(con
 MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*find)(const FileBytes&)) {
     MappedDocument mapped;
     CheckResult& result = mapped.check;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0) {
-        result.systemError = errno;
-        result.error = std::string("cannot read the file: ") + std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-        return mapped;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
-        result.error = "not a regular file";
-        return mapped;
-    }
-    DescriptorBytes file(fd, static_cast<uint64_t>(status.st_size));
+    uint64_t size = 0;
+    int fd = openRegularFile(path, size, result);
+    if (fd < 0) return mapped;
+    DescriptorBytes file(fd, size);
     DocumentPlace place = find(file);
     if (!place.error.empty()) {
         ::close(fd);
