@@ -9,20 +9,6 @@ namespace format {
 
 namespace {
 
-class SpanBytes : public FileBytes {
-public:
-    explicit SpanBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    uint64_t size() const override { return bytes_.size(); }
-    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
-        if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
-        std::copy_n(bytes_.data() + offset, count, out);
-        return true;
-    }
-
-private:
-    std::span<const uint8_t> bytes_;
-};
-
 CheckResult failed(std::string what) {
     CheckResult result;
     result.error = std::move(what);

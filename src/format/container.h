@@ -45,6 +45,21 @@ struct DocumentPlace {
 // The block that the trailer describes. Reads the trailer and nothing else.
 DocumentPlace findTrailerDocument(const FileBytes& file);
 
+// Bytes already in memory as a file.
+class SpanBytes : public FileBytes {
+public:
+    explicit SpanBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return bytes_.size(); }
+    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
+        if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+        for (size_t i = 0; i < count; ++i) out[i] = bytes_[offset + i];
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
 // Checks the trailer, then the block it describes with checkBlock. Reads the trailer and
 // the block, and nothing else.
 CheckResult checkContainer(const FileBytes& file);

@@ -117,20 +117,6 @@ Located locate(const FileBytes& file) {
     return located;
 }
 
-class SpanBytes : public FileBytes {
-public:
-    explicit SpanBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    uint64_t size() const override { return bytes_.size(); }
-    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
-        if (!within(offset, count, bytes_.size())) return false;
-        std::copy_n(bytes_.data() + offset, count, out);
-        return true;
-    }
-
-private:
-    std::span<const uint8_t> bytes_;
-};
-
 }  // namespace
 
 bool looksLikeElf(std::span<const uint8_t> start) {

@@ -35,20 +35,6 @@ private:
     uint64_t end_;
 };
 
-class SpanBytes : public FileBytes {
-public:
-    explicit SpanBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    uint64_t size() const override { return bytes_.size(); }
-    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
-        if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
-        for (size_t i = 0; i < count; ++i) out[i] = bytes_[offset + i];
-        return true;
-    }
-
-private:
-    std::span<const uint8_t> bytes_;
-};
-
 // The certificate table's file offset, when the PE header names one that ends the file.
 bool certificateTable(const FileBytes& file, uint64_t& offset) {
     uint8_t mz[PE_HEADER_OFFSET + 4];

@@ -7,31 +7,10 @@
 #include <vector>
 
 #include "format/container.h"
-#include "format/export_name.h"
+#include "fuzz_support.h"
 
-namespace {
-
-// File bytes that trap on any read below the lowest offset the check may touch.
-class GuardedBytes : public format::FileBytes {
-public:
-    GuardedBytes(const std::vector<uint8_t>& bytes, uint64_t lowestAllowed) : bytes_(bytes), lowest_(lowestAllowed) {}
-    uint64_t size() const override { return bytes_.size(); }
-    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
-        if (offset < lowest_ || offset > bytes_.size() || count > bytes_.size() - offset) __builtin_trap();
-        std::copy_n(bytes_.begin() + static_cast<long>(offset), count, out);
-        return true;
-    }
-
-private:
-    const std::vector<uint8_t>& bytes_;
-    uint64_t lowest_;
-};
-
-void require(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using fuzz_support::GuardedBytes;
+using fuzz_support::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -57,17 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!result.ok()) return 0;
 
     const format::DocumentBlock& document = result.document;
-    require(document.header.size() == layout::HEADER_SIZE);
-    require(document.lineCount >= 1 && document.lineCount <= layout::MAX_LINE_COUNT);
-    require(format::isBareDosName(document.exportFileName));
-    size_t at = 0;
-    for (unsigned line = 0; line < document.lineCount; ++line) {
-        require(at < document.records.size());
-        unsigned length = document.records[at];
-        require(length >= 1 && length <= layout::MAX_LINE_LENGTH);
-        at += 1 + length;
-    }
-    require(at == document.records.size());
+    fuzz_support::requireSound(document);
 
     // What was accepted, appended again, is accepted again with the same fields.
     std::vector<uint8_t> again = format::appendDocument({}, document.header, document.records);
