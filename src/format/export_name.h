@@ -14,11 +14,14 @@ namespace format {
 constexpr size_t DOS_BASE_LENGTH = 8;
 constexpr size_t DOS_EXTENSION_LENGTH = 3;
 
-// DOS's device names. DOS opens the device for such a name whatever its extension, so it
-// never names a file.
+// The device names of DOS and of the Windows console. Each opens the device for such a
+// name whatever its extension, so it never names a file: DOS has CON to LPT9 and CLOCK$;
+// Windows adds COM0, LPT0 and the console's own CONIN$ and CONOUT$, where a Windows
+// document's /f would fail.
 constexpr std::string_view DOS_DEVICE_NAMES[] = {
-    "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-    "COM8", "COM9", "LPT1", "LPT2", "LPT3",   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "CONIN$", "CONOUT$", "COM0", "COM1", "COM2", "COM3",
+    "COM4", "COM5", "COM6", "COM7", "COM8",   "COM9",   "LPT0",    "LPT1", "LPT2", "LPT3", "LPT4",
+    "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
 
 // True for a character a DOS name may hold: an upper-case letter, a digit or one of
 // ! # $ % & ' ( ) - @ ^ _ ` { } ~.

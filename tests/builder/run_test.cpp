@@ -376,6 +376,8 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         {{"-e", "lpt1", "in.txt"}, "x", 2, "export name 'lpt1' is a DOS device name"},
         {{"-e", "AUX.DOC", "in.txt"}, "x", 2, "export name 'AUX.DOC' is a DOS device name"},
         {{"-e", "CLOCK$", "in.txt"}, "x", 2, "export name 'CLOCK$' is a DOS device name"},
+        {{"-e", "CONIN$", "in.txt"}, "x", 2, "export name 'CONIN$' is a DOS device name"},
+        {{"-e", "lpt0.txt", "in.txt"}, "x", 2, "export name 'lpt0.txt' is a DOS device name"},
         {{"-t", "dos", "-o", "COM1.EXE", "in.txt"}, "x", 2, "output 'COM1.EXE' has a DOS device name"},
         {{"missing.txt"}, "x", 1, "pagepak: missing.txt: cannot read: No such file or directory\n"},
         {{"in.txt"}, "", 1, "pagepak: in.txt: the text has no lines"},

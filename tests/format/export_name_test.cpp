@@ -34,7 +34,9 @@ TEST(ExportName, DeviceNamesAreNotFileNames) {
         {"CON", true}, {"PRN", true}, {"AUX", true}, {"NUL", true}, {"CLOCK$", true},
         {"COM1", true}, {"COM9", true}, {"LPT1", true}, {"LPT9", true},
         {"PRN.TXT", true}, {"AUX.DOC", true}, {"NUL.EXE", true}, {"CLOCK$.A", true}, {"lpt2.txt", true},
-        {"COM", false}, {"COM0", false}, {"COM10", false}, {"LPT", false}, {"CONS", false}, {"NULL.TXT", false},
+        // Windows' own: /f of a Windows document fails on them.
+        {"COM0", true}, {"LPT0.TXT", true}, {"CONIN$", true}, {"conout$.txt", true},
+        {"COM", false}, {"CONIN", false}, {"CONOUT$X", false}, {"COM10", false}, {"LPT", false}, {"CONS", false}, {"NULL.TXT", false},
         {"CLOCK", false}, {"PRN1", false}, {"AUXX.TXT", false}, {"TXT.CON", false}, {"MANUAL.TXT", false},
     };
     for (const Case& c : cases) {

@@ -563,11 +563,12 @@ DAMAGES = [
      'the export file name "SOUND.TEXT" is not a bare DOS 8.3 name'),
     device(b"CON.TXT"), device(b"PRN"), device(b"AUX.DOC"), device(b"NUL.TXT"), device(b"COM1"),
     device(b"LPT9.TXT"), device(b"CLOCK$"), device(b"con.txt"),
+    device(b"COM0.TXT"), device(b"LPT0"), device(b"CONIN$"), device(b"CONOUT$"),
     ("a header one byte short", lambda h, r: h.pop(), "the header is 20 bytes (must be 21)"),
 ]
 
 # Names beside the device names that are files all the same: the viewer starts.
-NEAR_DEVICES = [b"COM0.TXT", b"LPT10", b"CONSOLE.TXT", b"NULL", b"CLOCK", b"AUXX.DOC", b"PRN1"]
+NEAR_DEVICES = [b"COM10.TXT", b"LPT10", b"CONIN.TXT", b"CONSOLE.TXT", b"NULL", b"CLOCK", b"AUXX.DOC", b"PRN1"]
 
 
 class Damaged(BrowserCase):

@@ -78,8 +78,8 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
         options.attribute = *attribute;
     } else if (name == "export-name") {
         if (format::isDosDeviceName(value))
-            return "export name '" + value + "' is a DOS device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, "
-                   "CLOCK$), which DOS opens instead of a file";
+            return "export name '" + value + "' is a DOS device name (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, "
+                   "CLOCK$, CONIN$, CONOUT$), which DOS or Windows opens instead of a file";
         options.exportName = format::normaliseExportName(value);
         if (!options.exportName)
             return "export name '" + value +
