@@ -389,6 +389,10 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         {{"--encoding", "utf-8", "in.txt"}, "ok\n\xFF", 1, "pagepak: in.txt:2: byte FFh at column 1 is not valid UTF-8"},
         {{"-o", "in.txt", "in.txt"}, "x", 1, "in.txt is the input file"},
         {{"-o", "no/such/dir/out", "in.txt"}, "x", 1, "cannot create a file in no/such/dir"},
+        // A file that exists where no new file can be made beside it (/proc takes none).
+        {{"-o", "/proc/version", "in.txt"}, "x", 1,
+         "pagepak: cannot replace /proc/version: it is replaced by a new file written beside it in /proc, and none "
+         "can be created there: "},
         {{"--info", "in.txt"}, "x", 1, "pagepak: in.txt: no document attached"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // pagepak: joins a text document to the viewer and writes one self-contained executable.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,8 +50,13 @@ bool readWholeFile(const std::string& path, std::string& contents, std::string& 
         error = std::string("cannot read: ") + std::strerror(errno);
         return false;
     }
+    // A regular file is judged by its size before a byte is read; a pipe or a device only
+    // as it is read, up to one byte past the limit.
+    struct stat status {};
+    bool tooLarge = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                    static_cast<uint64_t>(status.st_size) > builder::MAX_INPUT_SIZE;
     char buffer[65536];
-    while (contents.size() <= builder::MAX_INPUT_SIZE) {
+    while (!tooLarge && contents.size() <= builder::MAX_INPUT_SIZE) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -62,7 +68,7 @@ bool readWholeFile(const std::string& path, std::string& contents, std::string& 
         contents.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    if (contents.size() > builder::MAX_INPUT_SIZE) {
+    if (tooLarge || contents.size() > builder::MAX_INPUT_SIZE) {
         error = "the text is larger than " + std::to_string(builder::MAX_INPUT_SIZE) +
                 " bytes, the most that the longest document (" + std::to_string(layout::MAX_LINE_COUNT) +
                 " lines of 80 characters) can be made from";

@@ -64,7 +64,13 @@ bool replaceAtomically(const std::string& path, const std::string& target, std::
 
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        error = "cannot create a file in " + directory.string() + ": " + std::strerror(errno);
+        int cause = errno;
+        struct stat existing {};
+        if (::stat(target.c_str(), &existing) == 0)
+            error = "cannot replace " + path + ": it is replaced by a new file written beside it in " +
+                    directory.string() + ", and none can be created there: " + std::strerror(cause);
+        else
+            error = "cannot create a file in " + directory.string() + ": " + std::strerror(cause);
         return false;
     }
     // Messages name the file the user asked for; the temporary one is gone afterwards.
