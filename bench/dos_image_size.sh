@@ -37,8 +37,13 @@ echo "  goal: no more than the reference on both: overhead $([ "$overhead" -le $
      "code $([ "$code" -le $REFERENCE_CODE ] && echo met || echo "missed by $((code - REFERENCE_CODE))")"
 
 # ---- the same sources compiled other ways ------------------------------------------------
-flags=$(sed -n '/^set(PAGEPAK_DOS_FLAGS/,/)/p' cmake/dos_flags.cmake | sed '1d;s/)//' | tr '\n' ' ')
-core=$(sed -n '/^set(PAGEPAK_CORE_SOURCES/,/)/p' CMakeLists.txt | grep -oE 'src/[a-z_/]+\.cpp')
+flags=$(sed -n '/^set(PAGEPAK_DOS_FLAGS/,/)/p' src/platform/dos/dos_flags.cmake | sed '1d;s/)//' | tr '\n' ' ')
+# The core's folders in the order of the viewer's one translation unit, each with the sources
+# its library names.
+core=$(for folder in document screen console frame viewer export; do
+         sed -n 's/^add_library([a-z_]* STATIC \(.*\))$/\1/p' "src/core/$folder/CMakeLists.txt" | tr ' ' '\n' |
+           sed "s@^@src/core/$folder/@"
+       done)
 services="src/platform/dos/dos_calls.cpp src/platform/dos/bios_video.cpp src/platform/dos/display_hardware.cpp
           src/platform/dos/program_image.cpp src/platform/dos/viewer_main.cpp"
 work=$(mktemp -d)
@@ -88,7 +93,7 @@ variant() {
 }
 
 echo
-echo "The same sources built other ways (cmake/dos_flags.cmake, less or plus what is named)"
+echo "The same sources built other ways (src/platform/dos/dos_flags.cmake, less or plus what is named)"
 printf '  %-52s %8s %6s %6s\n' "" "overhead" "code" "data"
 variant "as built: one translation unit" unity "" ""
 far_calls=1 variant "one unit, 32-bit calls and returns" unity "" ""

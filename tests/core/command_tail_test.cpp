@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "cases/messages.h"
-#include "screen/screen.h"
+#include "core/screen/screen.h"
 #include "support/document_builder.h"
 #include "support/test_disk.h"
 

@@ -1,7 +1,7 @@
 // Finding a line in the document image by walking its records.
 #include <gtest/gtest.h>
 
-#include "document/document_image.h"
+#include "core/document/document_image.h"
 #include "support/document_builder.h"
 
 using namespace testing_support;

@@ -6,7 +6,7 @@
 #include "support/escaped_bytes.h"
 #include "support/document_builder.h"
 #include "support/screen_grid.h"
-#include "viewer/viewer.h"
+#include "core/viewer/viewer.h"
 
 using namespace testing_support;
 

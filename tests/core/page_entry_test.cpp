@@ -3,10 +3,10 @@
 
 #include "cases/messages.h"
 #include "cases/viewer_cases.h"
-#include "screen/screen.h"
+#include "core/screen/screen.h"
 #include "support/document_builder.h"
 #include "support/screen_grid.h"
-#include "viewer/viewer.h"
+#include "core/viewer/viewer.h"
 
 using namespace testing_support;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cases/messages.h"
-#include "screen/screen.h"
+#include "core/screen/screen.h"
 #include "support/document_builder.h"
 #include "support/screen_grid.h"
 

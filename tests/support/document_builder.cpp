@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "format/block.h"
-#include "frame/frame.h"
+#include "core/frame/frame.h"
 #include "support/screen_grid.h"
-#include "screen/screen.h"
-#include "viewer/viewer.h"
+#include "core/screen/screen.h"
+#include "core/viewer/viewer.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 // changed. As with the DOS calls (dos_calls.cpp says why), constants are loaded into the
 // registers by the asm with 16-bit moves.
 #include "platform/dos/far_memory.h"
-#include "platform/services.h"
+#include "core/services.h"
 
 void biosSetCursorShape(uint16_t shape) {
     // 01h set cursor shape, CH start line, CL end line.

@@ -1,6 +1,6 @@
 // The display hardware the viewer touches directly: text memory cells and the CGA ports.
 #include "platform/dos/far_memory.h"
-#include "platform/services.h"
+#include "core/services.h"
 
 void videoFill(uint16_t segment, uint16_t cell, uint16_t count) { far_memory::fill16(segment, cell, count); }
 

@@ -8,7 +8,7 @@
 // where the arguments are constants there, the asm loads its registers itself with 16-bit
 // moves; where they are not, register constraints let g++ leave them where they are.
 // "asm inline" makes g++ count each statement as one instruction when it weighs inlining.
-#include "platform/services.h"
+#include "core/services.h"
 
 void dosPutChar(uint8_t character) {
     // 02h character output, DL = character; DOS answers the character in AL.

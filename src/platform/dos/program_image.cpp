@@ -2,7 +2,7 @@
 //
 // CS, DS, ES and SS all hold the PSP's segment (the MZ header puts CS and SS there), so a
 // near pointer reaches all three.
-#include "platform/services.h"
+#include "core/services.h"
 
 // Defined by the linker script: the image starts at offset 100h with the entry jump and
 // the header fields; the first line record lies right behind the last byte of code.

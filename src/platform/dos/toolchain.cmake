@@ -2,7 +2,7 @@
 # whether they work here. Included by the top-level CMakeLists.txt, which turns PAGEPAK_DOS
 # on by default only where they do.
 include_guard(GLOBAL)
-include(${PROJECT_SOURCE_DIR}/cmake/dos_flags.cmake)
+include(${PROJECT_SOURCE_DIR}/src/platform/dos/dos_flags.cmake)
 
 # -m16 is a GNU option; the host compiler may be another.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

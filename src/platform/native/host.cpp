@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
-#include "console/console.h"
+#include "core/console/console.h"
 #include "format/elf_container.h"
 #include "format/file_bytes.h"
-#include "frame/frame.h"
+#include "core/frame/frame.h"
 #include "platform/native/write_all.h"
 
 namespace host {

@@ -1,6 +1,6 @@
 // The model PC that stands in for DOS, the BIOS and the text-mode hardware on Linux.
 //
-// The services of platform/services.h act on the one ModelPc that is running. Tests set a
+// The services of core/services.h act on the one ModelPc that is running. Tests set a
 // model up, run the viewer on it and read its state; the native program puts a terminal
 // front end on it (a KeySource that reads the terminal, a screen-takeover hook, sinks
 // for standard output and the printer).

@@ -1,5 +1,5 @@
 // The platform services on the model PC.
-#include "platform/services.h"
+#include "core/services.h"
 
 #include "platform/native/model_pc.h"
 

@@ -1,4 +1,4 @@
 // The module's one export besides its memory: the whole program, started by the page.
-#include "frame/frame.h"
+#include "core/frame/frame.h"
 
 extern "C" __attribute__((export_name("runProgram"))) void webRunProgram() { runProgram(); }

@@ -4,7 +4,7 @@
 // The imports take the services' own arguments; where a service gives a second result
 // through a reference, the import is handed the address of that variable in the module's
 // memory and stores it there.
-#include "platform/services.h"
+#include "core/services.h"
 
 #define PC_IMPORT(name) __attribute__((import_module("pc"), import_name(#name)))
 

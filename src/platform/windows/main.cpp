@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "format/layout.h"
-#include "frame/frame.h"
+#include "core/frame/frame.h"
 #include "platform/windows/command_tail.h"
 #include "platform/windows/console.h"
 #include "platform/windows/keyboard.h"

@@ -4,7 +4,7 @@
 //
 // The display answers as a VGA in colour text mode 3 would, so /c finds no CGA: port 3DAh
 // shows the retrace bit at every read and the snow-safe waits return at once.
-#include "platform/services.h"
+#include "core/services.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-// The pair schemes: attribute 07h is pair 0 (curses' white on black), every pair < 256.
+// The pair schemes: attribute 07h is pair 0 (white on black), every pair < 256.
 #include "platform/native/terminal/colours.h"
 
 namespace terminal {

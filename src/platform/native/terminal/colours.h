@@ -1,7 +1,7 @@
 // PC text attributes as terminal colours: colour pairs, bold, underline, reverse video.
 //
-// Kept free of curses so the rules can be checked on their own; the display turns a
-// CellLook into a curses cell.
+// Kept free of terminfo so the rules can be checked on their own; the display turns a
+// CellLook into the terminal's own control strings.
 #pragma once
 
 #include <stdint.h>
@@ -25,8 +25,8 @@ int pairsUsed(ColourDepth depth);
 short terminalColour(uint8_t pcColour);
 
 // The pair scheme is arranged around a base attribute, the one most of the screen has:
-// it is pair 0, which curses uses for the blanks it clears the screen with, so that a
-// cleared screen already matches the page's blanks and costs nothing to keep.
+// it is pair 0, the look the display clears the screen in, so that a cleared screen
+// already matches the page's blanks and costs nothing to keep.
 
 // The foreground and background of one colour pair of a depth's scheme.
 struct PairColours {

@@ -1,9 +1,9 @@
 // The command tail: at most one switch, /f, /h or /c, judged from four bytes of the PSP.
-#include "console/console.h"
-#include "export/export.h"
-#include "frame/frame.h"
-#include "platform/services.h"
-#include "screen/screen.h"
+#include "core/console/console.h"
+#include "core/export/export.h"
+#include "core/frame/frame.h"
+#include "core/services.h"
+#include "core/screen/screen.h"
 
 namespace {
 constinit const char usageMessage[] =

@@ -1,6 +1,6 @@
 // The console: keys through DOS, writes to standard output and the end of the process.
-// The bottom layer under the viewer, the export and the program frame, which all talk to
-// the user through it.
+// It lies on the screen (the end of the process resets it) and under the viewer, the
+// export and the program frame, which all talk to the user through it.
 #pragma once
 
 #include <stdint.h>

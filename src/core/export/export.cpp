@@ -1,9 +1,9 @@
 // Writing the whole document, each line plus CR LF, to the export file or the printer.
-#include "export/export.h"
+#include "core/export/export.h"
 
-#include "document/document_image.h"
-#include "console/console.h"
-#include "platform/services.h"
+#include "core/document/document_image.h"
+#include "core/console/console.h"
+#include "core/services.h"
 
 namespace {
 constinit const char printerReady[] = "Printer ready? (y/n)\r\n";

@@ -1,5 +1,5 @@
 // The key-help line on the status row, written cell by cell through the BIOS.
-#include "screen/screen.h"
+#include "core/screen/screen.h"
 
 // Columns 0 to 78; column 79 is never written. 18h and 19h are the arrow glyphs.
 constinit const char statusLineText[] =

@@ -1,7 +1,7 @@
 // Jumping to a page by typing its number on the status row.
-#include "platform/services.h"
-#include "screen/screen.h"
-#include "viewer/viewer.h"
+#include "core/services.h"
+#include "core/screen/screen.h"
+#include "core/viewer/viewer.h"
 
 namespace {
 constinit DigitBuffer digits = {3, {0, 0, 0}, '0', '9'};

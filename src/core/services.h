@@ -1,10 +1,11 @@
 // The viewer's only window on the machine: one function per DOS, BIOS or hardware service.
 //
 // Every function takes what the service takes and gives what it gives; a DOS call that
-// can fail returns its carry flag (true = DOS reported a failure). The DOS target
-// implements these with INT 21h, INT 10h, INT 11h, port I/O and far writes; the native
-// target implements them over a model PC. Nothing here may need a heap, exceptions or
-// the standard library: the same declarations are compiled freestanding for real mode.
+// can fail returns its carry flag (true = DOS reported a failure). Each target's folder
+// under src/platform implements them: DOS with INT 21h, INT 10h, INT 11h, port I/O and
+// far writes; Linux and Windows over the one model PC of src/platform/pc; the web page as
+// imports from its JavaScript machine. Nothing here may need a heap, exceptions or the
+// standard library: the same declarations are compiled freestanding for real mode.
 #pragma once
 
 #include <stdint.h>

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "console/console.h"
+#include "core/console/console.h"
 
 struct ViewState {
     int16_t topLine;     // line on row 0, always 0 <= topLine < lineCount

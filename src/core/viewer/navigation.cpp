@@ -1,7 +1,7 @@
 // The key map of the navigation keys and the bounds rule every movement passes through.
-#include "document/document_image.h"
-#include "screen/screen.h"
-#include "viewer/viewer.h"
+#include "core/document/document_image.h"
+#include "core/screen/screen.h"
+#include "core/viewer/viewer.h"
 
 constinit ViewState view = {0, true};
 

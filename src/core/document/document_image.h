@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "format/layout.h"
-#include "platform/services.h"
+#include "core/services.h"
 
 // The fixed area at image offset 0. The builder writes it; the viewer only reads it.
 struct DocumentImage {

@@ -1,5 +1,5 @@
 // Blanking the screen: the whole text memory, or the page area before each page.
-#include "screen/screen.h"
+#include "core/screen/screen.h"
 
 void resetScreen() {
     videoFill(display.videoSegment, static_cast<uint16_t>(display.textAttribute << 8 | ' '), RESET_CELLS);

@@ -1,5 +1,5 @@
 // Access to the document's lines: a linear walk from the first record.
-#include "document/document_image.h"
+#include "core/document/document_image.h"
 
 const LineRecord* findLine(uint16_t lineNumber) {
     auto record = reinterpret_cast<const LineRecord*>(imageFirstRecord());

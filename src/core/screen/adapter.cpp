@@ -1,5 +1,5 @@
 // Choosing the text memory: EGA/VGA configuration first, then the equipment word.
-#include "screen/screen.h"
+#include "core/screen/screen.h"
 
 constinit DisplayState display = {COLOUR_SEGMENT, 0x07, false};
 

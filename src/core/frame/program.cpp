@@ -1,8 +1,8 @@
 // The program's spine: start-up, then the main loop with one key a turn, until Esc.
-#include "console/console.h"
-#include "frame/frame.h"
-#include "screen/screen.h"
-#include "viewer/viewer.h"
+#include "core/console/console.h"
+#include "core/frame/frame.h"
+#include "core/screen/screen.h"
+#include "core/viewer/viewer.h"
 
 void runProgram() {
     startUp();

@@ -1,6 +1,6 @@
 // Standard output, DOS handle 1: every message of the program goes out through it.
-#include "console/console.h"
-#include "platform/services.h"
+#include "core/console/console.h"
+#include "core/services.h"
 
 void writeStdout(const void* bytes, uint16_t count) {
     uint16_t written;

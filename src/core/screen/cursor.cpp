@@ -1,5 +1,5 @@
 // The hardware cursor, through the BIOS.
-#include "screen/screen.h"
+#include "core/screen/screen.h"
 
 void hideCursor() { biosSetCursorShape(0x2000); }  // start line 20h: no cursor
 

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "document/document_image.h"
+#include "core/document/document_image.h"
 
 using layout::PAGE_LINES;            // rows 0 to 23 show the page
 constexpr uint8_t STATUS_ROW = 24;   // the key-help line

@@ -1,5 +1,5 @@
 // Drawing a page: lines go straight into text memory, one cell at a time.
-#include "screen/screen.h"
+#include "core/screen/screen.h"
 
 void drawLine(const LineRecord* record, uint8_t row) {
     if (display.waitForRetrace) waitRetrace();

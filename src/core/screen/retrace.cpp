@@ -1,5 +1,5 @@
 // Waiting for the CGA's vertical retrace, so writes to text memory do not show as snow.
-#include "screen/screen.h"
+#include "core/screen/screen.h"
 
 // Returns during a retrace, at once if one is under way. A display whose status port
 // never shows the bit must not hang the viewer: give up after 65,535 polls (a CGA shows

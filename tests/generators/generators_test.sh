@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The tree builds from clean with each generator a developer may pick: Ninja, and CMake's
+# default, Unix Makefiles, whose custom commands do not make the folders they write into.
+# Each build's pagepak then makes a document for every target it carries.
+#
+#   generators_test.sh SOURCE_DIR CMAKE
+set -euo pipefail
+source_dir=$1
+cmake=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'A line to show.\n' > "$work/notes.txt"
+jobs=$(nproc)
+failed=0
+
+for generator in Ninja "Unix Makefiles"; do
+  build="$work/build-${generator// /-}"
+  if ! "$cmake" -S "$source_dir" -B "$build" -G "$generator" -DBUILD_TESTING=OFF > "$work/log" 2>&1 ||
+     ! "$cmake" --build "$build" --parallel "$jobs" >> "$work/log" 2>&1; then
+    echo "FAIL: the build with $generator stopped:"
+    tail -n 30 "$work/log"
+    failed=1
+    continue
+  fi
+  for target in native dos web windows; do
+    output="$work/notes-${generator// /-}.$target"
+    if ! message=$("$build/tools/pagepak/pagepak" --target "$target" -o "$output" "$work/notes.txt" 2>&1); then
+      # A viewer the machine cannot build is left out of pagepak, which says so.
+      case $message in *"built without"*) continue ;; esac
+      echo "FAIL: $generator: pagepak --target $target: $message"
+      failed=1
+    elif [ ! -s "$output" ]; then
+      echo "FAIL: $generator: pagepak --target $target wrote nothing"
+      failed=1
+    fi
+  done
+done
+exit $failed
