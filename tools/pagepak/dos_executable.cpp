@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "format/little_endian.h"
+
 namespace dos_executable {
 
 namespace {
@@ -26,12 +28,10 @@ constexpr uint16_t ENTRY_OFFSET = 0x0100;
 constexpr uint16_t STACK_POINTER = 0xFFFE;
 constexpr uint8_t NEAR_JUMP = 0xE9;
 
-void putU16(uint8_t* at, size_t value) {
-    at[0] = static_cast<uint8_t>(value & 0xFF);
-    at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
+// An MZ header field; every value written fits its 16 bits.
+void putU16(uint8_t* at, size_t value) { format::putU16(at, static_cast<uint16_t>(value)); }
 
-uint16_t getU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+using format::getU16;
 
 ReadResult notOurs(const std::string& why) {
     ReadResult result;

@@ -3,21 +3,13 @@
 #include "web_page_template.h"
 
 #ifdef PAGEPAK_WEB_TEMPLATE
-asm(".pushsection .rodata\n"
-    ".global pagepak_web_template_start\n"
-    ".hidden pagepak_web_template_start\n"
-    "pagepak_web_template_start:\n"
-    ".incbin \"" PAGEPAK_WEB_TEMPLATE "\"\n"
-    ".global pagepak_web_template_end\n"
-    ".hidden pagepak_web_template_end\n"
-    "pagepak_web_template_end:\n"
-    ".popsection\n");
+#include "embedded_file.h"
 
-extern "C" const char pagepak_web_template_start[];
-extern "C" const char pagepak_web_template_end[];
+PAGEPAK_EMBED_FILE(pagepak_web_template, PAGEPAK_WEB_TEMPLATE);
 
 std::string_view web_page::pageTemplate() {
-    return {pagepak_web_template_start, static_cast<size_t>(pagepak_web_template_end - pagepak_web_template_start)};
+    std::span<const uint8_t> bytes = PAGEPAK_EMBEDDED_BYTES(pagepak_web_template);
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 #else
 std::string_view web_page::pageTemplate() { return {}; }
