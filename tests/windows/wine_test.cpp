@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "cases/messages.h"
@@ -163,6 +164,72 @@ TEST_F(Wine, ASmallWindowShowsWhatFitsAndANotice) {
     run.keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
 }
+
+// ---- the window changing size ----------------------------------------------------------
+
+struct Resizes {
+    const char* name;
+    std::vector<std::pair<unsigned, unsigned>> sizes;  // columns x rows, one after another
+};
+
+void PrintTo(const Resizes& r, std::ostream* out) {
+    *out << r.name << " (" << r.sizes.size() << " sizes, the last " << r.sizes.back().first << "x"
+         << r.sizes.back().second << ")";
+}
+
+// Sizes from 20x5 to 130x45 in a row, as fast as tmux takes them, then the last size.
+std::vector<std::pair<unsigned, unsigned>> storm(unsigned seed, std::pair<unsigned, unsigned> last) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<unsigned> columns(20, 130), rows(5, 45);
+    std::vector<std::pair<unsigned, unsigned>> sizes;
+    for (int i = 0; i < 99; ++i) sizes.push_back({columns(random), rows(random)});
+    sizes.push_back(last);
+    return sizes;
+}
+
+const Resizes resizeCases[] = {
+    {"shrink to 40x10 and back", {{40, 10}, {80, 25}}},
+    {"shrink to 79x24 and back", {{79, 24}, {80, 25}}},
+    {"grow to 120x40 and back", {{120, 40}, {80, 25}}},
+    {"shrink, then grow larger than at start", {{40, 10}, {100, 30}}},
+    {"a storm of 100 sizes ending at 80x25", storm(1, {80, 25})},
+    {"a storm of 100 sizes ending at 110x35", storm(2, {110, 35})},
+};
+
+class WineResize : public ::testing::TestWithParam<Resizes> {
+protected:
+    void SetUp() override {
+        if (wine_tests::wine().empty()) GTEST_SKIP() << "no Wine: install wine64 (scripts/setup does)";
+    }
+};
+
+// Started at 80 x 25, the window goes through the sizes; once it is back at 80 x 25 or
+// larger, the pane shows the model PC's screen again, all 25 rows and the status row, none
+// out of place, and the next page (only its changed rows written) lands where it belongs.
+TEST_P(WineResize, TheWholeScreenComesBackWhereItBelongs) {
+    const Resizes& r = GetParam();
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "L100", wine_tests::numberedLines(100));
+    PaneRun run(document.path);
+    ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+    for (auto [columns, rows] : r.sizes) run.tmux->resize(columns, rows);
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, "")), "") << run.tmux->capture();
+    run.typeDosKeys(std::string("\0\x51", 2));
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, std::string("\0\x51", 2))), "")
+        << run.tmux->capture();
+    run.keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+}
+
+std::string resizeName(const ::testing::TestParamInfo<Resizes>& param) {
+    std::string name = "case" + std::to_string(param.index) + "_";
+    for (const char* c = param.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        else if (name.back() != '_') name += '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, WineResize, ::testing::ValuesIn(resizeCases), resizeName);
 
 // No CGA here: /c starts the viewer as any other display does, and its pages come as ever.
 TEST_F(Wine, SlashCStartsTheViewer) {

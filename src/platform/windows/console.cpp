@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "format/cp437.h"
 
@@ -91,21 +92,58 @@ SMALL_RECT windowOf(HANDLE buffer, COORD& size) {
     return info.srWindow;
 }
 
-// The window anew: the whole buffer in the border colour, every row to be written again,
-// and the notice when the screen does not fit.
-void layOut(State& s, SHORT width, SHORT height, uint8_t border) {
+// The buffer as large as the window and no larger (no scroll bars, nothing below the screen),
+// the window at its top-left corner; the window as it is then. A console whose window was
+// made smaller or larger keeps the old buffer size, or reflows its rows into a new one.
+SMALL_RECT fitBuffer(HANDLE buffer) {
+    COORD size{};
+    SMALL_RECT window = windowOf(buffer, size);
+    SHORT width = static_cast<SHORT>(window.Right - window.Left + 1);
+    SHORT height = static_cast<SHORT>(window.Bottom - window.Top + 1);
+    if (window.Left != 0 || window.Top != 0) {
+        // First to the corner: the buffer cannot shrink past a window that lies outside it.
+        SMALL_RECT corner{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
+        SetConsoleWindowInfo(buffer, TRUE, &corner);
+    }
+    if (size.X != width || size.Y != height) SetConsoleScreenBufferSize(buffer, {width, height});
+    return windowOf(buffer, size);
+}
+
+// Blanks in the colour over a rectangle of the buffer; nothing when it is empty.
+void paintBlank(HANDLE buffer, SMALL_RECT region, WORD colour) {
+    if (region.Right < region.Left || region.Bottom < region.Top) return;
+    COORD extent{static_cast<SHORT>(region.Right - region.Left + 1), static_cast<SHORT>(region.Bottom - region.Top + 1)};
+    CHAR_INFO blank{};
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = colour;
+    std::vector<CHAR_INFO> cells(static_cast<size_t>(extent.X) * static_cast<size_t>(extent.Y), blank);
+    WriteConsoleOutputW(buffer, cells.data(), extent, {0, 0}, &region);
+}
+
+// The window anew: every row of the screen to be written again, the border colour around the
+// screen, and the notice when the screen does not fit. Nothing is blanked first: each cell is
+// written once, so a repaint of an unchanged screen does not flicker (Wine's console in a
+// terminal sends every cell it is given to the terminal).
+void layOut(State& s, SMALL_RECT window, uint8_t border) {
+    SHORT width = static_cast<SHORT>(window.Right - window.Left + 1);
+    SHORT height = static_cast<SHORT>(window.Bottom - window.Top + 1);
     s.width = width;
     s.height = height;
     s.border = border;
-    COORD size{};
-    windowOf(s.screen, size);
-    DWORD cells = static_cast<DWORD>(size.X) * static_cast<DWORD>(size.Y), done = 0;
-    FillConsoleOutputCharacterW(s.screen, L' ', cells, {0, 0}, &done);
-    FillConsoleOutputAttribute(s.screen, static_cast<WORD>((border & 0x0F) << 4), cells, {0, 0}, &done);
     std::fill(std::begin(s.rowShown), std::end(s.rowShown), false);
-    if (width >= static_cast<SHORT>(COLUMNS) && height >= static_cast<SHORT>(ROWS)) return;
-
+    WORD colour = static_cast<WORD>((border & 0x0F) << 4);
+    bool fits = width >= static_cast<SHORT>(COLUMNS) && height >= static_cast<SHORT>(ROWS);
     // The notice takes the line below the screen when there is one, else the last line.
+    SHORT noticeRow = fits ? SHORT(-1) : static_cast<SHORT>(window.Top + std::min<int>(height - 1, ROWS));
+    // Right of the screen, then below it (and below the notice).
+    const SHORT screenRight = static_cast<SHORT>(window.Left + COLUMNS - 1);
+    const SHORT screenBottom = static_cast<SHORT>(window.Top + ROWS - 1);
+    paintBlank(s.screen, {static_cast<SHORT>(screenRight + 1), window.Top, window.Right, std::min(screenBottom, window.Bottom)},
+               colour);
+    SHORT belowTop = static_cast<SHORT>(std::max(screenBottom, noticeRow) + 1);
+    paintBlank(s.screen, {window.Left, belowTop, window.Right, window.Bottom}, colour);
+    if (fits) return;
+
     char notice[96];
     int length = std::snprintf(notice, sizeof notice, " Window %dx%d: make it at least 80x25 to see the whole page ",
                                width, height);
@@ -115,9 +153,10 @@ void layOut(State& s, SHORT width, SHORT height, uint8_t border) {
         line[i].Char.UnicodeChar = static_cast<WCHAR>(notice[i]);
         line[i].Attributes = 0x70;  // black on light grey, like a reverse-video line
     }
-    SHORT row = static_cast<SHORT>(std::min<int>(height - 1, ROWS));
-    SMALL_RECT region{0, row, static_cast<SHORT>(length - 1), row};
+    SHORT noticeRight = static_cast<SHORT>(window.Left + length - 1);
+    SMALL_RECT region{window.Left, noticeRow, noticeRight, noticeRow};
     WriteConsoleOutputW(s.screen, line, {static_cast<SHORT>(length), 1}, {0, 0}, &region);
+    paintBlank(s.screen, {static_cast<SHORT>(noticeRight + 1), noticeRow, window.Right, noticeRow}, colour);
 }
 
 }  // namespace
@@ -159,7 +198,7 @@ void takeOver() {
     s.active = true;
 }
 
-void show(const windows_pc::Machine& machine) {
+void show(const windows_pc::Machine& machine, bool everything) {
     State& s = state();
     Locked locked;
     if (s.restored || !hasScreen()) return;
@@ -177,7 +216,15 @@ void show(const windows_pc::Machine& machine) {
     SMALL_RECT window = windowOf(s.screen, size);
     SHORT width = static_cast<SHORT>(window.Right - window.Left + 1);
     SHORT height = static_cast<SHORT>(window.Bottom - window.Top + 1);
-    if (width != s.width || height != s.height || machine.border != s.border) layOut(s, width, height, machine.border);
+    bool resized = width != s.width || height != s.height || size.X != width || size.Y != height;
+    if (everything || resized) {
+        window = fitBuffer(s.screen);
+        width = static_cast<SHORT>(window.Right - window.Left + 1);
+        height = static_cast<SHORT>(window.Bottom - window.Top + 1);
+        // Where the terminal or the console put the cursor now is unknown.
+        s.shownCursorAt = {-1, -1};
+    }
+    if (everything || resized || machine.border != s.border) layOut(s, window, machine.border);
 
     bool small = width < static_cast<SHORT>(COLUMNS) || height < static_cast<SHORT>(ROWS);
     unsigned rowsShown = height > static_cast<SHORT>(ROWS) ? ROWS : static_cast<unsigned>(small ? height - 1 : height);

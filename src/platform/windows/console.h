@@ -19,9 +19,11 @@ bool hasScreen();
 void takeOver();
 bool takenOver();
 
-// Brings the console up to date with the machine: the rows that changed and the cursor.
-// Before the screen is taken over only the cursor's visibility is given to the console.
-void show(const windows_pc::Machine& machine);
+// Brings the console up to date with the machine: the rows that changed and the cursor;
+// with everything, or when the window has changed size, the buffer fitted to the window
+// again and all of it written. Before the screen is taken over only the cursor's
+// visibility is given to the console.
+void show(const windows_pc::Machine& machine, bool everything);
 
 // Remembers the input mode before the key reader changes it, so that restore puts it back.
 void noteInputMode(void* input, uint32_t mode);

@@ -27,6 +27,8 @@ namespace windows_keyboard {
 namespace {
 
 constexpr uint8_t ESC = 0x1B, CTRL_C = 0x03;
+// How long a wait for a key lasts before the whole screen is written again.
+constexpr DWORD REPAINT_MS = 500;
 
 struct State {
     HANDLE input = nullptr;
@@ -67,8 +69,19 @@ void takeInput(State& s) {
     ExitProcess(INTERRUPTED_EXIT_CODE);
 }
 
-// One console event into pending bytes.
+void repaint(State& s, bool everything) {
+    if (s.beforeWait) s.beforeWait(everything);
+}
+
+// One console event into pending bytes, or the whole screen written again when the window
+// has changed or no event came for a while. A console that reports a new size may have
+// moved the rows of the buffer (a reflow) even when the size ends where it began, so every
+// report repaints, whatever the size says.
 void readEvent(State& s) {
+    if (WaitForSingleObject(s.input, REPAINT_MS) == WAIT_TIMEOUT) {
+        repaint(s, true);
+        return;
+    }
     INPUT_RECORD record;
     DWORD got = 0;
     if (!ReadConsoleInputW(s.input, &record, 1, &got) || got == 0) {
@@ -77,7 +90,7 @@ void readEvent(State& s) {
         return;
     }
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-        if (s.beforeWait) s.beforeWait();
+        repaint(s, true);
         return;
     }
     if (record.EventType != KEY_EVENT) return;
@@ -106,7 +119,7 @@ void open(BeforeWait beforeWait) {
 uint8_t nextByte(bool checkBreak) {
     State& s = state();
     if (!s.fromConsole) {
-        if (s.beforeWait) s.beforeWait();
+        repaint(s, false);
         while (!s.ended) {
             uint8_t byte;
             DWORD got = 0;
@@ -120,7 +133,7 @@ uint8_t nextByte(bool checkBreak) {
     }
     takeInput(s);
     while (s.pendingCount == 0) {
-        if (s.beforeWait) s.beforeWait();
+        repaint(s, false);
         readEvent(s);
     }
     uint8_t byte = s.pending[s.pendingStart];

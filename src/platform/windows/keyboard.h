@@ -6,8 +6,10 @@
 
 namespace windows_keyboard {
 
-// Called before every wait for a key, and again whenever the window changes meanwhile.
-using BeforeWait = void (*)();
+// Called before every wait for a key with everything false (the rows that changed); with
+// everything true when the window has changed size, and again after each half second
+// without a key, since not every console reports a new size (Wine's in a terminal does not).
+using BeforeWait = void (*)(bool everything);
 
 void open(BeforeWait beforeWait);
 

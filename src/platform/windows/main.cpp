@@ -46,7 +46,7 @@ LONG WINAPI onFault(EXCEPTION_POINTERS*) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-void showMachine() { windows_console::show(windows_pc::machine()); }
+void showMachine(bool everything) { windows_console::show(windows_pc::machine(), everything); }
 
 }  // namespace
 
