@@ -584,6 +584,35 @@ TEST(Builder, WebPageBesideTheInput) {
               "document bytes:  44\n");
 }
 
+// --info refuses a page that would not run: cut short anywhere, or its module damaged.
+TEST(Builder, InfoRefusesAWebPageCutShortOrDamaged) {
+    TempDir work;
+    writeFile(work.path() + "/notes.txt", "one\ntwo\n");
+    ASSERT_EQ(runProgram({BUILDER, "-t", "web", "notes.txt"}, in(work.path())).status, 0);
+    const std::string good = readFile(work.path() + "/notes.html");
+    std::string changedModule = good;
+    char& digit = changedModule[good.find("data-module=\"") + 1000];
+    digit = digit == 'A' ? 'B' : 'A';
+    const struct {
+        std::string name, page, message;
+    } cases[] = {
+        {"cut inside the module", good.substr(0, good.find("data-module=\"") + 100), "cut short"},
+        {"cut inside the script", good.substr(0, good.find("<script>") + 2000), "cut short"},
+        {"cut before the script's end", good.substr(0, good.find("</script>")), "cut short"},
+        {"cut inside the end", good.substr(0, good.size() - 3), "cut short"},
+        {"one base64 character of the module changed", changedModule, "the viewer module does not match its digest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(work.path() + "/damaged.html", c.page);
+        Outcome info = runProgram({BUILDER, "--info", "damaged.html"}, in(work.path()));
+        EXPECT_EQ(info.status, 1);
+        EXPECT_EQ(info.out, "");
+        EXPECT_TRUE(info.err.starts_with("pagepak: damaged.html: not a sound web page of pagepak's: ")) << info.err;
+        EXPECT_NE(info.err.find(c.message), std::string::npos) << info.err;
+    }
+}
+
 TEST(Builder, HelpAndVersion) {
     Outcome help = runProgram({BUILDER, "--help"});
     EXPECT_EQ(help.status, 0);

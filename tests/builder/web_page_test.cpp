@@ -106,9 +106,39 @@ TEST_F(WebPage, DamageIsRefused) {
         {"header not base64", replaced("data-header=\"", "data-header=\"*"), "header is not 21 bytes"},
         {"an empty line", replaced(LINES, "\">one\n\ntwo</div>"), "line 2 has length 0"},
         {"a line of 81", replaced(LINES, "\">" + std::string(81, 'x') + "\ntwo</div>"), "longer than 80"},
-        {"a character outside the code page", replaced(LINES, "\">\xE4\xB8\xAD\ntwo</div>"), "code page 437 lacks"},
         {"a byte that is not UTF-8", replaced(LINES, "\">\xFF\ntwo</div>"), "not UTF-8"},
     };
+    // Characters that no page of pagepak's holds, in the builder's words for them.
+    const struct {
+        const char* utf8;
+        const char* codePoint;
+    } outsideTheCodePage[] = {
+        {"\xE4\xB8\xAD", "U+4E2D"}, {"\xC4\x80", "U+0100"}, {"\xEF\xBF\xBD", "U+FFFD"}, {"\xF0\x9F\x98\x80", "U+1F600"}};
+    for (const auto& character : outsideTheCodePage)
+        cases.push_back({std::string("a line holding ") + character.codePoint,
+                         replaced(LINES, "\">one\ntw" + std::string(character.utf8) + "</div>"),
+                         std::string(character.codePoint) + " at line 2 column 3 has no code page 437 form"});
+    // What the page needs to run beside its block: the module as its digest says, the
+    // script and style sheet as its policy's hashes say (no browser runs them otherwise),
+    // and everything up to its last byte.
+    const size_t module = good.find("data-module=\"") + 13, script = good.find("<script>") + 8;
+    auto changedAt = [&](size_t at) {
+        std::string page = good;
+        page[at] = page[at] == 'A' ? 'B' : 'A';
+        return page;
+    };
+    cases.push_back({"one base64 character of the module changed", changedAt(module + 1000),
+                     "the viewer module does not match its digest"});
+    cases.push_back({"the digest changed", changedAt(good.find("data-digest=\"") + 13),
+                     "the viewer module does not match its digest"});
+    cases.push_back({"one character of the script changed", changedAt(script + 100),
+                     "its script does not match its Content-Security-Policy"});
+    cases.push_back({"one character of the style sheet changed", changedAt(good.find("<style>") + 20),
+                     "its style sheet does not match its Content-Security-Policy"});
+    for (size_t cut : {good.find("</div>\n<script>") + 6, script - 1, script + 2000, good.find("</script>") + 8,
+                       good.size() - 8, good.size() - 1})
+        cases.push_back({"cut after " + std::to_string(cut) + " of " + std::to_string(good.size()) + " bytes",
+                         good.substr(0, cut), "cut short"});
     // The shared damage table, where the damage is to the header (a page stores its
     // records as lines of text, which the record faults cannot be written as).
     for (const block_damage::Damage& damage : block_damage::DAMAGES) {

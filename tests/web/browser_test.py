@@ -26,6 +26,7 @@ import threading
 import time
 import unittest
 import urllib.parse
+import zlib
 
 SKIPPED = 77
 CHROMIUM = "/usr/bin/chromium"
@@ -505,15 +506,21 @@ for (const name of ['compile', 'instantiate']) {
 
 READ_REFUSAL = """
 const screen = document.getElementById('screen');
+const control = (id) => {
+  const button = document.getElementById(id);
+  return !button ? 'absent' : button.disabled ? 'disabled' : button.hidden ? 'hidden' : 'on';
+};
 return {
+  loaded: document.readyState === 'complete',
   state: document.body.dataset.state,
   keysRead: document.body.dataset.keysRead,
   text: screen.textContent,
-  spoken: document.getElementById('spoken').textContent,
+  spoken: document.getElementById('spoken')?.textContent,
   colour: getComputedStyle(screen).color,
   background: getComputedStyle(document.body).backgroundColor,
-  disabled: ['save', 'print'].map((id) => document.getElementById(id).disabled),
-  restart: !document.getElementById('restart').hidden,
+  disabled: ['save', 'print'].map((id) => control(id) === 'disabled'),
+  restart: control('restart') === 'on',
+  controls: ['save', 'print', 'restart'].map(control),
   moduleCalls: window.moduleCalls,
   printed: window.printed,
 };
@@ -567,6 +574,70 @@ DAMAGES = [
     ("a header one byte short", lambda h, r: h.pop(), "the header is 20 bytes (must be 21)"),
 ]
 
+# What the page shows in the screen's place until its script has checked everything: all
+# that a page cut short, or one whose script does not run, can show.
+NOT_STARTED = ("This page did not start: it is incomplete or damaged, or JavaScript is off.\n"
+               "It needs JavaScript and WebAssembly; if both are on, rebuild it with pagepak.")
+
+
+def cut_at(marker, past=0):
+    """The page cut short where marker starts, or past characters beyond that."""
+    return lambda page: page[:page.index(marker) + past]
+
+
+def module_changed(change):
+    """The page with its module's base64 (and perhaps its digest) changed by change."""
+    def apply(page):
+        match = re.search(r'data-module="([^"]*)"( data-digest="([^"]*)")?', page)
+        module, digest = change(match.group(1), match.group(3))
+        element = 'data-module="%s"' % module + (' data-digest="%s"' % digest if match.group(2) else "")
+        return page[:match.start()] + element + page[match.end():]
+    return apply
+
+
+def one_base64_character_changed(module, digest):
+    at = len(module) // 2
+    return module[:at] + ("B" if module[at] == "A" else "A") + module[at + 1:], digest
+
+
+def an_import_renamed(module, digest):
+    """The module with an import the page does not give, and the digest made to match."""
+    renamed = base64.b64decode(module).replace(b"dosExit", b"dosExiT", 1)
+    return base64.b64encode(renamed).decode(), "%08x" % zlib.crc32(renamed)
+
+
+def script_changed(page):
+    at = page.index("<script>") + 100
+    return page[:at] + ("x" if page[at] != "x" else "y") + page[at + 1:]
+
+
+def line_holding(character):
+    return lambda h, r: r.__setitem__(1, "Line " + character)
+
+
+# Pages cut short or damaged as copies and transfers damage them, and lines that no page
+# of pagepak's holds: none may run. Each: what, how the sound page's text is changed (or,
+# for lines, how its header and lines are), what the screen then says (None: the page's own
+# text, which a page whose script never runs keeps), whether --info must refuse it too.
+BROKEN_PAGES = [
+    ("cut after the screen's text", cut_at("</pre>", len("</pre>")), None, True),
+    ("cut inside the module", cut_at('data-module="', 100), None, True),
+    ("cut inside the lines", cut_at("Line 2"), None, True),
+    ("cut before the script", cut_at("<script>"), None, True),
+    ("cut inside the script", cut_at("<script>", 2000), None, True),
+    ("cut inside the script's end tag", cut_at("</script>", len("</script")), None, True),
+    ("one character of the script changed", script_changed, None, True),
+    ("one base64 character of the module changed", module_changed(one_base64_character_changed),
+     "the viewer module does not match its digest", True),
+    # A module the digest vouches for that still cannot start: --info checks the digest only.
+    ("a module whose import the page does not give", module_changed(an_import_renamed),
+     "the viewer module cannot start", False),
+    ("a line holding U+0100", line_holding("\u0100"), "U+0100 at line 2 column 6 has no code page 437 form", True),
+    ("a line holding U+FFFD", line_holding("\ufffd"), "U+FFFD at line 2 column 6 has no code page 437 form", True),
+    ("a line holding an emoji", line_holding("\U0001F600"), "U+1F600 at line 2 column 6 has no code page 437 form",
+     True),
+]
+
 # Names beside the device names that are files all the same: the viewer starts.
 NEAR_DEVICES = [b"COM10.TXT", b"LPT10", b"CONIN.TXT", b"CONSOLE.TXT", b"NULL", b"CLOCK", b"AUXX.DOC", b"PRN1"]
 
@@ -581,8 +652,13 @@ class Damaged(BrowserCase):
         with open(cls.pages.write("sound", numbered(3)), encoding="utf-8") as f:
             cls.sound = f.read()
 
-    def page_with(self, name, change=None, header_text=None):
-        """The sound page with its header and lines changed."""
+    def page_with(self, name, change=None, header_text=None, page_change=None):
+        """The sound page with its header and lines changed, or its text by page_change."""
+        if page_change:
+            path = os.path.join(self.pages.directory, name + ".html")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(page_change(self.sound))
+            return path
         match = DOCUMENT_ELEMENT.search(self.sound)
         header = bytearray(base64.b64decode(match.group(2)))
         lines = html.unescape(match.group(4)).split("\n")
@@ -601,17 +677,20 @@ class Damaged(BrowserCase):
         self.driver.get_log("browser")  # what earlier pages logged
         self.driver.get("file://" + page)
         self.driver.execute_script(STUB_PRINT)
+        # The script marks the page as starting as soon as it runs; a page loaded without
+        # that mark never ran it and stays as it is.
         deadline = time.monotonic() + 10
         while True:
             shown = self.driver.execute_script(READ_REFUSAL)
-            if shown["state"] is not None or time.monotonic() > deadline:
+            settled = shown["state"] not in (None, "starting") or (shown["loaded"] and shown["state"] is None)
+            if settled or time.monotonic() > deadline:
                 return shown
             time.sleep(0.01)
 
     def assertRefused(self, page, message):
         shown = self.refusal(page)
         self.assertEqual(shown["state"], "damaged")
-        self.assertEqual(shown["text"], "damaged document: " + message)
+        self.assertEqual(shown["text"], "damaged document: " + message + "; rebuild the file with pagepak")
         self.assertEqual(shown["spoken"], shown["text"], "screen readers get the message")
         self.assertNotEqual(shown["colour"], shown["background"], "the message can be seen")
         self.assertEqual(shown["disabled"], [True, True], "Save and Print are off")
@@ -624,9 +703,54 @@ class Damaged(BrowserCase):
         self.assertIsNone(shown["keysRead"], "no program read a key")
         self.assertEqual(shown["printed"], [])
         self.assertFalse(shown["restart"])
-        self.assertEqual(shown["text"], "damaged document: " + message)
+        self.assertEqual(shown["text"], "damaged document: " + message + "; rebuild the file with pagepak")
         severe = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
         self.assertEqual(severe, [], "the page raises no error")
+
+    def test_cut_or_damaged_pages_start_nothing(self):
+        for index, (what, change, message, info) in enumerate(BROKEN_PAGES):
+            with self.subTest(what):
+                if what.startswith("a line"):
+                    page = self.page_with("broken%d" % index, change)
+                else:
+                    page = self.page_with("broken%d" % index, page_change=change)
+                shown = self.refusal(page)
+                if message is None:
+                    self.assertIsNone(shown["state"], "the script never ran")
+                    self.assertEqual(shown["text"], NOT_STARTED)
+                else:
+                    self.assertEqual(shown["state"], "damaged")
+                    self.assertTrue(shown["text"].startswith("damaged document: " + message), shown["text"])
+                    self.assertTrue(shown["text"].endswith("; rebuild the file with pagepak"), shown["text"])
+                    self.assertEqual(shown["spoken"], shown["text"], "screen readers get the message")
+                self.assertNotEqual(shown["colour"], shown["background"], "the message can be seen")
+                self.assertNotIn("on", shown["controls"], "Save, Print and Start again are off")
+                self.type_dos_bytes([0, 0x51, 0x1B])
+                self.driver.execute_script(
+                    "for (const id of ['save', 'print', 'restart']) document.getElementById(id)?.click()")
+                time.sleep(0.2)
+                after = self.driver.execute_script(READ_REFUSAL)
+                self.assertIsNone(after["keysRead"], "no program ran")
+                self.assertEqual(after["printed"], [])
+                self.assertEqual(after["text"], shown["text"], "nothing took the message's place")
+                if message is not None:
+                    severe = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+                    self.assertEqual(severe, [], "the page raises no error")
+                if info:
+                    run = subprocess.run([ARGS.pagepak, "--info", page], capture_output=True, text=True)
+                    self.assertEqual(run.returncode, 1, run.stdout)
+                    self.assertIn("not a sound web page of pagepak's: " + (message or ""), run.stderr)
+
+    def test_the_page_without_javascript_says_what_it_needs(self):
+        page = self.page_with("no-javascript")
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            shown = self.refusal(page)
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+        self.assertIsNone(shown["state"])
+        self.assertEqual(shown["text"], NOT_STARTED)
+        self.assertEqual(shown["controls"], ["disabled", "disabled", "hidden"])
 
     def test_each_damage_is_refused_in_the_check_s_words(self):
         for index, (what, change, message) in enumerate(DAMAGES):

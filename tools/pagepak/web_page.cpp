@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
 
+#include "digests.h"
 #include "format/cp437.h"
 #include "format/utf8.h"
 #include "format/layout.h"
@@ -18,21 +20,29 @@ namespace {
 constexpr char32_t NUL_GLYPH = 0x2400;  // stands for a 00h byte, which shows as a blank
 constexpr std::string_view DOCTYPE = "<!DOCTYPE html>";
 constexpr std::string_view DOCUMENT_START = "<div id=\"document\" hidden data-module=\"";
+constexpr std::string_view DIGEST_ATTRIBUTE = "\" data-digest=\"";
 constexpr std::string_view HEADER_ATTRIBUTE = "\" data-header=\"";
 constexpr std::string_view LINES_START = "\">";
 constexpr std::string_view LINES_END = "</div>";
+// The page's last element, the script, and the bytes that end the page behind it.
+constexpr std::string_view SCRIPT_START = "</div>\n<script>";
+constexpr std::string_view SCRIPT_END = "</script>";
+constexpr std::string_view PAGE_END = "</script>\n</body>\n</html>\n";
 constexpr char BASE64_DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 using format::appendUtf8;
 
-// One character of UTF-8 from text at at, moving at on; nothing for a malformed one. The
-// page holds characters of the code page's glyphs only, all in the Basic Multilingual Plane.
+// One character of UTF-8 from text at at, moving at on; nothing for a malformed one.
 std::optional<char32_t> nextUtf8(std::string_view text, size_t& at) {
     auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
     uint8_t first = byte(at);
-    size_t length = first < 0x80 ? 1 : (first & 0xE0) == 0xC0 ? 2 : (first & 0xF0) == 0xE0 ? 3 : 0;
+    size_t length = first < 0x80                ? 1
+                    : (first & 0xE0) == 0xC0 ? 2
+                    : (first & 0xF0) == 0xE0 ? 3
+                    : (first & 0xF8) == 0xF0 ? 4
+                                             : 0;
     if (length == 0 || at + length > text.size()) return std::nullopt;
-    char32_t c = length == 1 ? first : length == 2 ? (first & 0x1F) : (first & 0x0F);
+    char32_t c = first & (0xFF >> (length == 1 ? 0 : length + 1));
     for (size_t i = 1; i < length; ++i) {
         if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
         c = c << 6 | (byte(at + i) & 0x3F);
@@ -69,6 +79,26 @@ std::optional<std::vector<uint8_t>> fromBase64(std::string_view text) {
         for (size_t i = 0; i < 3 - padding; ++i) bytes.push_back(static_cast<uint8_t>(group >> (16 - 8 * i)));
     }
     return bytes;
+}
+
+// The text between the first open and the close after it; nothing when either is missing.
+std::optional<std::string_view> between(std::string_view page, std::string_view open, std::string_view close) {
+    size_t start = page.find(open);
+    size_t end = start == std::string_view::npos ? start : page.find(close, start + open.size());
+    if (end == std::string_view::npos) return std::nullopt;
+    return page.substr(start + open.size(), end - start - open.size());
+}
+
+std::span<const uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// True when the policy names this element's text by its SHA-256, as a browser demands
+// before it runs the script or applies the style sheet.
+bool policyAllows(std::string_view policy, std::string_view directive, std::string_view text) {
+    auto digest = digests::sha256(bytesOf(text));
+    std::string source = std::string(directive) + " 'sha256-" + toBase64(digest) + "'";
+    return policy.find(source) != std::string_view::npos;
 }
 
 void appendEscaped(std::string& out, char32_t c) {
@@ -142,10 +172,34 @@ ReadResult readPage(std::span<const uint8_t> file) {
     std::string_view page(reinterpret_cast<const char*>(file.data()), file.size());
     size_t start = page.find(DOCUMENT_START);
     if (!looksLikeHtml(file) || start == std::string_view::npos) return damaged("it holds no document element");
-    size_t headerAt = page.find(HEADER_ATTRIBUTE, start + DOCUMENT_START.size());
+    size_t moduleStart = start + DOCUMENT_START.size();
+    size_t digestAt = page.find(DIGEST_ATTRIBUTE, moduleStart);
+    size_t headerAt = digestAt == std::string_view::npos ? digestAt : page.find(HEADER_ATTRIBUTE, digestAt);
     size_t linesAt = headerAt == std::string_view::npos ? headerAt : page.find(LINES_START, headerAt + HEADER_ATTRIBUTE.size());
     size_t linesEnd = linesAt == std::string_view::npos ? linesAt : page.find(LINES_END, linesAt);
     if (linesEnd == std::string_view::npos) return damaged("its document element is cut short");
+
+    // What the page needs to run beside its block, as its script checks it: the module as
+    // its digest says; and what no script can check, as a browser does: the script and the
+    // style sheet as the policy's hashes say, and everything up to the page's last byte.
+    std::optional<std::vector<uint8_t>> module = fromBase64(page.substr(moduleStart, digestAt - moduleStart));
+    if (!module) return damaged("the viewer module is not base64");
+    char digest[9];
+    std::snprintf(digest, sizeof digest, "%08x", static_cast<unsigned>(digests::crc32(*module)));
+    size_t digestStart = digestAt + DIGEST_ATTRIBUTE.size();
+    if (page.substr(digestStart, headerAt - digestStart) != digest)
+        return damaged("the viewer module does not match its digest");
+    size_t scriptStart = linesEnd + SCRIPT_START.size(), scriptEnd = page.find(SCRIPT_END, scriptStart);
+    if (page.substr(linesEnd, SCRIPT_START.size()) != SCRIPT_START || scriptEnd == std::string_view::npos)
+        return damaged("it is cut short before the end of its script");
+    if (page.substr(scriptEnd) != PAGE_END) return damaged("it is cut short after its script");
+    // The first of each stands in the head: the lines hold no '<'.
+    std::optional<std::string_view> policy = between(page, "<meta http-equiv=\"Content-Security-Policy\" content=\"", "\"");
+    std::optional<std::string_view> style = between(page, "<style>", "</style>");
+    if (!policy || !policyAllows(*policy, "script-src", page.substr(scriptStart, scriptEnd - scriptStart)))
+        return damaged("its script does not match its Content-Security-Policy, so no browser runs it");
+    if (!style || !policyAllows(*policy, "style-src", *style))
+        return damaged("its style sheet does not match its Content-Security-Policy");
 
     size_t headerStart = headerAt + HEADER_ATTRIBUTE.size();
     std::optional<std::vector<uint8_t>> header = fromBase64(page.substr(headerStart, linesAt - headerStart));
@@ -155,7 +209,7 @@ ReadResult readPage(std::span<const uint8_t> file) {
     // The records: one a line, each character back to its byte.
     std::vector<uint8_t> records;
     std::string_view text = page.substr(linesAt + LINES_START.size(), linesEnd - linesAt - LINES_START.size());
-    for (size_t lineStart = 0; lineStart <= text.size();) {
+    for (size_t lineStart = 0, lineNumber = 1; lineStart <= text.size(); ++lineNumber) {
         size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
         std::string_view line = text.substr(lineStart, lineEnd - lineStart);
         size_t lengthAt = records.size();
@@ -167,7 +221,13 @@ ReadResult readPage(std::span<const uint8_t> file) {
             else c = nextUtf8(line, at);
             if (!c) return damaged("its lines are not UTF-8");
             std::optional<uint8_t> byte = *c == NUL_GLYPH ? std::optional<uint8_t>(0) : cp437::fromUnicode(*c);
-            if (!byte) return damaged("a line holds a character that code page 437 lacks");
+            if (!byte) {
+                // In the words the builder and the page's own check use for such a character.
+                char named[96];
+                std::snprintf(named, sizeof named, "U+%04X at line %zu column %zu has no code page 437 form",
+                              static_cast<unsigned>(*c), lineNumber, records.size() - lengthAt);
+                return damaged(named);
+            }
             records.push_back(*byte);
         }
         size_t length = records.size() - lengthAt - 1;

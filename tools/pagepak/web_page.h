@@ -48,8 +48,10 @@ struct ReadResult {
     format::DocumentBlock document;
 };
 
-// Reads back a page that makePage wrote: finds the document element, decodes the header
-// and the lines, and checks the block.
+// Reads back a page that makePage wrote: finds the document element, checks what the page
+// needs to run (its module against its digest, its script and style sheet against the
+// hashes in its Content-Security-Policy, its end), decodes the header and the lines, and
+// checks the block.
 ReadResult readPage(std::span<const uint8_t> file);
 
 // The same on a file by its path.

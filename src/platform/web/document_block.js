@@ -44,7 +44,11 @@ function blockDamage(header, records) {
   return left ? `${left} bytes follow the last of ${lineCount} lines` : '';
 }
 
-// {block} with the block's bytes, header first, or {error} saying what is wrong.
+const codePoint = (c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+
+// {block} with the block's bytes, header first, or {error} saying what is wrong. A
+// character the builder never writes has no byte to stand for; it is named as the builder
+// names one it cannot write.
 function readDocument(element) {
   let header;
   try {
@@ -56,7 +60,12 @@ function readDocument(element) {
   const error = blockDamage(header, records);
   if (error) return {error};
   const bytes = [...header];
-  for (const characters of records)
-    bytes.push(characters.length, ...characters.map((c) => (c === NUL_GLYPH ? 0 : toCp437(c))));
+  for (const [line, characters] of records.entries()) {
+    const codes = characters.map((c) => (c === NUL_GLYPH ? 0 : toCp437(c)));
+    const column = codes.indexOf(undefined);
+    if (column >= 0)
+      return {error: `${codePoint(characters[column])} at line ${line + 1} column ${column + 1} has no code page 437 form`};
+    bytes.push(codes.length, ...codes);
+  }
   return {block: Uint8Array.from(bytes)};
 }

@@ -79,9 +79,14 @@ class Process {
     this.ending = null;            // 'exit' (function 4Ch) or 'break' (Ctrl-C read by 08h)
   }
 
-  async start(module, documentBytes) {
-    const instance = await WebAssembly.instantiate(module, {pc: this.imports()});
-    this.exports = instance.exports;
+  // A fresh instance of the module, for this process alone; throws what instantiating it
+  // throws (a LinkError when the module asks for what the machine does not give).
+  async load(module) {
+    this.exports = (await WebAssembly.instantiate(module, {pc: this.imports()})).exports;
+  }
+
+  // Runs the program on the document block until it waits for a key or ends.
+  run(documentBytes) {
     // Behind the module's data and stack: the unwind state (its two bounds, then room for
     // the saved frames), then the document block, header first.
     const memory = this.exports.memory;

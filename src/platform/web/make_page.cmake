@@ -1,7 +1,7 @@
 # Assembles the page template that the builder fills in: the style sheet and the script
 # (the platform layer's files in one strict-mode function), both minified by esbuild, and
-# the module (base64) put into page.html, with the Content-Security-Policy hashes of the
-# script and the style sheet.
+# the module (base64, with its CRC-32) put into page.html, with the Content-Security-Policy
+# hashes of the script and the style sheet.
 #
 #   cmake -DTEMPLATE=page.html -DSTYLE=page.css "-DSCRIPTS=a.js;b.js" -DMODULE=viewer.wasm
 #         -DESBUILD=/usr/bin/esbuild -DOUTPUT=page_template.html -P make_page.cmake
@@ -38,6 +38,33 @@ function(hex_to_base64 hex result)
     math(EXPR at "${at} + 6")
   endwhile()
   set(${result} "${out}" PARENT_SCOPE)
+endfunction()
+
+# CRC-32 (zlib's) of bytes given as hexadecimal digits, as eight lower-case digits: the
+# digest the page's script checks its module against before it starts it.
+function(hex_crc32 hex result)
+  set(table "")
+  foreach(n RANGE 255)
+    set(c ${n})
+    foreach(bit RANGE 7)
+      math(EXPR c "(${c} >> 1) ^ (0xEDB88320 & -(${c} & 1))")
+    endforeach()
+    list(APPEND table ${c})
+  endforeach()
+  string(LENGTH "${hex}" length)
+  set(crc 0xFFFFFFFF)
+  set(at 0)
+  while(at LESS length)
+    string(SUBSTRING "${hex}" ${at} 2 byte)
+    math(EXPR index "(${crc} ^ 0x${byte}) & 255")
+    list(GET table ${index} entry)
+    math(EXPR crc "(${crc} >> 8) ^ ${entry}")
+    math(EXPR at "${at} + 2")
+  endwhile()
+  math(EXPR crc "(${crc} ^ 0xFFFFFFFF) + 0x100000000" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING "${crc}" 3 8 crc)  # 0x1 and the eight digits
+  string(TOLOWER "${crc}" crc)
+  set(${result} "${crc}" PARENT_SCOPE)
 endfunction()
 
 # The CSP source expression for this text.
@@ -94,12 +121,14 @@ endforeach()
 
 file(READ "${MODULE}" module_hex HEX)
 hex_to_base64("${module_hex}" module)
+hex_crc32("${module_hex}" module_digest)
 csp_hash("${script}" script_hash)
 csp_hash("${style}" style_hash)
 
 string(REPLACE "@SCRIPT_HASH@" "${script_hash}" page "${page}")
 string(REPLACE "@STYLE_HASH@" "${style_hash}" page "${page}")
 string(REPLACE "@MODULE@" "${module}" page "${page}")
+string(REPLACE "@MODULE_DIGEST@" "${module_digest}" page "${page}")
 string(REPLACE "@STYLE@" "${style}" page "${page}")
 string(REPLACE "@SCRIPT@" "${script}" page "${page}")
 file(WRITE "${OUTPUT}.new" "${page}")

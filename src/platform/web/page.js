@@ -1,11 +1,41 @@
 // The page: the document and the module from the page itself, the command tail from the
 // address, the visible run on the screen, the controls, downloads and the print view.
+//
+// This script stands last in the page, so a page cut short anywhere before its end never
+// runs it (an inline script cut short is not run, and a changed one is refused by the
+// policy's hash). Until it has checked everything, the screen shows the page's own text,
+// which says so, and the controls are off.
 
 const $ = (id) => document.getElementById(id);
 const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+document.body.dataset.state = 'starting';
 const source = $('document');
-const {block, error: damage} = readDocument(source);
-const module = block && WebAssembly.compile(fromBase64(source.dataset.module));
+let block, module;  // set once checked: the block's bytes, the module compiling
+
+// CRC-32 (zlib's): the builder gives the module's in data-digest.
+function crc32(bytes) {
+  let crc = -1;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let bit = 0; bit < 8; bit++) crc = crc >>> 1 ^ (0xEDB88320 & -(crc & 1));
+  }
+  return (~crc >>> 0).toString(16).padStart(8, '0');
+}
+
+// What is wrong with the block, as every loader checks it, or with the module, against its
+// digest; or '' with block set and the module compiling.
+function pageDamage() {
+  const read = readDocument(source);
+  if (read.error) return read.error;
+  let bytes = [];
+  try {
+    bytes = fromBase64(source.dataset.module);
+  } catch {}  // not base64: no digest matches
+  if (crc32(bytes) !== source.dataset.digest) return 'the viewer module does not match its digest';
+  block = read.block;
+  module = WebAssembly.compile(bytes);
+  return '';
+}
 
 // MANUAL.html?/f is the program started as "MANUAL /f"; no query, no switch.
 function addressTail() {
@@ -17,9 +47,8 @@ function addressTail() {
   }
 }
 
-const screen = new Screen($('screen'), $('cursor'), $('spoken'));
 const pad = $('pad'), restart = $('restart');
-let visible = null;
+let screen = null, visible = null;
 
 function show() {
   const machine = visible.machine;
@@ -30,6 +59,7 @@ function show() {
 }
 
 function fit() {
+  if (!screen) return;
   const room = $('controls').getBoundingClientRect().height + 16;
   screen.fit(innerWidth - 16, innerHeight - room);
   if (visible) screen.show(visible.machine);
@@ -59,10 +89,12 @@ function print(process) {
 }
 addEventListener('afterprint', () => document.body.classList.remove('printing'));
 
+// The program on screen. Its screen takes the place of the page's own text only once its
+// instance of the module stands, so a module that cannot start leaves nothing half shown.
 async function startVisible() {
   restart.hidden = true;
   pad.hidden = true;
-  visible = new Process(new Machine(addressTail()), {
+  const process = new Process(new Machine(addressTail()), {
     waiting: show,
     ended(process) {
       show();
@@ -71,8 +103,11 @@ async function startVisible() {
     },
     file: download,
   });
-  screen.show(visible.machine);
-  await visible.start(await module, block);
+  await process.load(await module);
+  visible = process;
+  screen ??= new Screen($('screen'), $('cursor'), $('spoken'));
+  screen.show(process.machine);
+  process.run(block);
 }
 
 // The controls run the program a second time beside the one on screen, on a machine of
@@ -80,11 +115,15 @@ async function startVisible() {
 // answer to the printer question.
 async function runBeside(tail, keys) {
   const process = new Process(new Machine(tail), {waiting() {}, ended: print, file: download}, keys, 0x1B);
-  await process.start(await module, block);
+  await process.load(await module);
+  process.run(block);
 }
+
+const cannotStart = (error) => refuse('the viewer module cannot start: ' + error.message);
 
 // A tap or a click on the status row's words; true when it was one.
 function pressStatusWord(x, y) {
+  if (!visible) return false;
   const cell = screen.cellAt(x, y);
   if (!cell || cell.row !== ROWS - 1) return false;
   const memory = visible.machine.text[COLOUR_SEGMENT].subarray((ROWS - 1) * COLUMNS);
@@ -96,16 +135,24 @@ function pressStatusWord(x, y) {
   return true;
 }
 
-// The controls, the pad, keys, clicks and taps, and the first run.
-function startPage() {
-  $('save').onclick = () => runBeside(' /f', []);
-  $('print').onclick = () => runBeside(' /h', [0x79]);
-  restart.onclick = startVisible;
+// The checks, the first run, then the controls, the pad, keys, clicks and taps.
+async function startPage() {
+  const damage = pageDamage();
+  if (damage) return refuse(damage);
+  try {
+    await startVisible();
+  } catch (error) {
+    return cannotStart(error);
+  }
+  $('save').onclick = () => runBeside(' /f', []).catch(cannotStart);
+  $('print').onclick = () => runBeside(' /h', [0x79]).catch(cannotStart);
+  restart.onclick = () => startVisible().catch(cannotStart);
+  $('save').disabled = $('print').disabled = false;
 
   for (const [label, bytes] of [...'1234567890'].map((d) => [d, [d.charCodeAt(0)]]).concat([['Enter', [0x0D]], ['Esc', [0x1B]]])) {
     const button = pad.appendChild(document.createElement('button'));
     button.textContent = label;
-    button.onclick = () => visible.type(bytes);
+    button.onclick = () => visible?.type(bytes);
   }
 
   addEventListener('keydown', (event) => {
@@ -133,22 +180,22 @@ function startPage() {
     if (!start) return;
     const dx = end.clientX - start.x, dy = end.clientY - start.y;
     const bytes = swipeBytes(dx, dy);
-    if (bytes) visible.type(bytes);
+    if (bytes) visible?.type(bytes);
     if (bytes || (Math.hypot(dx, dy) < 10 && pressStatusWord(end.clientX, end.clientY))) event.preventDefault();
   });
 
   addEventListener('resize', fit);
-  startVisible();  // shows the machine's first screen at once, so that fit can measure it
   fit();
 }
 
-// A damaged block starts nothing: the screen says what is wrong, and the controls, which
-// would run the program too, are off.
-function refuse() {
-  $('screen').textContent = $('spoken').textContent = 'damaged document: ' + damage;
-  $('save').disabled = $('print').disabled = true;
+// A damaged page starts nothing: the screen says what is wrong, in the words the other
+// targets' viewers use, and the controls, which would run the program too, are off.
+function refuse(why) {
+  visible = null;
+  $('screen').className = 'message';
+  $('screen').textContent = $('spoken').textContent = `damaged document: ${why}; rebuild the file with pagepak`;
+  $('save').disabled = $('print').disabled = restart.hidden = pad.hidden = $('cursor').hidden = true;
   document.body.dataset.state = 'damaged';
 }
 
-if (damage) refuse();
-else startPage();
+startPage();

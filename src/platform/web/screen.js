@@ -18,6 +18,7 @@ class Screen {
     this.spoken = spoken;
     this.rows = [];
     this.shown = [];  // each row's cells as last drawn, to draw only rows that changed
+    grid.textContent = grid.className = '';  // the page's own text, shown until the program started
     for (let row = 0; row < ROWS; row++) {
       this.rows.push(grid.appendChild(document.createElement('span')));
       if (row < ROWS - 1) grid.append('\n');
