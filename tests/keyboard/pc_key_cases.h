@@ -127,7 +127,8 @@ inline std::string keys(std::initializer_list<KeyBytes> parts) {
 }
 
 // The mixes of Shift, Ctrl and Alt a host can report.
-inline constexpr unsigned MODIFIER_SETS[] = {0, SHIFT, CTRL, ALT, SHIFT | CTRL, SHIFT | ALT, CTRL | ALT, SHIFT | CTRL | ALT};
+inline constexpr unsigned MODIFIER_SETS[] = {0, SHIFT, CTRL, ALT,
+                                             SHIFT | CTRL, SHIFT | ALT, CTRL | ALT, SHIFT | CTRL | ALT};
 
 // "Ctrl+Alt+Delete": the modifiers and the key's name in the table.
 inline std::string describe(Press press) {

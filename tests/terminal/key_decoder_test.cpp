@@ -339,11 +339,14 @@ std::optional<std::string> xtermSends(key_cases::Press press) {
         pc::Key typing;
         pc::ShiftState state;
         uint8_t byte = static_cast<uint8_t>((*base)[0]);
-        if (byte != 0 && byte != 0x7F && (!pc::keyTyping(byte, typing, state) || typing != press.key)) return std::nullopt;
+        bool typedByAnother = !pc::keyTyping(byte, typing, state) || typing != press.key;
+        if (byte != 0 && byte != 0x7F && typedByAnother) return std::nullopt;
         return "\x1b" + *base;
     }
     const pc::KeyRow& row = *pc::findKey(press.key);
-    auto characterOf = [&](pc::ShiftState state) { return static_cast<char>(row.codes[static_cast<unsigned>(state)] & 0xFF); };
+    auto characterOf = [&](pc::ShiftState state) {
+        return static_cast<char>(row.codes[static_cast<unsigned>(state)] & 0xFF);
+    };
     if (mods & pc::CTRL) {
         if (press.key == Key::Digit2) return std::string(1, '\0');  // Ctrl-@
         // Ctrl with Backspace, Enter or Space sends their own bytes or NUL, not the PC's.
@@ -370,7 +373,8 @@ TEST(KeyDecoder, AgreesWithThePcKeyboardOnEveryKeyXtermSends) {
         auto sent = xtermSends(press);
         if (!sent) return;
         ++checked;
-        EXPECT_EQ(hex(decodeAll({*sent})), hex(dos.text())) << key_cases::describe(press) << ": sent " << showBursts({*sent});
+        EXPECT_EQ(hex(decodeAll({*sent})), hex(dos.text()))
+            << key_cases::describe(press) << ": sent " << showBursts({*sent});
     });
     EXPECT_GT(checked, 400u) << "the terminal can send most of the table";
 }

@@ -46,8 +46,8 @@ std::optional<std::string> keydown(Press press) {
     else if (isNamed(row)) key = row.name;
     else key = std::string(1, static_cast<char>(row.codes[shift ? 1 : 0] & 0xFF));
     auto flag = [](bool on) { return on ? "true" : "false"; };
-    return std::string("{\"key\": ") + quoted(key) + ", \"code\": " + quoted(row.name) + ", \"shiftKey\": " + flag(shift) +
-           ", \"ctrlKey\": " + flag(ctrl) + ", \"altKey\": " + flag(alt) + "}";
+    return std::string("{\"key\": ") + quoted(key) + ", \"code\": " + quoted(row.name) +
+           ", \"shiftKey\": " + flag(shift) + ", \"ctrlKey\": " + flag(ctrl) + ", \"altKey\": " + flag(alt) + "}";
 }
 
 void printCase(std::string& out, const std::string& what, Press press, const pc::DosKey& dos) {
@@ -62,7 +62,8 @@ void printCase(std::string& out, const std::string& what, Press press, const pc:
 int main() {
     std::string cases;
     for (const key_cases::BiosCase& c : key_cases::BIOS_CASES) printCase(cases, c.what, c.press, c.dos);
-    key_cases::forEveryPress([&](Press press, const pc::DosKey& dos) { printCase(cases, key_cases::describe(press), press, dos); });
+    key_cases::forEveryPress(
+        [&](Press press, const pc::DosKey& dos) { printCase(cases, key_cases::describe(press), press, dos); });
     std::printf("{\"cases\": [\n%s\n]}\n", cases.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -51,7 +51,8 @@ TEST(WindowsKeys, EventsGiveTheBytesDosDelivers) {
         {"Alt+F10", down(0x79, 0x44, 0, STATE_LEFT_ALT), keys({extended(0x71)})},
         {"F11", down(0x7A, 0x57), keys({extended(0x85)})},
         {"Alt+F12", down(0x7B, 0x58, 0, STATE_LEFT_ALT), keys({extended(0x8C)})},
-        {"Alt+B, as Wine reports it (character b, scan 30h)", down('B', 0x30, u'b', STATE_LEFT_ALT), keys({extended(0x30)})},
+        {"Alt+B, as Wine reports it (character b, scan 30h)", down('B', 0x30, u'b', STATE_LEFT_ALT),
+         keys({extended(0x30)})},
         {"Alt+1 (the BIOS gives 78h)", down('1', 0x02, u'1', STATE_LEFT_ALT), keys({extended(0x78)})},
         {"Alt+= (83h)", down(0xBB, 0x0D, u'=', STATE_LEFT_ALT), keys({extended(0x83)})},
         {"AltGr+Q types @ on a German keyboard", down('Q', 0x10, u'@', STATE_RIGHT_ALT | STATE_LEFT_CTRL), "@"},
@@ -66,7 +67,8 @@ TEST(WindowsKeys, EventsGiveTheBytesDosDelivers) {
         {"the keypad's End with Alt held, NumLock off", down(0x23, 0x4F, 0, STATE_LEFT_ALT), ""},
         {"a key the console could not name (Wine's ESC [ 1 ~)", down(0, 0), ""},
         {"the keypad's 7 with NumLock types 7", down(0x67, 0x47, u'7'), "7"},
-        {"Shift+Tab is 00h 0Fh, though the console types a tab", down(0x09, 0x0F, u'\t', STATE_SHIFT), keys({extended(0x0F)})},
+        {"Shift+Tab is 00h 0Fh, though the console types a tab", down(0x09, 0x0F, u'\t', STATE_SHIFT),
+         keys({extended(0x0F)})},
         {"Alt+Space types a space", down(0x20, 0x39, u' ', STATE_LEFT_ALT), " "},
     };
     for (const Case& c : cases) EXPECT_EQ(escapedBytes(translateKey(c.key).text()), escapedBytes(c.bytes)) << c.what;
@@ -91,10 +93,11 @@ ConsoleKey consoleEvent(key_cases::Press press) {
     using pc::Key;
     const pc::KeyRow& row = *pc::findKey(press.key);
     uint16_t virtualKey = 0xE7;  // the virtual key of other keys matters to no translation
-    if (press.key >= Key::F1 && press.key <= Key::F10) virtualKey = static_cast<uint16_t>(VKEY_F1 + (static_cast<int>(press.key) - 0x3B));
-    if (press.key == Key::F11 || press.key == Key::F12) virtualKey = press.key == Key::F11 ? VKEY_F11 : VKEY_F12;
+    for (unsigned n = 0; n < std::size(pc::FUNCTION_KEYS); ++n)
+        if (pc::FUNCTION_KEYS[n] == press.key) virtualKey = static_cast<uint16_t>(VKEY_F1 + n);
     if (press.key == Key::Esc) virtualKey = VKEY_ESCAPE;
-    uint32_t controlKeys = (press.modifiers & pc::SHIFT ? STATE_SHIFT : 0) | (press.modifiers & pc::CTRL ? STATE_LEFT_CTRL : 0) |
+    uint32_t controlKeys = (press.modifiers & pc::SHIFT ? STATE_SHIFT : 0) |
+                           (press.modifiers & pc::CTRL ? STATE_LEFT_CTRL : 0) |
                            (press.modifiers & pc::ALT ? STATE_LEFT_ALT : 0);
     if (press.key >= Key::Home && press.key <= Key::Del && press.key != Key::Center) controlKeys |= STATE_ENHANCED;
     const bool ctrl = press.modifiers & pc::CTRL, alt = press.modifiers & pc::ALT, shift = press.modifiers & pc::SHIFT;

@@ -17,9 +17,6 @@ namespace {
 using pc::DosKey;
 using pc::Key;
 
-constexpr Key FUNCTION_KEYS[] = {Key::F1, Key::F2, Key::F3, Key::F4, Key::F5,  Key::F6,
-                                 Key::F7, Key::F8, Key::F9, Key::F10, Key::F11, Key::F12};
-
 // A typed character as DOS delivers it: the control characters (Enter 0Dh, Ctrl+C 03h)
 // as themselves, anything else as its code page 437 byte; none for what the PC lacks.
 DosKey typed(char16_t c) {
@@ -47,7 +44,8 @@ bool isKeypadKey(const ConsoleKey& key) {
 // The PC key of the event: the function keys and Esc by their virtual keys, which every
 // console gives, the others by the scan code; null when the table has no such key.
 const pc::KeyRow* pcKey(const ConsoleKey& key) {
-    if (key.virtualKey >= VKEY_F1 && key.virtualKey <= VKEY_F12) return pc::findKey(FUNCTION_KEYS[key.virtualKey - VKEY_F1]);
+    if (key.virtualKey >= VKEY_F1 && key.virtualKey <= VKEY_F12)
+        return pc::findKey(pc::FUNCTION_KEYS[key.virtualKey - VKEY_F1]);
     if (key.virtualKey == VKEY_ESCAPE) return pc::findKey(Key::Esc);  // some consoles give it no scan code
     if (key.scanCode == 0 || key.scanCode > 0xFF) return nullptr;
     return pc::findKey(static_cast<uint8_t>(key.scanCode));

@@ -17,8 +17,6 @@ constexpr uint8_t ESC = 0x1B;
 // xterm's modifier parameter is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta.
 constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_META = 8;
 
-constexpr Key FUNCTION_KEYS[] = {Key::F1, Key::F2, Key::F3, Key::F4, Key::F5,  Key::F6,
-                                 Key::F7, Key::F8, Key::F9, Key::F10, Key::F11, Key::F12};
 // rxvt's arrows with Shift or Ctrl, by the letters a to d.
 constexpr Key RXVT_ARROWS[] = {Key::Up, Key::Down, Key::Right, Key::Left};
 
@@ -45,9 +43,9 @@ std::optional<Key> tildeKey(int number) {
     case 4: case 8: return Key::End;   // 8: rxvt
     case 5: return Key::PgUp;
     case 6: return Key::PgDn;
-    case 11: case 12: case 13: case 14: case 15: return FUNCTION_KEYS[number - 11];
-    case 17: case 18: case 19: case 20: case 21: return FUNCTION_KEYS[5 + number - 17];
-    case 23: case 24: return FUNCTION_KEYS[10 + number - 23];
+    case 11: case 12: case 13: case 14: case 15: return pc::FUNCTION_KEYS[number - 11];
+    case 17: case 18: case 19: case 20: case 21: return pc::FUNCTION_KEYS[5 + number - 17];
+    case 23: case 24: return pc::FUNCTION_KEYS[10 + number - 23];
     default: return std::nullopt;
     }
 }
@@ -62,7 +60,7 @@ std::optional<Key> letterKey(uint8_t final) {
     case 'H': return Key::Home;
     case 'F': return Key::End;
     case 'E': return Key::Center;  // the keypad's 5 without NumLock
-    case 'P': case 'Q': case 'R': case 'S': return FUNCTION_KEYS[final - 'P'];
+    case 'P': case 'Q': case 'R': case 'S': return pc::FUNCTION_KEYS[final - 'P'];
     default: return std::nullopt;
     }
 }
@@ -149,7 +147,7 @@ DosKey KeyDecoder::controlSequence(ByteSource& source, uint8_t introducer) {
             if (introducer == '[' && byte == '[' && !sawDigit && count == 0) {
                 // The Linux console's F1 to F5: ESC [ [ A to E.
                 int letter = readMore(source);
-                if (letter >= 'A' && letter <= 'E') return named(FUNCTION_KEYS[letter - 'A'], 0);
+                if (letter >= 'A' && letter <= 'E') return named(pc::FUNCTION_KEYS[letter - 'A'], 0);
                 return nothing();
             }
             unsigned given = sawDigit || count ? count + 1 : 0;  // parameters present

@@ -25,6 +25,9 @@ enum class Key : uint8_t {
     F11 = 0x57, F12,
 };
 
+inline constexpr Key FUNCTION_KEYS[] = {Key::F1, Key::F2, Key::F3, Key::F4,  Key::F5,  Key::F6,
+                                        Key::F7, Key::F8, Key::F9, Key::F10, Key::F11, Key::F12};
+
 // Which of a row's codes a key gives: the BIOS looks at Alt first, then Ctrl, then Shift.
 enum class ShiftState : uint8_t { Plain, Shift, Ctrl, Alt };
 
