@@ -3,18 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "format/cp437.h"
+#include "keyboard/pc_key_cases.h"
 
 namespace {
 
 using namespace std::string_view_literals;
+using key_cases::keys;
+using pc::extended;
 using terminal::ByteSource;
-using terminal::DosKey;
 using terminal::KeyDecoder;
+using terminal::KeyRead;
 
 // Bytes as the terminal sends them, in bursts: inside a burst bytes follow at once;
 // between two bursts there is a pause longer than the sequence timeout (a person's
@@ -62,135 +67,145 @@ std::string showBursts(const std::vector<std::string_view>& bursts) {
 }
 
 // Every DOS byte the decoder gives until the input ends.
+std::string readAll(KeyDecoder& decoder, ByteSource& source) {
+    std::string out;
+    for (unsigned guard = 0; guard < 1000; ++guard) {
+        KeyRead read = decoder.next(source);
+        if (read.status == KeyRead::Status::Ended) return out;
+        out += read.key.text();
+    }
+    return out + "(decoder did not reach the end of input)";
+}
+
 std::string decodeAll(const std::vector<std::string_view>& bursts, bool utf8 = true) {
     BurstSource source(bursts);
     KeyDecoder decoder({25, utf8, toCp437});
-    std::string out;
-    for (unsigned guard = 0; guard < 1000; ++guard) {
-        DosKey key = decoder.next(source);
-        if (key.status == DosKey::Status::Ended) return out;
-        if (key.status == DosKey::Status::Key) out.append(reinterpret_cast<const char*>(key.bytes), key.count);
-    }
-    return out + "(decoder did not reach the end of input)";
+    return readAll(decoder, source);
 }
 
 struct Case {
     const char* what;
     std::vector<std::string_view> bursts;
-    std::string_view dos;
+    std::string dos;
 };
 
 // The navigation keys in every form a terminal sends them.
 const Case NAVIGATION[] = {
-    {"PgDn, VT220", {"\x1b[6~"}, "\0\x51"sv},
-    {"PgUp, VT220", {"\x1b[5~"}, "\0\x49"sv},
-    {"Up, normal cursor mode", {"\x1b[A"}, "\0\x48"sv},
-    {"Down, normal cursor mode", {"\x1b[B"}, "\0\x50"sv},
-    {"Right", {"\x1b[C"}, "\0\x4D"sv},
-    {"Left", {"\x1b[D"}, "\0\x4B"sv},
-    {"Up, application cursor mode", {"\x1bOA"}, "\0\x48"sv},
-    {"Down, application cursor mode", {"\x1bOB"}, "\0\x50"sv},
-    {"Home as tmux sends it", {"\x1b[1~"}, "\0\x47"sv},
-    {"End as tmux sends it", {"\x1b[4~"}, "\0\x4F"sv},
-    {"Home, rxvt", {"\x1b[7~"}, "\0\x47"sv},
-    {"End, rxvt", {"\x1b[8~"}, "\0\x4F"sv},
-    {"Home, xterm normal mode", {"\x1b[H"}, "\0\x47"sv},
-    {"End, xterm normal mode", {"\x1b[F"}, "\0\x4F"sv},
-    {"Home, xterm application mode", {"\x1bOH"}, "\0\x47"sv},
-    {"End, xterm application mode", {"\x1bOF"}, "\0\x4F"sv},
-    {"Ins", {"\x1b[2~"}, "\0\x52"sv},
-    {"Del", {"\x1b[3~"}, "\0\x53"sv},
-    {"Shift with PgDn is PgDn", {"\x1b[6;2~"}, "\0\x51"sv},
-    {"Shift with Up is Up", {"\x1b[1;2A"}, "\0\x48"sv},
-    {"rxvt Shift with Up", {"\x1b[a"}, "\0\x48"sv},
+    {"PgDn, VT220", {"\x1b[6~"}, keys({pc::PGDN})},
+    {"PgUp, VT220", {"\x1b[5~"}, keys({pc::PGUP})},
+    {"Up, normal cursor mode", {"\x1b[A"}, keys({pc::UP})},
+    {"Down, normal cursor mode", {"\x1b[B"}, keys({pc::DOWN})},
+    {"Right", {"\x1b[C"}, keys({extended(0x4D)})},
+    {"Left", {"\x1b[D"}, keys({extended(0x4B)})},
+    {"Up, application cursor mode", {"\x1bOA"}, keys({pc::UP})},
+    {"Down, application cursor mode", {"\x1bOB"}, keys({pc::DOWN})},
+    {"Home as tmux sends it", {"\x1b[1~"}, keys({pc::HOME})},
+    {"End as tmux sends it", {"\x1b[4~"}, keys({pc::END})},
+    {"Home, rxvt", {"\x1b[7~"}, keys({pc::HOME})},
+    {"End, rxvt", {"\x1b[8~"}, keys({pc::END})},
+    {"Home, xterm normal mode", {"\x1b[H"}, keys({pc::HOME})},
+    {"End, xterm normal mode", {"\x1b[F"}, keys({pc::END})},
+    {"Home, xterm application mode", {"\x1bOH"}, keys({pc::HOME})},
+    {"End, xterm application mode", {"\x1bOF"}, keys({pc::END})},
+    {"Ins", {"\x1b[2~"}, keys({extended(0x52)})},
+    {"Del", {"\x1b[3~"}, keys({extended(0x53)})},
+    {"Shift with PgDn is PgDn", {"\x1b[6;2~"}, keys({pc::PGDN})},
+    {"Shift with Up is Up", {"\x1b[1;2A"}, keys({pc::UP})},
+    {"rxvt Shift with Up", {"\x1b[a"}, keys({pc::UP})},
     // Ctrl with the keys the PC keyboard gives their own codes for.
-    {"Ctrl-PgDn", {"\x1b[6;5~"}, "\0\x76"sv},
-    {"Ctrl-PgUp", {"\x1b[5;5~"}, "\0\x84"sv},
-    {"Ctrl-Home", {"\x1b[1;5H"}, "\0\x77"sv},
-    {"Ctrl-End", {"\x1b[1;5F"}, "\0\x75"sv},
-    {"Ctrl-Left", {"\x1b[1;5D"}, "\0\x73"sv},
-    {"Ctrl-Right, rxvt", {"\x1bOc"}, "\0\x74"sv},
-    {"Ctrl-PgDn, rxvt", {"\x1b[6^"}, "\0\x76"sv},
-    // Combinations DOS's standard keyboard read never delivers.
-    {"Ctrl-Up gives nothing", {"\x1b[1;5A"}, ""sv},
-    {"Alt-PgDn gives nothing", {"\x1b[6;3~"}, ""sv},
-    {"Ctrl-Alt-Del gives nothing", {"\x1b[3;7~"}, ""sv},
-    {"keypad 5 without NumLock gives nothing", {"\x1b[E"}, ""sv},
+    {"Ctrl-PgDn", {"\x1b[6;5~"}, keys({extended(0x76)})},
+    {"Ctrl-PgUp", {"\x1b[5;5~"}, keys({extended(0x84)})},
+    {"Ctrl-Home", {"\x1b[1;5H"}, keys({extended(0x77)})},
+    {"Ctrl-End", {"\x1b[1;5F"}, keys({extended(0x75)})},
+    {"Ctrl-Left", {"\x1b[1;5D"}, keys({extended(0x73)})},
+    {"Ctrl-Right, rxvt", {"\x1bOc"}, keys({extended(0x74)})},
+    {"Ctrl-PgDn, rxvt", {"\x1b[6^"}, keys({extended(0x76)})},
+    {"Ctrl-Up", {"\x1b[1;5A"}, keys({extended(0x8D)})},
+    {"Ctrl-Del", {"\x1b[3;5~"}, keys({extended(0x93)})},
+    {"Alt-PgDn", {"\x1b[6;3~"}, keys({extended(0xA1)})},
+    {"Meta-PgDn is Alt-PgDn", {"\x1b[6;9~"}, keys({extended(0xA1)})},
+    {"Ctrl-Alt-Up is Alt-Up, as the BIOS looks at Alt first", {"\x1b[1;7A"}, keys({extended(0x98)})},
+    {"Ctrl-Alt-Del gives nothing", {"\x1b[3;7~"}, ""},
+    {"keypad 5 without NumLock", {"\x1b[E"}, keys({extended(0x4C)})},
 };
 
 const Case FUNCTION_KEYS[] = {
-    {"F1, SS3", {"\x1bOP"}, "\0\x3B"sv},
-    {"F4, SS3", {"\x1bOS"}, "\0\x3E"sv},
-    {"F1, VT220", {"\x1b[11~"}, "\0\x3B"sv},
-    {"F5", {"\x1b[15~"}, "\0\x3F"sv},
-    {"F6 (16 is skipped)", {"\x1b[17~"}, "\0\x40"sv},
-    {"F10", {"\x1b[21~"}, "\0\x44"sv},
-    {"F11", {"\x1b[23~"}, "\0\x85"sv},
-    {"F12", {"\x1b[24~"}, "\0\x86"sv},
-    {"F1, Linux console", {"\x1b[[A"}, "\0\x3B"sv},
-    {"F5, Linux console", {"\x1b[[E"}, "\0\x3F"sv},
-    {"Shift-F1", {"\x1b[1;2P"}, "\0\x54"sv},
-    {"Ctrl-F10", {"\x1b[21;5~"}, "\0\x67"sv},
-    {"Alt-F1", {"\x1b[1;3P"}, "\0\x68"sv},
-    {"Alt-F1, modifier after SS3", {"\x1bO3P"}, "\0\x68"sv},
-    {"Shift-Tab", {"\x1b[Z"}, "\0\x0F"sv},
+    {"F1, SS3", {"\x1bOP"}, keys({extended(0x3B)})},
+    {"F4, SS3", {"\x1bOS"}, keys({extended(0x3E)})},
+    {"F1, VT220", {"\x1b[11~"}, keys({extended(0x3B)})},
+    {"F5", {"\x1b[15~"}, keys({extended(0x3F)})},
+    {"F6 (16 is skipped)", {"\x1b[17~"}, keys({extended(0x40)})},
+    {"F10", {"\x1b[21~"}, keys({extended(0x44)})},
+    {"F11", {"\x1b[23~"}, keys({extended(0x85)})},
+    {"F12", {"\x1b[24~"}, keys({extended(0x86)})},
+    {"F1, Linux console", {"\x1b[[A"}, keys({extended(0x3B)})},
+    {"F5, Linux console", {"\x1b[[E"}, keys({extended(0x3F)})},
+    {"Shift-F1", {"\x1b[1;2P"}, keys({extended(0x54)})},
+    {"Ctrl-F10", {"\x1b[21;5~"}, keys({extended(0x67)})},
+    {"Alt-F1", {"\x1b[1;3P"}, keys({extended(0x68)})},
+    {"Alt-F1, modifier after SS3", {"\x1bO3P"}, keys({extended(0x68)})},
+    {"Shift-Tab", {"\x1b[Z"}, keys({extended(0x0F)})},
 };
 
 // Ordinary keys: their character codes, as DOS delivers them.
 const Case ORDINARY[] = {
-    {"a digit", {"5"}, "5"sv},
-    {"Enter in raw mode", {"\r"}, "\r"sv},
-    {"Ctrl-C is the ordinary key 03h", {"\x03"}, "\x03"sv},
-    {"Ctrl-L", {"\x0c"}, "\x0c"sv},
-    {"Tab", {"\t"}, "\t"sv},
-    {"Backspace sends DEL; the PC gives 08h", {"\x7f"}, "\x08"sv},
-    {"Ctrl-H stays 08h", {"\x08"}, "\x08"sv},
-    {"Ctrl-@ sends NUL; DOS gives Ctrl-2 as 00h 03h", {"\0"sv}, "\0\x03"sv},
-    {"keypad Enter, application mode", {"\x1bOM"}, "\r"sv},
-    {"keypad 5 with NumLock, application mode", {"\x1bOu"}, "5"sv},
-    {"keypad 0 and 9, application mode", {"\x1bOp", "\x1bOy"}, "09"sv},
-    {"keypad minus", {"\x1bOm"}, "-"sv},
-    {"typed text arrives as one burst", {"12\r"}, "12\r"sv},
+    {"a digit", {"5"}, "5"},
+    {"Enter in raw mode", {"\r"}, "\r"},
+    {"Ctrl-C is the ordinary key 03h", {"\x03"}, "\x03"},
+    {"Ctrl-L", {"\x0c"}, "\x0c"},
+    {"Tab", {"\t"}, "\t"},
+    {"Backspace sends DEL; the PC gives 08h", {"\x7f"}, "\x08"},
+    {"Ctrl-H stays 08h", {"\x08"}, "\x08"},
+    {"Ctrl-@ sends NUL; DOS gives Ctrl-2 as 00h 03h", {"\0"sv}, keys({extended(0x03)})},
+    {"keypad Enter, application mode", {"\x1bOM"}, "\r"},
+    {"keypad 5 with NumLock, application mode", {"\x1bOu"}, "5"},
+    {"keypad 0 and 9, application mode", {"\x1bOp", "\x1bOy"}, "09"},
+    {"keypad minus", {"\x1bOm"}, "-"},
+    {"typed text arrives as one burst", {"12\r"}, "12\r"},
 };
 
 // Esc alone, and what a terminal sends starting with Esc.
 const Case ESCAPES[] = {
-    {"a bare Esc, then a pause", {"\x1b", ""}, "\x1b"sv},
-    {"Esc at the very end of the input", {"\x1b"}, "\x1b"sv},
-    {"Esc pressed twice quickly", {"\x1b\x1b"}, "\x1b\x1b"sv},
-    {"Esc, then PgDn in the same burst", {"\x1b\x1b[6~"}, "\x1b\0\x51"sv},
-    {"Esc, a pause, then a digit", {"\x1b", "7"}, "\x1b" "7"sv},
-    {"Alt-B is 00h 30h (which the page prompt takes for 0)", {"\x1b" "b"}, "\0\x30"sv},
-    {"Alt-Q", {"\x1bq"}, "\0\x10"sv},
-    {"Alt-M, upper case", {"\x1bM"}, "\0\x32"sv},
-    {"Alt-1 and Alt-0", {"\x1b" "1", "\x1b" "0"}, "\0\x78\0\x81"sv},
-    {"Alt with a character the PC has no Alt code for", {"\x1b;"}, ""sv},
+    {"a bare Esc, then a pause", {"\x1b", ""}, "\x1b"},
+    {"Esc at the very end of the input", {"\x1b"}, "\x1b"},
+    {"Esc pressed twice quickly", {"\x1b\x1b"}, "\x1b\x1b"},
+    {"Esc, then PgDn in the same burst", {"\x1b\x1b[6~"}, keys({pc::ESC, pc::PGDN})},
+    {"Esc, a pause, then a digit", {"\x1b", "7"}, "\x1b" "7"},
+    {"Alt-B is 00h 30h (which the page prompt takes for 0)", {"\x1b" "b"}, keys({extended(0x30)})},
+    {"Alt-Q", {"\x1bq"}, keys({extended(0x10)})},
+    {"Alt-M, upper case", {"\x1bM"}, keys({extended(0x32)})},
+    {"Alt-1 and Alt-0", {"\x1b" "1", "\x1b" "0"}, keys({extended(0x78), extended(0x81)})},
+    {"Alt-! is Alt with the key of !, Shift-1", {"\x1b!"}, keys({extended(0x78)})},
+    {"Alt-;", {"\x1b;"}, keys({extended(0x27)})},
+    {"Alt-Backspace", {"\x1b\x7f"}, keys({extended(0x0E)})},
+    {"Alt with a character no key of the PC types", {"\x1b\xc3\xa9"}, ""},
     // None of these may reach the viewer as a bare Esc, which would end it.
-    {"unknown CSI key", {"\x1b[99~"}, ""sv},
-    {"unknown CSI final", {"\x1b[5y"}, ""sv},
-    {"focus-in report", {"\x1b[I"}, ""sv},
-    {"private-marker report (a DA reply)", {"\x1b[?1;2c"}, ""sv},
-    {"cursor position report", {"\x1b[12;40R"}, ""sv},
-    {"many parameters", {"\x1b[1;2;3;4;5;6;7~"}, ""sv},
-    {"unknown SS3 key", {"\x1bOz"}, ""sv},
-    {"CSI cut off by a pause is dropped", {"\x1b[6", "5"}, "5"sv},
-    {"ESC [ alone is dropped", {"\x1b["}, ""sv},
-    {"a control byte inside a sequence starts the next key", {"\x1b[6\r"}, "\r"sv},
-    {"unknown sequence then a known one", {"\x1b[200~\x1b[6~"}, "\0\x51"sv},
-    {"keys held down: sequences back to back", {"\x1b[6~\x1b[6~\x1b[5~"}, "\0\x51\0\x51\0\x49"sv},
+    {"unknown CSI key", {"\x1b[99~"}, ""},
+    {"unknown CSI final", {"\x1b[5y"}, ""},
+    {"focus-in report", {"\x1b[I"}, ""},
+    {"private-marker report (a DA reply)", {"\x1b[?1;2c"}, ""},
+    {"cursor position report", {"\x1b[12;40R"}, ""},
+    {"a modifier of more than Shift, Alt, Ctrl and Meta", {"\x1b[1;40A"}, ""},
+    {"many parameters", {"\x1b[1;2;3;4;5;6;7~"}, ""},
+    {"unknown SS3 key", {"\x1bOz"}, ""},
+    {"CSI cut off by a pause is dropped", {"\x1b[6", "5"}, "5"},
+    {"ESC [ alone is dropped", {"\x1b["}, ""},
+    {"a control byte inside a sequence starts the next key", {"\x1b[6\r"}, "\r"},
+    {"unknown sequence then a known one", {"\x1b[200~\x1b[6~"}, keys({pc::PGDN})},
+    {"keys held down: sequences back to back", {"\x1b[6~\x1b[6~\x1b[5~"}, keys({pc::PGDN, pc::PGDN, pc::PGUP})},
 };
 
 // Characters of a UTF-8 terminal: their code page 437 bytes.
 const Case UTF8[] = {
-    {"e acute", {"\xc3\xa9"}, "\x82"sv},
-    {"pound sign", {"\xc2\xa3"}, "\x9c"sv},
-    {"box drawing: double top-left corner", {"\xe2\x95\x94"}, "\xc9"sv},
-    {"the PC's heart glyph", {"\xe2\x99\xa5"}, "\x03"sv},
-    {"a character code page 437 lacks (euro sign)", {"\xe2\x82\xac"}, ""sv},
-    {"outside the BMP", {"\xf0\x9f\x98\x80"}, ""sv},
-    {"a stray continuation byte", {"\xa9"}, ""sv},
-    {"a lead byte cut off by a digit", {"\xc3" "4"}, "4"sv},
-    {"a lead byte cut off by a pause", {"\xc3", "4"}, "4"sv},
+    {"e acute", {"\xc3\xa9"}, "\x82"},
+    {"pound sign", {"\xc2\xa3"}, "\x9c"},
+    {"box drawing: double top-left corner", {"\xe2\x95\x94"}, "\xc9"},
+    {"the PC's heart glyph", {"\xe2\x99\xa5"}, "\x03"},
+    {"a character code page 437 lacks (euro sign)", {"\xe2\x82\xac"}, ""},
+    {"outside the BMP", {"\xf0\x9f\x98\x80"}, ""},
+    {"a stray continuation byte", {"\xa9"}, ""},
+    {"a lead byte cut off by a digit", {"\xc3" "4"}, "4"},
+    {"a lead byte cut off by a pause", {"\xc3", "4"}, "4"},
 };
 
 void runTable(const Case* cases, size_t count) {
@@ -222,9 +237,9 @@ TEST(KeyDecoder, BareEscWaitsOnlyTheEscTimeout) {
         }
     } source;
     KeyDecoder decoder({25, true, toCp437});
-    DosKey key = decoder.next(source);
-    ASSERT_EQ(key.status, DosKey::Status::Key);
-    EXPECT_EQ(hex({reinterpret_cast<const char*>(key.bytes), key.count}), "1B");
+    KeyRead read = decoder.next(source);
+    ASSERT_EQ(read.status, KeyRead::Status::Read);
+    EXPECT_EQ(hex(read.key.text()), "1B");
     EXPECT_EQ(source.calls, 2);
     EXPECT_EQ(source.timeouts[0], -1);
     EXPECT_EQ(source.timeouts[1], 25);
@@ -261,28 +276,22 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
     struct Split {
         const char* what;
         std::vector<TimedSource::Arrival> arrivals;
-        std::string_view dos;
+        std::string dos;
     };
     const Split cases[] = {
-        {"PgDn whole", {{0, "\x1b[6~"}}, "\x00\x51"sv},
-        {"Esc, then the rest of PgDn 8 ms later", {{0, "\x1b"}, {8, "[6~"}}, "\x00\x51"sv},
-        {"ESC [ at once, the rest 200 ms later", {{0, "\x1b["}, {200, "6~"}}, "\x00\x51"sv},
-        {"each byte of Down 9 ms after the one before", {{0, "\x1b"}, {9, "O"}, {18, "B"}}, "\x00\x50"sv},
-        {"a UTF-8 character split after its lead byte", {{0, "\xc3"}, {100, "\xa9"}}, "\x82"sv},
+        {"PgDn whole", {{0, "\x1b[6~"}}, keys({pc::PGDN})},
+        {"Esc, then the rest of PgDn 8 ms later", {{0, "\x1b"}, {8, "[6~"}}, keys({pc::PGDN})},
+        {"ESC [ at once, the rest 200 ms later", {{0, "\x1b["}, {200, "6~"}}, keys({pc::PGDN})},
+        {"each byte of Down 9 ms after the one before", {{0, "\x1b"}, {9, "O"}, {18, "B"}}, keys({pc::DOWN})},
+        {"a UTF-8 character split after its lead byte", {{0, "\xc3"}, {100, "\xa9"}}, "\x82"},
         // Beyond the Esc wait the Esc is a key of its own, and what follows is typing.
-        {"Esc, then [6~ 30 ms later", {{0, "\x1b"}, {30, "[6~"}}, "\x1b[6~"sv},
-        {"a sequence cut off after ESC [", {{0, "\x1b["}, {1000, "6~"}}, "6~"sv},
+        {"Esc, then [6~ 30 ms later", {{0, "\x1b"}, {30, "[6~"}}, "\x1b[6~"},
+        {"a sequence cut off after ESC [", {{0, "\x1b["}, {1000, "6~"}}, "6~"},
     };
     for (const Split& c : cases) {
         TimedSource source(c.arrivals);
         KeyDecoder decoder({10, true, toCp437, 250});
-        std::string out;
-        for (unsigned guard = 0; guard < 100; ++guard) {
-            DosKey key = decoder.next(source);
-            if (key.status == DosKey::Status::Ended) break;
-            if (key.status == DosKey::Status::Key) out.append(reinterpret_cast<const char*>(key.bytes), key.count);
-        }
-        EXPECT_EQ(hex(out), hex(c.dos)) << c.what;
+        EXPECT_EQ(hex(readAll(decoder, source)), hex(c.dos)) << c.what;
     }
 }
 
@@ -293,11 +302,81 @@ TEST(KeyDecoder, WokenWaitAndEndAreReported) {
         int read(int) override { return answers[next++]; }
     } source;
     KeyDecoder decoder;
-    EXPECT_EQ(decoder.next(source).status, DosKey::Status::Woken);
-    DosKey seven = decoder.next(source);
-    EXPECT_EQ(seven.status, DosKey::Status::Key);
-    EXPECT_EQ(seven.bytes[0], '7');
-    EXPECT_EQ(decoder.next(source).status, DosKey::Status::Ended);
+    EXPECT_EQ(decoder.next(source).status, KeyRead::Status::Woken);
+    KeyRead seven = decoder.next(source);
+    EXPECT_EQ(seven.status, KeyRead::Status::Read);
+    EXPECT_EQ(seven.key.text(), "7");
+    EXPECT_EQ(decoder.next(source).status, KeyRead::Status::Ended);
+}
+
+// What xterm sends for a PC key with its modifiers, or nothing where it sends what another
+// key sends too (Ctrl+Enter is Enter, Alt+Esc is Esc twice) or sends nothing of its own.
+std::optional<std::string> xtermSends(key_cases::Press press) {
+    using pc::Key;
+    const unsigned mods = press.modifiers;
+    const int parameter = 1 + (mods & pc::SHIFT ? 1 : 0) + (mods & pc::ALT ? 2 : 0) + (mods & pc::CTRL ? 4 : 0);
+    const std::string modifier = parameter > 1 ? ";" + std::to_string(parameter) : "";
+    static const std::pair<Key, char> LETTER_KEYS[] = {
+        {Key::Up, 'A'}, {Key::Down, 'B'}, {Key::Right, 'C'}, {Key::Left, 'D'}, {Key::Home, 'H'}, {Key::End, 'F'},
+        {Key::Center, 'E'}, {Key::F1, 'P'}, {Key::F2, 'Q'}, {Key::F3, 'R'}, {Key::F4, 'S'}};
+    for (auto [key, final] : LETTER_KEYS) {
+        if (key != press.key) continue;
+        if (parameter > 1) return "\x1b[1" + modifier + final;
+        return std::string(key >= Key::F1 && key <= Key::F4 ? "\x1bO" : "\x1b[") + final;
+    }
+    static const std::pair<Key, int> TILDE_KEYS[] = {
+        {Key::Ins, 2}, {Key::Del, 3}, {Key::PgUp, 5}, {Key::PgDn, 6}, {Key::F5, 15}, {Key::F6, 17}, {Key::F7, 18},
+        {Key::F8, 19}, {Key::F9, 20}, {Key::F10, 21}, {Key::F11, 23}, {Key::F12, 24}};
+    for (auto [key, number] : TILDE_KEYS)
+        if (key == press.key) return "\x1b[" + std::to_string(number) + modifier + "~";
+
+    // The keys that type: Alt puts Esc before what the key sends without it. Not where
+    // another key types that byte too (Ctrl+I is Tab), nor for ESC [ and ESC O, which
+    // begin sequences, nor for Esc, which is Esc twice.
+    if (mods & pc::ALT) {
+        auto base = xtermSends({press.key, mods & ~unsigned{pc::ALT}});
+        if (!base || base->size() != 1 || *base == "[" || *base == "O" || *base == "\x1b") return std::nullopt;
+        pc::Key typing;
+        pc::ShiftState state;
+        uint8_t byte = static_cast<uint8_t>((*base)[0]);
+        bool typedByAnother = !pc::keyTyping(byte, typing, state) || typing != press.key;
+        if (byte != 0 && byte != 0x7F && typedByAnother) return std::nullopt;
+        return "\x1b" + *base;
+    }
+    const pc::KeyRow& row = *pc::findKey(press.key);
+    auto characterOf = [&](pc::ShiftState state) {
+        return static_cast<char>(row.codes[static_cast<unsigned>(state)] & 0xFF);
+    };
+    if (mods & pc::CTRL) {
+        if (press.key == Key::Digit2) return std::string(1, '\0');  // Ctrl-@
+        // Ctrl with Backspace, Enter or Space sends their own bytes or NUL, not the PC's.
+        if (press.key == Key::Backspace || press.key == Key::Enter || press.key == Key::Space) return std::nullopt;
+        char c = characterOf(pc::ShiftState::Ctrl);
+        return c ? std::optional<std::string>(std::string(1, c)) : std::nullopt;
+    }
+    if (press.key == Key::Backspace) return "\x7f";
+    if (press.key == Key::Tab && (mods & pc::SHIFT)) return "\x1b[Z";
+    return std::string(1, characterOf(mods & pc::SHIFT ? pc::ShiftState::Shift : pc::ShiftState::Plain));
+}
+
+TEST(KeyDecoder, GivesThePcKeyboardsCodes) {
+    for (const key_cases::BiosCase& c : key_cases::BIOS_CASES) {
+        auto sent = xtermSends(c.press);
+        if (!sent) continue;
+        EXPECT_EQ(hex(decodeAll({*sent})), hex(c.dos.text())) << c.what << ": sent " << showBursts({*sent});
+    }
+}
+
+TEST(KeyDecoder, AgreesWithThePcKeyboardOnEveryKeyXtermSends) {
+    unsigned checked = 0;
+    key_cases::forEveryPress([&](key_cases::Press press, const pc::DosKey& dos) {
+        auto sent = xtermSends(press);
+        if (!sent) return;
+        ++checked;
+        EXPECT_EQ(hex(decodeAll({*sent})), hex(dos.text()))
+            << key_cases::describe(press) << ": sent " << showBursts({*sent});
+    });
+    EXPECT_GT(checked, 400u) << "the terminal can send most of the table";
 }
 
 }  // namespace

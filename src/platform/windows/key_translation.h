@@ -1,8 +1,11 @@
-// Console key events to the bytes DOS delivers for them: a character, or 00h and the PC
-// scan code of an extended key. Kept free of windows.h so that it is tested on any host.
+// Console key events to the bytes DOS delivers for them: the PC key the event names, looked
+// up in the PC keyboard's table (src/platform/pc/keyboard), or the character the console
+// typed. Kept free of windows.h so that it is tested on any host.
 #pragma once
 
 #include <stdint.h>
+
+#include "platform/pc/keyboard/dos_key.h"
 
 namespace windows_keys {
 
@@ -29,14 +32,7 @@ constexpr uint32_t STATE_RIGHT_ALT = 0x0001, STATE_LEFT_ALT = 0x0002, STATE_RIGH
 constexpr uint32_t STATE_SHIFT = 0x0010, STATE_ENHANCED = 0x0100;
 
 // What one key event gives: up to two bytes (00h and a scan code), or none (a key going
-// up, a Shift alone, a character that code page 437 lacks). breakKey is Ctrl+Break,
-// which DOS delivers as 00h 00h and acts on where it tests for Ctrl-C.
-struct DosKey {
-    uint8_t bytes[2] = {0, 0};
-    uint8_t count = 0;
-    bool breakKey = false;
-};
-
-DosKey translateKey(const ConsoleKey& key);
+// up, a Shift alone, a character that code page 437 lacks); Ctrl+Break is pc::CTRL_BREAK.
+pc::DosKey translateKey(const ConsoleKey& key);
 
 }  // namespace windows_keys

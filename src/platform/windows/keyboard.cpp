@@ -101,9 +101,9 @@ void readEvent(State& s) {
     key.scanCode = event.wVirtualScanCode;
     key.character = static_cast<char16_t>(event.uChar.UnicodeChar);
     key.controlKeys = event.dwControlKeyState;
-    windows_keys::DosKey dos = windows_keys::translateKey(key);
+    pc::DosKey dos = windows_keys::translateKey(key);
     for (unsigned repeat = 0; repeat < (event.wRepeatCount ? event.wRepeatCount : 1u); ++repeat)
-        for (unsigned i = 0; i < dos.count; ++i) push(s, dos.bytes[i], dos.breakKey);
+        for (unsigned i = 0; i < dos.count; ++i) push(s, dos.bytes[i], dos == pc::CTRL_BREAK);
 }
 
 }  // namespace

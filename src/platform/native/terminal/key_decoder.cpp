@@ -1,118 +1,81 @@
-// The escape sequences of xterm, tmux, rxvt and the Linux console, as DOS key bytes.
+// The escape sequences of xterm, tmux, rxvt and the Linux console, as the PC keys they stand for.
 #include "platform/native/terminal/key_decoder.h"
+
+#include <optional>
+
+#include "platform/pc/keyboard/keys.h"
 
 namespace terminal {
 
 namespace {
 
+using pc::DosKey;
+using pc::Key;
+
 constexpr uint8_t ESC = 0x1B;
-
-// Keys that terminals announce with a sequence, and the scan codes DOS delivers for
-// them alone and with Shift, Ctrl or Alt held (0: DOS's standard keyboard read gives
-// nothing for that combination, so neither do we).
-struct ScanCodes {
-    uint8_t plain, shift, ctrl, alt;
-};
-
-enum Named : uint8_t { UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, INS, DEL, CENTER, F1 };
-
-constexpr ScanCodes SCAN_CODES[] = {
-    {0x48, 0x48, 0x00, 0x00},  // Up
-    {0x50, 0x50, 0x00, 0x00},  // Down
-    {0x4B, 0x4B, 0x73, 0x00},  // Left
-    {0x4D, 0x4D, 0x74, 0x00},  // Right
-    {0x47, 0x47, 0x77, 0x00},  // Home
-    {0x4F, 0x4F, 0x75, 0x00},  // End
-    {0x49, 0x49, 0x84, 0x00},  // PgUp
-    {0x51, 0x51, 0x76, 0x00},  // PgDn
-    {0x52, 0x52, 0x00, 0x00},  // Ins
-    {0x53, 0x53, 0x00, 0x00},  // Del
-    {0x00, 0x00, 0x00, 0x00},  // keypad 5 without NumLock: nothing on a PC keyboard
-    {0x3B, 0x54, 0x5E, 0x68},  // F1; F2 to F10 follow in steps of one
-    {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},
-    {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E},
-    {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71},
-    {0x85, 0x87, 0x89, 0x8B},  // F11
-    {0x86, 0x88, 0x8A, 0x8C},  // F12
-};
 
 // xterm's modifier parameter is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta.
 constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_META = 8;
 
-DosKey ordinary(uint8_t code) {
-    DosKey key;
-    key.status = DosKey::Status::Key;
-    key.count = 1;
-    key.bytes[0] = code;
-    return key;
-}
-
-DosKey extended(uint8_t scanCode) {
-    if (scanCode == 0) return DosKey{};
-    DosKey key;
-    key.status = DosKey::Status::Key;
-    key.count = 2;
-    key.bytes[1] = scanCode;
-    return key;
-}
+// rxvt's arrows with Shift or Ctrl, by the letters a to d.
+constexpr Key RXVT_ARROWS[] = {Key::Up, Key::Down, Key::Right, Key::Left};
 
 DosKey nothing() { return DosKey{}; }
 
-DosKey named(unsigned index, int modifierParameter) {
-    const ScanCodes& codes = SCAN_CODES[index];
+// A key that a terminal names by a sequence, with xterm's modifier parameter (0 or 1:
+// none); Meta counts as Alt.
+DosKey named(Key key, int modifierParameter) {
+    if (modifierParameter > 16) return nothing();  // more than the four bits: no key's
     int mods = modifierParameter > 1 ? modifierParameter - 1 : 0;
-    if (mods & MOD_META) mods = (mods & ~MOD_META) | MOD_ALT;
-    if ((mods & MOD_CTRL) && (mods & MOD_ALT)) return nothing();
-    if (mods & MOD_CTRL) return extended(codes.ctrl);
-    if (mods & MOD_ALT) return extended(codes.alt);
-    if (mods & MOD_SHIFT) return extended(codes.shift);
-    return extended(codes.plain);
+    unsigned modifiers = 0;
+    if (mods & MOD_SHIFT) modifiers |= pc::SHIFT;
+    if (mods & MOD_CTRL) modifiers |= pc::CTRL;
+    if (mods & (MOD_ALT | MOD_META)) modifiers |= pc::ALT;
+    return pc::press(key, modifiers);
 }
 
 // The number of the VT220-style "CSI n ~" keys.
-int tildeKey(int number) {
+std::optional<Key> tildeKey(int number) {
     switch (number) {
-    case 1: case 7: return HOME;  // 7: rxvt
-    case 2: return INS;
-    case 3: return DEL;
-    case 4: case 8: return END;   // 8: rxvt
-    case 5: return PGUP;
-    case 6: return PGDN;
-    case 11: case 12: case 13: case 14: case 15: return F1 + number - 11;
-    case 17: case 18: case 19: case 20: case 21: return F1 + 5 + number - 17;
-    case 23: case 24: return F1 + 10 + number - 23;
-    default: return -1;
+    case 1: case 7: return Key::Home;  // 7: rxvt
+    case 2: return Key::Ins;
+    case 3: return Key::Del;
+    case 4: case 8: return Key::End;   // 8: rxvt
+    case 5: return Key::PgUp;
+    case 6: return Key::PgDn;
+    case 11: case 12: case 13: case 14: case 15: return pc::FUNCTION_KEYS[number - 11];
+    case 17: case 18: case 19: case 20: case 21: return pc::FUNCTION_KEYS[5 + number - 17];
+    case 23: case 24: return pc::FUNCTION_KEYS[10 + number - 23];
+    default: return std::nullopt;
     }
 }
 
 // The final letter of "CSI A" and "SS3 A" style keys, the same in both.
-int letterKey(uint8_t final) {
+std::optional<Key> letterKey(uint8_t final) {
     switch (final) {
-    case 'A': return UP;
-    case 'B': return DOWN;
-    case 'C': return RIGHT;
-    case 'D': return LEFT;
-    case 'H': return HOME;
-    case 'F': return END;
-    case 'E': return CENTER;
-    case 'P': case 'Q': case 'R': case 'S': return F1 + final - 'P';
-    default: return -1;
+    case 'A': return Key::Up;
+    case 'B': return Key::Down;
+    case 'C': return Key::Right;
+    case 'D': return Key::Left;
+    case 'H': return Key::Home;
+    case 'F': return Key::End;
+    case 'E': return Key::Center;  // the keypad's 5 without NumLock
+    case 'P': case 'Q': case 'R': case 'S': return pc::FUNCTION_KEYS[final - 'P'];
+    default: return std::nullopt;
     }
 }
 
-// Alt with a letter or digit: DOS gives 00h and the key's scan code.
-uint8_t altScanCode(uint8_t character) {
-    static constexpr char ROWS[][11] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr uint8_t ROW_START[] = {0x10, 0x1E, 0x2C};
-    if (character >= 'A' && character <= 'Z') character = static_cast<uint8_t>(character - 'A' + 'a');
-    for (unsigned row = 0; row < 3; ++row)
-        for (unsigned i = 0; ROWS[row][i]; ++i)
-            if (ROWS[row][i] == character) return static_cast<uint8_t>(ROW_START[row] + i);
-    if (character >= '1' && character <= '9') return static_cast<uint8_t>(0x78 + character - '1');
-    if (character == '0') return 0x81;
-    if (character == '-') return 0x82;
-    if (character == '=') return 0x83;
-    return 0;
+DosKey namedOrNothing(std::optional<Key> key, int modifierParameter) {
+    return key ? named(*key, modifierParameter) : nothing();
+}
+
+// Esc then a character is how terminals send Alt with the key that types that character
+// (NUL: Ctrl-2).
+DosKey withAlt(uint8_t character) {
+    Key key = Key::Digit2;
+    pc::ShiftState state;
+    if (character != 0 && !pc::keyTyping(character, key, state)) return nothing();
+    return pc::press(key, pc::ALT);
 }
 
 }  // namespace
@@ -130,32 +93,33 @@ int KeyDecoder::readMore(ByteSource& source) { return source.read(options_.seque
 
 int KeyDecoder::readAfterEscape(ByteSource& source) { return source.read(options_.escapeTimeoutMs); }
 
-DosKey KeyDecoder::next(ByteSource& source) {
+KeyRead KeyDecoder::next(ByteSource& source) {
     int first = readFirst(source);
-    if (first == ByteSource::WOKEN) return DosKey{DosKey::Status::Woken, 0, {0, 0}};
-    if (first < 0) return DosKey{DosKey::Status::Ended, 0, {0, 0}};
+    if (first == ByteSource::WOKEN) return KeyRead{KeyRead::Status::Woken, {}};
+    if (first < 0) return KeyRead{KeyRead::Status::Ended, {}};
     uint8_t byte = static_cast<uint8_t>(first);
-    if (byte == ESC) return afterEscape(source);
+    KeyRead read;
+    if (byte == ESC) read.key = afterEscape(source);
     // Ctrl-@ (or Ctrl-Space) sends NUL; a bare 00h would make DOS's reader take the next
-    // key for a scan code, so it is given as DOS gives Ctrl-2: 00h 03h.
-    if (byte == 0x00) return extended(0x03);
-    // The Backspace key of a terminal sends DEL; a PC keyboard gives 08h for it.
-    if (byte == 0x7F) return ordinary(0x08);
-    if (byte >= 0x80 && options_.utf8) return utf8Character(source, byte);
-    return ordinary(byte);
+    // key for a scan code, so it is given as Ctrl-2, which sends it too.
+    else if (byte == 0x00) read.key = pc::press(Key::Digit2, pc::CTRL);
+    // The Backspace key of a terminal sends DEL.
+    else if (byte == 0x7F) read.key = pc::press(Key::Backspace);
+    else if (byte >= 0x80 && options_.utf8) read.key = utf8Character(source, byte);
+    else read.key = pc::character(byte);
+    return read;
 }
 
 DosKey KeyDecoder::afterEscape(ByteSource& source) {
     int byte = readAfterEscape(source);
-    if (byte == ByteSource::TIMED_OUT || byte == ByteSource::ENDED) return ordinary(ESC);
+    if (byte == ByteSource::TIMED_OUT || byte == ByteSource::ENDED) return pc::press(Key::Esc);
     if (byte == '[' || byte == 'O') return controlSequence(source, static_cast<uint8_t>(byte));
     if (byte == ESC) {
         // Esc pressed twice quickly: the first one is a key of its own.
         pushedBack_ = ESC;
-        return ordinary(ESC);
+        return pc::press(Key::Esc);
     }
-    // Esc then a character is how terminals send Alt with that character.
-    return extended(altScanCode(static_cast<uint8_t>(byte)));
+    return withAlt(static_cast<uint8_t>(byte));
 }
 
 // ESC [ and ESC O sequences: parameter bytes 30h-3Fh, intermediate bytes 20h-2Fh, then
@@ -183,7 +147,7 @@ DosKey KeyDecoder::controlSequence(ByteSource& source, uint8_t introducer) {
             if (introducer == '[' && byte == '[' && !sawDigit && count == 0) {
                 // The Linux console's F1 to F5: ESC [ [ A to E.
                 int letter = readMore(source);
-                if (letter >= 'A' && letter <= 'E') return named(F1 + static_cast<unsigned>(letter - 'A'), 0);
+                if (letter >= 'A' && letter <= 'E') return named(pc::FUNCTION_KEYS[letter - 'A'], 0);
                 return nothing();
             }
             unsigned given = sawDigit || count ? count + 1 : 0;  // parameters present
@@ -195,43 +159,35 @@ DosKey KeyDecoder::controlSequence(ByteSource& source, uint8_t introducer) {
             if (introducer == 'O') {
                 // Some terminals put the modifier right after SS3 (ESC O 5 P).
                 int modifier = first;
-                if (byte == 'M') return ordinary(0x0D);  // keypad Enter
+                if (byte == 'M') return pc::press(Key::Enter);  // keypad Enter
                 if (byte >= 'j' && byte <= 'y') {
                     // The numeric keypad in application mode: its characters, as DOS
                     // gives them with NumLock on.
                     static constexpr char KEYPAD[] = "*+,-./0123456789";
-                    return ordinary(static_cast<uint8_t>(KEYPAD[byte - 'j']));
+                    return pc::character(static_cast<uint8_t>(KEYPAD[byte - 'j']));
                 }
-                if (byte == 'X') return ordinary('=');
+                if (byte == 'X') return pc::character('=');
                 if (byte >= 'a' && byte <= 'd') {
-                    // rxvt's Ctrl with the arrows.
-                    static constexpr uint8_t ARROWS[] = {UP, DOWN, RIGHT, LEFT};
-                    return named(ARROWS[byte - 'a'], 1 + MOD_CTRL);
+                    return named(RXVT_ARROWS[byte - 'a'], 1 + MOD_CTRL);  // rxvt's Ctrl with the arrows
                 }
-                int key = letterKey(byte);
-                return key < 0 ? nothing() : named(static_cast<unsigned>(key), modifier);
+                return namedOrNothing(letterKey(byte), modifier);
             }
             switch (byte) {
             case '~': case '^': case '$': case '@': {
-                int key = tildeKey(first);
-                if (key < 0) return nothing();
                 int modifier = second;
                 if (byte == '^') modifier = 1 + MOD_CTRL;  // rxvt
                 if (byte == '$') modifier = 1 + MOD_SHIFT;
                 if (byte == '@') modifier = 1 + MOD_CTRL + MOD_SHIFT;
-                return named(static_cast<unsigned>(key), modifier);
+                return namedOrNothing(tildeKey(first), modifier);
             }
-            case 'Z': return extended(0x0F);  // Shift-Tab
-            case 'a': case 'b': case 'c': case 'd': {
-                // rxvt's Shift with the arrows.
-                static constexpr uint8_t ARROWS[] = {UP, DOWN, RIGHT, LEFT};
-                return named(ARROWS[byte - 'a'], 1 + MOD_SHIFT);
-            }
-            default: {
-                int key = letterKey(byte);
-                // "CSI 1 ; 5 A": the first parameter is 1, the second the modifiers.
-                return key < 0 ? nothing() : named(static_cast<unsigned>(key), second);
-            }
+            case 'Z': return pc::press(Key::Tab, pc::SHIFT);
+            case 'a': case 'b': case 'c': case 'd':
+                return named(RXVT_ARROWS[byte - 'a'], 1 + MOD_SHIFT);  // rxvt's Shift with the arrows
+            default:
+                // "CSI 1 ; 5 A": the first parameter is 1, the second the modifiers. Any
+                // other first parameter is a report (the cursor's position: CSI 12 ; 40 R).
+                if (given > 0 && first != 1) return nothing();
+                return namedOrNothing(letterKey(byte), second);
             }
         } else {
             // A control byte inside a sequence: the sequence was cut off; the byte starts
@@ -262,7 +218,7 @@ DosKey KeyDecoder::utf8Character(ByteSource& source, uint8_t lead) {
     // 00h would announce an extended key; a character without a code page 437 form is
     // not a key DOS could deliver.
     if (cp437 <= 0) return nothing();
-    return ordinary(static_cast<uint8_t>(cp437));
+    return pc::character(static_cast<uint8_t>(cp437));
 }
 
 }  // namespace terminal

@@ -1,13 +1,15 @@
 // Turns the bytes a terminal sends for a key into the bytes DOS delivers for that key.
 //
 // The decoder reads from an abstract byte source, so every escape sequence can be tested
-// from literals. DOS gives an ordinary key as its character code and a cursor or
-// function key as 00h followed by the keyboard scan code; this is what the decoder
-// produces. Sequences it does not know are swallowed whole: a stray Esc would end the
+// from literals. It finds which PC key (and which of Shift, Ctrl and Alt) the terminal
+// means and gives what the PC keyboard's table says DOS delivers for it (src/platform/pc/
+// keyboard). Sequences it does not know are swallowed whole: a stray Esc would end the
 // viewer.
 #pragma once
 
 #include <stdint.h>
+
+#include "platform/pc/keyboard/dos_key.h"
 
 namespace terminal {
 
@@ -25,16 +27,14 @@ public:
 };
 
 // What one call of KeyDecoder::next found.
-struct DosKey {
+struct KeyRead {
     enum class Status : uint8_t {
-        Key,      // bytes[0 .. count) is the key as DOS gives it (count 1 or 2)
-        Nothing,  // bytes arrived but make no key DOS would deliver (swallowed)
-        Woken,    // the wait was cut short before any byte came
-        Ended,    // the input is gone
+        Read,   // bytes came: key is what DOS delivers for them (no key when they make none)
+        Woken,  // the wait was cut short before any byte came
+        Ended,  // the input is gone
     };
-    Status status = Status::Nothing;
-    uint8_t count = 0;
-    uint8_t bytes[2] = {0, 0};
+    Status status = Status::Read;
+    pc::DosKey key;
 };
 
 // Maps a Unicode character typed on the terminal to its code page 437 byte, or returns
@@ -62,7 +62,7 @@ public:
 
     // Reads one key. Waits without a limit for its first byte; the byte after an Esc
     // must follow within the Esc timeout, the rest of a sequence within the sequence one.
-    DosKey next(ByteSource& source);
+    KeyRead next(ByteSource& source);
     // A byte already read that begins the next key.
     bool holdsByte() const { return pushedBack_ >= 0; }
 
@@ -70,9 +70,9 @@ private:
     int readFirst(ByteSource& source);
     int readMore(ByteSource& source);
     int readAfterEscape(ByteSource& source);
-    DosKey afterEscape(ByteSource& source);
-    DosKey controlSequence(ByteSource& source, uint8_t introducer);
-    DosKey utf8Character(ByteSource& source, uint8_t lead);
+    pc::DosKey afterEscape(ByteSource& source);
+    pc::DosKey controlSequence(ByteSource& source, uint8_t introducer);
+    pc::DosKey utf8Character(ByteSource& source, uint8_t lead);
 
     DecoderOptions options_;
     int pushedBack_ = -1;  // a byte read ahead that begins the next key

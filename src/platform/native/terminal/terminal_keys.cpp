@@ -25,13 +25,13 @@ uint8_t TerminalKeys::nextByte() {
             }
             return static_cast<uint8_t>(byte);
         }
-        DosKey key = decoder_.next(input_);
-        switch (key.status) {
-        case DosKey::Status::Woken:
-        case DosKey::Status::Nothing: continue;
-        case DosKey::Status::Ended: ended_ = true; return ESC;
-        case DosKey::Status::Key: break;
+        KeyRead read = decoder_.next(input_);
+        if (read.status == KeyRead::Status::Ended) {
+            ended_ = true;
+            return ESC;
         }
+        const pc::DosKey& key = read.key;
+        if (read.status == KeyRead::Status::Woken || key.count == 0) continue;
         // Ctrl-L repaints the terminal and still reaches the program as its key.
         if (key.count == 1 && key.bytes[0] == CTRL_L && wait_) wait_->repaintRequested();
         if (key.count == 2) second_ = key.bytes[1];
