@@ -15,7 +15,9 @@
 #include "format/cp437.h"
 #include "format/utf8.h"
 #include "tests/cases/messages.h"
+#include "tests/terminal/cursor_only_terminfo.h"
 #include "tests/terminal/pane_grid.h"
+#include "tests/terminal/pty_run.h"
 #include "tests/terminal/tmux.h"
 
 namespace {
@@ -449,6 +451,183 @@ TEST(ViewerInTmux, TerminalWithoutColoursIsMonochrome) {
     // vt100 has no alternate screen: what stays is the reset screen, blank, as on DOS.
     EXPECT_TRUE(run.waitForText("after the viewer"));
     EXPECT_FALSE(contains(run.tmux->capture(), "through lines four and through")) << run.tmux->capture();
+}
+
+// Every control string but cursor addressing may be missing from a terminal's
+// description: the viewer draws without it (rows drawn anew where it would scroll them)
+// and never expands one it does not have. ansi has no scroll region (nor cygwin, pcansi,
+// sun ...); vt100 and xterm-mono no colours; linux and screen no alternate screen or
+// no erase of characters; the cursor-only description nothing but addresses. tmux shows
+// each of them as the terminal it plays.
+TEST(ViewerInTmux, TerminalsWithFewerCapabilitiesShowThePages) {
+    TempDir terminfo;
+    ASSERT_TRUE(terminal_tests::compileCursorOnlyTerminfo(terminfo));
+    const std::string cursorOnly = "env TERMINFO=" + terminfo.path() + " TERM=" + terminal_tests::CURSOR_ONLY_TERM;
+    const std::string cases[] = {
+        "env TERM=ansi", "env TERM=vt100", "env TERM=linux", "env TERM=xterm-mono", "env TERM=screen", cursorOnly,
+    };
+    struct Step {
+        const char* key;
+        unsigned top;
+    };
+    // Down moves the page by a line: scrolled where the terminal can, drawn anew else.
+    const Step steps[] = {{"NPage", 24}, {"Down", 25}, {"Down", 26}, {"Up", 25}, {"End", 179}, {"Home", 0}};
+    for (const std::string& prefix : cases) {
+        SCOPED_TRACE(prefix);
+        Start start;
+        start.prefix = prefix;
+        ViewerRun run(start);
+        ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+        EXPECT_TRUE(run.waitForText(STATUS_TEXT)) << run.tmux->capture();
+        for (const Step& step : steps) {
+            run.tmux->keys({step.key});
+            EXPECT_TRUE(run.waitForPage(step.top)) << "after " << step.key << " the page should start at line "
+                                                   << step.top << ":\n"
+                                                   << run.tmux->capture();
+        }
+        run.tmux->keys({"Escape"});
+        EXPECT_EQ(run.waitForStatus(), 0) << run.tmux->capture();
+        EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+        EXPECT_TRUE(run.waitForText("after the viewer")) << run.tmux->capture();
+    }
+    // And one without cursor addressing: the viewer says it cannot show its screen.
+    Start start;
+    start.prefix = "env TERM=dumb";
+    ViewerRun run(start);
+    EXPECT_EQ(run.waitForStatus(), 1) << run.tmux->capture();
+    EXPECT_TRUE(run.tmux->waitFor([](std::string screen) {
+        std::erase(screen, '\n');
+        return contains(screen, "cannot show the viewer's screen");
+    })) << run.tmux->capture();
+    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+}
+
+// A DEC VT52's screen, which tmux does not play: 80 x 25 cells of UTF-8 text, driven by
+// the escapes of its description (ESC Y row column, ESC H, ESC J, ESC K, ESC A-D, ESC I)
+// and CR, LF and BS. Its cursor stays in the last column. A byte it would not take (an
+// ANSI escape, ESC [, above all) is counted.
+class Vt52Screen {
+public:
+    Vt52Screen() : rows_(25, std::vector<std::string>(80, " ")) {}
+
+    void feed(const std::string& bytes) {
+        for (char byte : bytes) take(static_cast<unsigned char>(byte));
+    }
+    std::string text() const {
+        std::string result;
+        for (const auto& row : rows_) {
+            for (const std::string& cell : row) result += cell;
+            result += '\n';
+        }
+        return result;
+    }
+    unsigned strange() const { return strange_; }
+
+private:
+    void take(unsigned char byte) {
+        if (state_ == ESCAPE) return escape(byte);
+        if (state_ == ROW) {
+            row_ = clamp(byte - 32, 24);
+            state_ = COLUMN;
+            return;
+        }
+        if (state_ == COLUMN) {
+            column_ = clamp(byte - 32, 79);
+            state_ = TEXT;
+            return;
+        }
+        if (pending_ > 0) {  // the rest of a UTF-8 character
+            character_ += static_cast<char>(byte);
+            if (--pending_ == 0) put();
+            return;
+        }
+        switch (byte) {
+        case 0x1B: state_ = ESCAPE; return;
+        case '\r': column_ = 0; return;
+        case '\n': down(); return;
+        case '\b': column_ = column_ > 0 ? column_ - 1 : 0; return;
+        case '\a': return;
+        default: break;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            ++strange_;
+            return;
+        }
+        character_ = std::string(1, static_cast<char>(byte));
+        pending_ = byte < 0x80 ? 0 : byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+        if (pending_ == 0) put();
+    }
+    void escape(unsigned char byte) {
+        state_ = TEXT;
+        switch (byte) {
+        case 'Y': state_ = ROW; return;
+        case 'H': row_ = column_ = 0; return;
+        case 'J':
+            erase(column_, 80);
+            for (int r = row_ + 1; r < 25; ++r) rows_[r].assign(80, " ");
+            return;
+        case 'K': erase(column_, 80); return;
+        case 'A': row_ = row_ > 0 ? row_ - 1 : 0; return;
+        case 'B': row_ = row_ < 24 ? row_ + 1 : 24; return;
+        case 'C': column_ = column_ < 79 ? column_ + 1 : 79; return;
+        case 'D': column_ = column_ > 0 ? column_ - 1 : 0; return;
+        case 'I':
+            if (row_ > 0) --row_;
+            else rows_.insert(rows_.begin(), std::vector<std::string>(80, " ")), rows_.pop_back();
+            return;
+        case 'F': case 'G': case '=': case '>': return;  // graphics and keypad modes
+        default: ++strange_; return;
+        }
+    }
+    void put() {
+        rows_[row_][column_] = character_;
+        if (column_ < 79) ++column_;
+    }
+    void down() {
+        if (row_ < 24) ++row_;
+        else rows_.erase(rows_.begin()), rows_.emplace_back(80, " ");
+    }
+    void erase(int from, int to) {
+        for (int c = from; c < to; ++c) rows_[row_][c] = " ";
+    }
+    static int clamp(int value, int most) { return value < 0 ? 0 : value > most ? most : value; }
+
+    enum { TEXT, ESCAPE, ROW, COLUMN } state_ = TEXT;
+    std::vector<std::vector<std::string>> rows_;
+    int row_ = 0, column_ = 0;
+    std::string character_;
+    unsigned pending_ = 0, strange_ = 0;
+};
+
+// The VT52 has cursor addressing and erases, but no scroll region, no attributes and no
+// colours: the pages are drawn in what it has, with nothing a VT52 would not take.
+TEST(ViewerOnAPseudoTerminal, Vt52ShowsThePagesInItsOwnEscapes) {
+    terminal_tests::PtyRun run(PAGEPAK_TERMINAL_DOCUMENT, {"TERM=vt52", "LANG=C.UTF-8"});
+    ASSERT_TRUE(run.started());
+    Vt52Screen screen;
+    auto waitForPage = [&](unsigned top) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            screen.feed(run.read(50));
+            if (pageShown(screen.text(), top) && contains(screen.text(), STATUS_TEXT)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitForPage(0)) << screen.text();
+    struct Step {
+        const char* key;
+        unsigned top;
+    };
+    const Step steps[] = {{"\033[6~", 24}, {"\033[B", 25}, {"\033[B", 26}, {"\033[A", 25}, {"\033[F", 179}, {"\033[H", 0}};
+    for (const Step& step : steps) {
+        run.type(step.key);
+        EXPECT_TRUE(waitForPage(step.top)) << "the page should start at line " << step.top << ":\n" << screen.text();
+    }
+    EXPECT_EQ(screen.strange(), 0u) << "bytes a VT52 does not take";
+    run.type("\033");
+    EXPECT_EQ(run.waitForStatus(std::chrono::milliseconds(5000)), 0);
+    EXPECT_EQ(run.now().c_lflag, run.before().c_lflag);
+    EXPECT_EQ(run.now().c_iflag, run.before().c_iflag);
 }
 
 // A terminal that curses cannot drive: the viewer says so under its own name and ends at

@@ -2,9 +2,12 @@
 // the copy of the terminal's contents, row updates, scrolling and the cursor.
 #include "platform/native/terminal/display.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <climits>
@@ -14,7 +17,7 @@
 
 #include "format/cp437.h"
 #include "platform/native/terminal/glyphs.h"
-#include "platform/native/write_all.h"
+#include "platform/native/terminal/signals.h"
 
 // term.h defines a macro for every capability name (lines, columns, bell, ...): it comes
 // last, and nothing below is named like a capability.
@@ -29,6 +32,7 @@ constexpr unsigned PAGE_ROWS = 24;        // the rows that scroll when the page 
 constexpr unsigned MAX_SCROLL = 4;        // the farthest move looked for
 constexpr uint16_t CURSOR_OFF_BIT = 0x2000;  // bit 5 of the start line: no cursor shown
 constexpr uint16_t UNKNOWN = 0x0000;      // cellKey() never gives it: NUL becomes a blank
+constexpr long RESTORE_WAIT_MS = 1000;    // how long the terminal's restore waits once an ending is noted
 
 // ncurses' stand-ins for the VT100 line-drawing letters where a terminal has none.
 char asciiForLineDrawing(char letter) {
@@ -58,6 +62,36 @@ const char* stringCapability(const char* name) {
 }
 
 bool flagCapability(const char* name) { return tigetflag(name) > 0; }
+
+// A capability that takes parameters, expanded; nullptr where the terminal has none or
+// its string does not expand.
+const char* expanded(const char* capability, int first, int second = 0) {
+    return capability ? tiparm(capability, first, second) : nullptr;
+}
+
+long nowMs() {
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// The terminal opened again, as a description of the display's own that does not block:
+// its writes can then wait where signals are seen, and the description that the shell
+// shares keeps its flags. -1 where the terminal cannot be opened again.
+int openOwnDescription(int fd) {
+    constexpr int FLAGS = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    char name[256];
+    std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
+    int own = ::open(name, FLAGS);
+    if (own < 0 && ::ttyname_r(fd, name, sizeof name) == 0) own = ::open(name, FLAGS);
+    struct stat shared {}, opened {};
+    if (own >= 0 && (::fstat(fd, &shared) != 0 || ::fstat(own, &opened) != 0 || !S_ISCHR(opened.st_mode) ||
+                     opened.st_rdev != shared.st_rdev)) {
+        ::close(own);
+        own = -1;
+    }
+    return own;
+}
 
 // Copies a control string without the padding specifications ("$<5>", "$<2*/>") that
 // descriptions of slow terminals carry: a pseudo-terminal or an emulator needs no delay,
@@ -140,7 +174,9 @@ bool Display::probe(int outFd) {
     if (setupterm(nullptr, outFd, &error) != 0) return false;
     bool addressable = stringCapability("cup") != nullptr;
     depth_ = depthFor(tigetnum("colors"), tigetnum("pairs"));
-    if (!stringCapability("setaf") || !stringCapability("setab")) depth_ = ColourDepth::None;
+    // Colours need a way back to the terminal's own (the reset) as well as their own strings.
+    if (!stringCapability("setaf") || !stringCapability("setab") || !stringCapability("sgr0"))
+        depth_ = ColourDepth::None;
     // Kept for start(), which would otherwise read and parse the description again.
     probedFd_ = addressable ? outFd : -1;
     return addressable;
@@ -152,6 +188,13 @@ bool Display::start(int outFd) {
     if (outFd != probedFd_ && setupterm(nullptr, outFd, &error) != 0) return false;
     if (!stringCapability("cup")) return false;
     fd_ = outFd;
+    if (writer_ < 0) {
+        writer_ = openOwnDescription(outFd);
+        ownWriter_ = writer_ >= 0;
+        // Else the shared description: its writes block, and only a signal that comes
+        // while one waits cuts the frame short.
+        if (!ownWriter_) writer_ = outFd;
+    }
     if (!caps_) caps_ = new Capabilities;
     Capabilities& caps = *caps_;
     caps.smcup = caps.keep("smcup");
@@ -198,8 +241,10 @@ bool Display::start(int outFd) {
     caps.lineTabulation = lineFeedDown && up && std::strcmp(up, "\033[A") == 0;
     caps.nextLine = lineFeedDown && crlf ? "\n" : caps.lineTabulation ? "\r\v" : nullptr;
     if (!caps.ind) caps.ind = "\n";
+    // Without the reset, an attribute once set would stay: none is used.
+    if (!caps.sgr0) caps.bold = caps.smul = caps.rev = nullptr;
 
-    if (depth_ != ColourDepth::None && (!caps.setaf || !caps.setab)) depth_ = ColourDepth::None;
+    if (depth_ != ColourDepth::None && (!caps.setaf || !caps.setab || !caps.sgr0)) depth_ = ColourDepth::None;
     alternateScreen_ = caps.smcup && caps.rmcup;
     restoreSize_ = 0;
     for (const char* part : {caps.sgr0, caps.cnorm, caps.rmcup}) {
@@ -216,6 +261,7 @@ bool Display::start(int outFd) {
     layOut();
     started_ = true;
     entered_ = false;
+    dropped_ = false;
     redrawAll_ = true;
     base_ = -1;
     return true;
@@ -318,8 +364,9 @@ uint16_t Display::cellKey(uint16_t cell) const {
 
 void Display::put(const char* bytes, size_t count) {
     if (outSize_ + count > sizeof out_) flush();
+    if (dropped_) return;  // the rest of a frame cut short
     if (count > sizeof out_) {
-        host::writeAll(fd_, reinterpret_cast<const uint8_t*>(bytes), count);
+        send(bytes, count);
         return;
     }
     std::memcpy(out_ + outSize_, bytes, count);
@@ -331,17 +378,53 @@ void Display::put(const char* text) {
 }
 
 void Display::putParameterised(const char* capability, int first, int second) {
-    char expanded[64];
-    put(expanded, withoutPadding(tiparm(capability, first, second), expanded, sizeof expanded));
+    if (const char* text = expanded(capability, first, second)) {
+        char bytes[64];
+        put(bytes, withoutPadding(text, bytes, sizeof bytes));
+    }
 }
 
 size_t Display::parameterisedLength(const char* capability, int first, int second) {
-    return capability ? std::strlen(tiparm(capability, first, second)) : SIZE_MAX;
+    const char* text = expanded(capability, first, second);
+    return text ? std::strlen(text) : SIZE_MAX;
 }
 
 void Display::flush() {
-    if (outSize_ && fd_ >= 0) host::writeAll(fd_, reinterpret_cast<const uint8_t*>(out_), outSize_);
+    if (outSize_ && writer_ >= 0) send(out_, outSize_);
     outSize_ = 0;
+}
+
+// Whatever the terminal does not take at once is waited for where signals are seen. A
+// frame stops at an ending signal: the rest of it is dropped, as the terminal is given
+// back next. What gives it back goes on waiting until an ending comes, and then for at
+// most RESTORE_WAIT_MS: a terminal that reads nothing cannot hold the program's end.
+void Display::send(const char* bytes, size_t count) {
+    long deadline = -1;
+    while (count > 0) {
+        ssize_t n = ::write(writer_, bytes, count);
+        if (n > 0) {
+            bytes += n;
+            count -= static_cast<size_t>(n);
+            if (count == 0) return;
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            return;  // the terminal is gone (or refuses): nothing more reaches it
+        }
+        // Less than all was taken: the terminal is full, or a signal came.
+        if (signals::endingPending()) {
+            if (!restoring_) {
+                dropped_ = true;
+                return;
+            }
+            if (deadline < 0) deadline = nowMs() + RESTORE_WAIT_MS;
+        }
+        int wait = -1;
+        if (deadline >= 0) {
+            long left = deadline - nowMs();
+            if (left <= 0) return;
+            wait = static_cast<int>(left);
+        }
+        signals::waitToWrite(writer_, wait, /*endingStops=*/deadline < 0);
+    }
 }
 
 // ---- the terminal's state --------------------------------------------------------------
@@ -372,8 +455,9 @@ void Display::setLook(uint8_t attribute) {
     if (wanted.reverse && !now.reverse) put(caps_->rev);
     char foreground[32] = {}, background[32] = {};
     size_t foregroundSize = 0, backgroundSize = 0;
-    auto expand = [](const char* capability, int colour, char* into, size_t room) {
-        return withoutPadding(tiparm(capability, colour), into, room);
+    auto expand = [](const char* capability, int colour, char* into, size_t room) -> size_t {
+        const char* text = expanded(capability, colour);
+        return text ? withoutPadding(text, into, room) : 0;
     };
     if (wanted.foreground >= 0 && wanted.foreground != now.foreground)
         foregroundSize = expand(caps_->setaf, wanted.foreground, foreground, sizeof foreground);
@@ -428,6 +512,11 @@ void Display::moveTo(unsigned row, unsigned column, bool forCell) {
     if (bestSize > 2 && known && !pending && c == column_ && caps_->vpa)
         consider(VPA, parameterisedLength(caps_->vpa, r));
     if (bestSize > 2) consider(CUP, parameterisedLength(caps_->cup, r, c));
+    if (best == CUP && bestSize == SIZE_MAX) {
+        // Cursor addressing that does not expand: where the cursor is stays unknown.
+        row_ = column_ = -1;
+        return;
+    }
     switch (best) {
     case CUP: putParameterised(caps_->cup, r, c); break;
     case HOME: put(caps_->home); break;
@@ -462,8 +551,9 @@ void Display::writeCell(uint16_t key) {
 
 void Display::resetScrollRegion() {
     if (!regionSet_) return;
-    putParameterised(caps_->csr, 0, static_cast<int>(height_) - 1);
     regionSet_ = false;
+    if (!caps_->csr) return;  // a terminal without margins has none set
+    putParameterised(caps_->csr, 0, static_cast<int>(height_) - 1);
     row_ = column_ = 0;  // setting the margins homes the cursor
 }
 
@@ -478,25 +568,29 @@ void Display::redrawEverything(uint8_t base) {
         look_ = -1;
         lineDrawingOn_ = false;
         cursorVisible_ = -1;
-        regionSet_ = true;  // a program before this one may have left margins set
+        // A program before this one may have left margins set (where the terminal has any).
+        regionSet_ = caps_->csr != nullptr;
         resetScrollRegion();
     }
     setLook(sameLook_[base]);
+    const bool cleared = caps_->clear != nullptr;
     put(caps_->clear);
-    row_ = column_ = 0;
+    // Without a clear the cursor stays where it was, and every cell is written.
+    row_ = column_ = cleared ? 0 : -1;
     base_ = base;
     const Look& look = looks_[sameLook_[base]];
     bool plain = look.foreground < 0 && look.background < 0 && !look.reverse && !look.underline;
     // Without back colour erase a cleared cell has the terminal's own colours.
-    bool clearedToBase = caps_->bce || plain;
+    bool clearedToBase = cleared && (caps_->bce || plain);
     uint16_t blank = cellKey(static_cast<uint16_t>(base << 8 | ' '));
     for (uint16_t& cell : shown_) cell = clearedToBase ? blank : UNKNOWN;
     if (!clearedToBase) {
         // The window around the screen, which the model does not cover, like a monitor's
-        // border in the base attribute.
+        // border in the base attribute (uncleared, the notice's line as well).
         for (unsigned r = 0; r < height_; ++r) {
             unsigned from = r < rowsShown_ ? columnsShown_ : 0;
-            if (from >= width_ || (small_ && r == (height_ - 1 < ROWS ? height_ - 1 : ROWS))) continue;
+            bool noticeLine = small_ && r == (height_ - 1 < ROWS ? height_ - 1 : ROWS);
+            if (from >= width_ || (noticeLine && cleared)) continue;
             moveTo(r, from);
             for (unsigned c = from; c < width_; ++c) {
                 if (caps_->am && !caps_->xenl && r == height_ - 1 && c == width_ - 1) break;  // would scroll
@@ -678,6 +772,11 @@ uint8_t commonAttribute(const uint16_t* memory) {
 
 void Display::show(model::ModelPc& pc) {
     if (!started_) return;
+    if (dropped_) {
+        // A frame was cut short: what the terminal shows is not known.
+        dropped_ = false;
+        forgetTerminalState();
+    }
     const uint16_t* memory = pc.activeMemory();
     // The attribute most cells have is what the window is cleared with.
     uint8_t base = commonAttribute(memory);
@@ -712,7 +811,12 @@ void Display::windowChanged(int outFd) {
 // Leaves the screen as curses programs do: the cursor on the last line, attributes
 // reset, the cursor shown, the terminal's own screen back.
 void Display::leave() {
+    if (dropped_) {
+        dropped_ = false;
+        forgetTerminalState();
+    }
     if (!entered_) return;
+    restoring_ = true;
     resetScrollRegion();
     setLineDrawing(false);
     moveTo(height_ - 1, 0);
@@ -720,6 +824,7 @@ void Display::leave() {
     if (cursorVisible_ != 1) put(caps_->cnorm);
     put(caps_->rmcup);
     flush();
+    restoring_ = false;
     entered_ = false;
     look_ = -1;
     row_ = column_ = -1;
@@ -740,7 +845,22 @@ void Display::stop() {
     if (!started_) return;
     leave();
     started_ = false;
+    if (ownWriter_) ::close(writer_);
+    writer_ = -1;
+    ownWriter_ = false;
     fd_ = -1;
+}
+
+// After a frame cut short the terminal may be in any state this display puts it in: the
+// next output sets each part anew.
+void Display::forgetTerminalState() {
+    outSize_ = 0;
+    regionSet_ = caps_->csr != nullptr;
+    lineDrawingOn_ = caps_->smacs && caps_->rmacs;
+    look_ = -1;
+    cursorVisible_ = -1;
+    row_ = column_ = -1;
+    redrawAll_ = true;
 }
 
 }  // namespace terminal

@@ -5,6 +5,14 @@
 // shows what fits and a line asking for more room. A copy of what the terminal shows is
 // kept, so an update sends only the cells that differ, finds a page that moved by a line
 // or a few (and scrolls it instead of redrawing it), and goes out in one write.
+//
+// Every control string but cursor addressing may be missing: without a scroll region
+// the rows are drawn anew instead of scrolled, without an erase they are written out.
+// The writes go to a description of the terminal of the display's own that does not
+// block, and wait for room where signals are seen: an ending signal drops the rest of
+// a frame that the terminal does not take, and the terminal is given back with a wait
+// of at most a second, so that a terminal which stopped reading cannot keep the program
+// from ending.
 #pragma once
 
 #include <stddef.h>
@@ -76,6 +84,7 @@ private:
     void setLineDrawing(bool on);
     void moveTo(unsigned row, unsigned column, bool forCell = false);
     void resetScrollRegion();
+    void forgetTerminalState();
     void leave();
 
     void put(const char* text);
@@ -83,8 +92,13 @@ private:
     void putParameterised(const char* capability, int first, int second = 0);
     size_t parameterisedLength(const char* capability, int first, int second = 0);
     void flush();
+    void send(const char* bytes, size_t count);
 
     int fd_ = -1;
+    int writer_ = -1;          // where the output goes: a description of its own, or fd_
+    bool ownWriter_ = false;   // writer_ was opened by this display
+    bool dropped_ = false;     // an ending signal cut a frame short: the terminal's state is not known
+    bool restoring_ = false;   // what goes out gives the terminal back: it is not dropped
     int probedFd_ = -1;  // the terminal whose description probe() left loaded
     bool started_ = false;
     bool entered_ = false;   // smcup sent and not yet undone

@@ -112,9 +112,11 @@ void FrontEnd::beforeWait(bool keysWaiting) {
     // Keys one at a time, also before the screen is taken over (the printer question).
     if (keysFromTerminal_) enterRaw();
     signals::drainWake();
-    if (int sig = signals::takeEnding()) {
+    if (signals::endingPending()) {
+        // Given back while the ending is still noted: a terminal that takes no output
+        // then keeps the program waiting only briefly.
         restoreTerminal();
-        signals::endBy(sig);
+        signals::endBy(signals::takeEnding());
     }
     if (signals::takeSuspend()) {
         display_.suspend();
@@ -157,8 +159,8 @@ bool FrontEnd::endingRequested() {
 }
 
 void FrontEnd::endAsSignalled() {
-    int sig = signals::takeEnding();
     restoreTerminal();
+    int sig = signals::takeEnding();
     signals::endBy(sig ? sig : SIGINT);
 }
 

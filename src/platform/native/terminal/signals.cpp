@@ -2,6 +2,7 @@
 #include "platform/native/terminal/signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -128,6 +129,22 @@ bool endingPending() { return endingSignal.load() != 0; }
 bool takeWindowChange() { return windowChanged.exchange(false); }
 bool takeSuspend() { return suspendAsked.exchange(false); }
 bool takeResume() { return resumed.exchange(false); }
+
+bool waitToWrite(int fd, int timeoutMs, bool endingStops) {
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int sig : ENDING) sigaddset(&ending, sig);
+    ::sigprocmask(SIG_BLOCK, &ending, &before);
+    bool ready = false;
+    if (!(endingStops && endingPending())) {
+        pollfd output{fd, POLLOUT, 0};
+        timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+        // The wait has the mask of before: a signal held back since the look ends it.
+        ready = ::ppoll(&output, 1, timeoutMs < 0 ? nullptr : &limit, &before) > 0;
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return ready;
+}
 
 void endBy(int sig) {
     ::signal(sig, SIG_DFL);

@@ -36,6 +36,12 @@ bool takeWindowChange();
 bool takeSuspend();
 bool takeResume();
 
+// Waits until fd can take output (true; also when it has failed, for the write to say
+// so) or timeoutMs pass (false; -1: no limit). With endingStops, an ending signal noted
+// ends the wait too (false), one noted before the call included: the ending signals are
+// held back from the look at the note until the wait has begun.
+bool waitToWrite(int fd, int timeoutMs, bool endingStops);
+
 // Ends the process with the default action of sig.
 [[noreturn]] void endBy(int sig);
 
