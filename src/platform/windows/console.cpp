@@ -177,13 +177,13 @@ void show(const windows_pc::Machine& machine) {
     SMALL_RECT window = windowOf(s.screen, size);
     SHORT width = static_cast<SHORT>(window.Right - window.Left + 1);
     SHORT height = static_cast<SHORT>(window.Bottom - window.Top + 1);
-    if (width != s.width || height != s.height || machine.border != s.border) layOut(s, width, height, machine.border);
+    if (width != s.width || height != s.height || machine.border != s.border) layOut(s, width, height, static_cast<uint8_t>(machine.border));
 
     bool small = width < static_cast<SHORT>(COLUMNS) || height < static_cast<SHORT>(ROWS);
     unsigned rowsShown = height > static_cast<SHORT>(ROWS) ? ROWS : static_cast<unsigned>(small ? height - 1 : height);
     unsigned columnsShown = std::min<unsigned>(COLUMNS, static_cast<unsigned>(width));
     for (unsigned row = 0; row < rowsShown; ++row) {
-        const uint16_t* cells = machine.textMemory + row * COLUMNS;
+        const uint16_t* cells = machine.activeMemory() + row * COLUMNS;
         if (s.rowShown[row] && std::memcmp(s.shownCells[row], cells, sizeof s.shownCells[row]) == 0) continue;
         CHAR_INFO line[COLUMNS];
         for (unsigned column = 0; column < columnsShown; ++column) {
