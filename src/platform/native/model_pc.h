@@ -99,8 +99,8 @@ private:
 };
 
 // A use of the model that cannot be (a write outside text memory, the cursor off the
-// screen, a viewer that never ends): an exception where the model is built with them, for tests to
-// report; else the message on standard error and an abort.
+// screen, a viewer that never ends): an exception where the model is built with them, for
+// tests to report; else the message on standard error and an abort.
 [[noreturn]] void fault(const char* what);
 
 // The PC model with the devices of a Linux process or of a test: keys from a KeySource,
