@@ -224,13 +224,13 @@ void show(const windows_pc::Machine& machine, bool everything) {
         // Where the terminal or the console put the cursor now is unknown.
         s.shownCursorAt = {-1, -1};
     }
-    if (everything || resized || machine.border != s.border) layOut(s, window, machine.border);
+    if (everything || resized || machine.border != s.border) layOut(s, window, static_cast<uint8_t>(machine.border));
 
     bool small = width < static_cast<SHORT>(COLUMNS) || height < static_cast<SHORT>(ROWS);
     unsigned rowsShown = height > static_cast<SHORT>(ROWS) ? ROWS : static_cast<unsigned>(small ? height - 1 : height);
     unsigned columnsShown = std::min<unsigned>(COLUMNS, static_cast<unsigned>(width));
     for (unsigned row = 0; row < rowsShown; ++row) {
-        const uint16_t* cells = machine.textMemory + row * COLUMNS;
+        const uint16_t* cells = machine.activeMemory() + row * COLUMNS;
         if (s.rowShown[row] && std::memcmp(s.shownCells[row], cells, sizeof s.shownCells[row]) == 0) continue;
         CHAR_INFO line[COLUMNS];
         for (unsigned column = 0; column < columnsShown; ++column) {

@@ -13,20 +13,6 @@
 #include "platform/windows/own_document.h"
 #include "platform/windows/printer.h"
 
-namespace windows_pc {
-
-Machine& machine() {
-    static Machine instance = [] {
-        Machine power;
-        // Power-on text memory: blanks in 07h.
-        for (uint16_t& cell : power.textMemory) cell = 0x0720;
-        return power;
-    }();
-    return instance;
-}
-
-}  // namespace windows_pc
-
 namespace {
 
 // Ctrl-C and Ctrl-Break go to the key reader, which acts on them as DOS would where they
@@ -51,20 +37,21 @@ void showMachine(bool everything) { windows_console::show(windows_pc::machine(),
 }  // namespace
 
 int main() {
-    windows_pc::Machine& pc = windows_pc::machine();
+    pc::Machine& machine = windows_pc::machine();
+    pc::setRunning(&machine);
     windows_console::open();
     SetConsoleCtrlHandler(onControl, TRUE);
     SetUnhandledExceptionFilter(onFault);
-    if (!windows_document::loadOwnDocument(pc)) return 1;
+    if (!windows_document::loadOwnDocument(machine)) return 1;
 
     const wchar_t* commandLine = GetCommandLineW();
     std::array<uint8_t, 128> tail = windows_tail::commandTail(
         commandLine ? std::u16string_view(reinterpret_cast<const char16_t*>(commandLine)) : std::u16string_view());
-    for (size_t i = 0; i < tail.size(); ++i) pc.psp[0x80 + i] = tail[i];
+    for (size_t i = 0; i < tail.size(); ++i) machine.psp[0x80 + i] = tail[i];
 
     // A printout is every record's text and CR LF: each record's bytes plus one.
-    const uint8_t* lineCount = &pc.header[layout::LINE_COUNT_OFFSET];
-    windows_printer::setJobSize(pc.records.size() + (lineCount[0] | lineCount[1] << 8));
+    const uint8_t* lineCount = machine.documentHeader + layout::LINE_COUNT_OFFSET;
+    windows_printer::setJobSize(machine.documentRecordBytes + (lineCount[0] | lineCount[1] << 8));
     windows_keyboard::open(showMachine);
     runProgram();
 }

@@ -113,7 +113,7 @@ format::CheckResult checkOwnFile(const std::wstring& path) {
 
 }  // namespace
 
-bool loadOwnDocument(windows_pc::Machine& machine) {
+bool loadOwnDocument(pc::Machine& machine) {
     DWORD error = 0;
     std::wstring path = ownPath(error);
     format::CheckResult checked;
@@ -137,8 +137,9 @@ bool loadOwnDocument(windows_pc::Machine& machine) {
         windows_console::writeMessage(2, message.data(), message.size());
         return false;
     }
-    machine.header = std::move(checked.document.header);
-    machine.records = std::move(checked.document.records);
+    static format::CheckResult kept;  // the document stays until the process ends
+    kept = std::move(checked);
+    machine.setDocumentAt(kept.document.header.data(), kept.document.records.data(), kept.document.records.size());
     return true;
 }
 

@@ -8,10 +8,10 @@
 
 namespace windows_document {
 
-// Reads the container at the end of the program's own file (GetModuleFileNameW) and puts
-// the checked block into machine. Otherwise one line on standard error says what is wrong,
-// and the result is false: a file that cannot be found or read with the system's reason,
-// a missing or damaged document with the advice to rebuild it.
-bool loadOwnDocument(windows_pc::Machine& machine);
+// Reads the container at the end of the program's own file (GetModuleFileNameW) and gives
+// machine the checked block, kept for the whole run. Otherwise one line on standard error
+// says what is wrong, and the result is false: a file that cannot be found or read with
+// the system's reason, a missing or damaged document with the advice to rebuild it.
+bool loadOwnDocument(pc::Machine& machine);
 
 }  // namespace windows_document
