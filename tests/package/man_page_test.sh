@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The man page as a user reads it: clean under LANG=C (no warning from groff, nothing
-# but ASCII on the page), with an ENVIRONMENT section, and the copyright line that
-# pagepak --version and LICENSE give.
+# but ASCII on the page), dated to the day, with an ENVIRONMENT section, and the copyright
+# line that pagepak --version and LICENSE give.
 #
 #   man_page_test.sh SOURCE_DIR PAGEPAK
 set -euo pipefail
@@ -18,6 +18,7 @@ shown=$(LC_ALL=C LANG=C MANWIDTH=80 man --warnings=all -l "$page" 2> "${TMPDIR:-
 man_warnings=$(cat "${TMPDIR:-/tmp}/man_page_test.$$"); rm -f "${TMPDIR:-/tmp}/man_page_test.$$"
 [ -z "$man_warnings" ] || fail "man warns under LC_ALL=C: $man_warnings"
 if LC_ALL=C grep -n '[^ -~]' <<<"$shown"; then fail "the page shows characters other than ASCII under LC_ALL=C"; fi
+grep -qE '^\.TH PAGEPAK 1 "?[0-9]{4}-[0-9]{2}-[0-9]{2}"? ' "$page" || fail "the page's date is not a full date: $(grep '^\.TH' "$page")"
 grep -q '^ENVIRONMENT$' <<<"$shown" || fail "no ENVIRONMENT section"
 environment=$(sed -n '/^ENVIRONMENT$/,/^[A-Z][A-Z ]*$/p' <<<"$shown")
 for variable in TERM LANG LC_ALL ESCDELAY PATH; do

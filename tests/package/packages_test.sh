@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packages as a user gets them: CPack makes the Debian package and the tarball from
-# this build; the package holds pagepak, its man page and the licence, depends on the
-# libraries pagepak links, and unpacked into a throwaway root it makes and runs a document.
+# this build; the package holds pagepak, its man page, the licence as a machine-readable
+# copyright file and a Debian changelog, depends on the libraries pagepak links, and
+# unpacked into a throwaway root it makes and runs a document.
 #
 #   packages_test.sh BUILD_DIR SOURCE_DIR CPACK
 set -euo pipefail
@@ -23,10 +24,10 @@ tarball=$(echo "$work"/out/pagepak-*.tar.gz)
 [ -n "$(dpkg-deb -f "$deb" Version)" ] || fail "the package has no version"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package does not depend on libc6: $(dpkg-deb -f "$deb" Depends)"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
-expected=$'./usr/bin/pagepak\n./usr/share/doc/pagepak/copyright\n./usr/share/man/man1/pagepak.1.gz'
+expected=$'./usr/bin/pagepak\n./usr/share/doc/pagepak/changelog.gz\n./usr/share/doc/pagepak/copyright\n./usr/share/man/man1/pagepak.1.gz'
 [ "$files" = "$expected" ] || fail "the package holds"$'\n'"$files"$'\n'"rather than"$'\n'"$expected"
 in_tarball=$(tar -tzf "$tarball" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
-[ "$in_tarball" = $'bin/pagepak\nshare/doc/pagepak/copyright\nshare/man/man1/pagepak.1.gz' ] ||
+[ "$in_tarball" = $'bin/pagepak\nshare/doc/pagepak/changelog.gz\nshare/doc/pagepak/copyright\nshare/man/man1/pagepak.1.gz' ] ||
     fail "the tarball holds"$'\n'"$in_tarball"
 
 # Unpacked into a throwaway root: the builder runs, makes a document, and the document runs.
@@ -40,5 +41,31 @@ cmp -s <(tr -d '\r' < "$work/MANUAL20.TXT") <(tr -d '\r' < "$source_dir/tests/fi
 page=$(LC_ALL=C MANWIDTH=80 man -l "$work/root/usr/share/man/man1/pagepak.1.gz" 2>&1 | col -bx)
 grep -q '^NAME$' <<<"$page" || fail "the packaged man page does not read"
 
-[ $failed -eq 0 ] && echo "$(basename "$deb") and $(basename "$tarball") hold pagepak, its man page and its licence"
+# --help ends with where to report bugs, and the packaged man page names the same place.
+bugs=$("$work/root/usr/bin/pagepak" --help | tail -n 1 | sed 's/^ *//')
+[[ $bugs == http*://* ]] || fail "pagepak --help does not end with a bug-report address: $bugs"
+sed -n '/^REPORTING BUGS$/,/^[A-Z]/p' <<<"$page" | grep -qF "<$bugs>" ||
+    fail "the packaged man page's REPORTING BUGS does not give $bugs"
+
+# The changelog is a Debian changelog whose latest entry is this version, by the maintainer.
+doc=$work/root/usr/share/doc/pagepak
+zcat "$doc/changelog.gz" > "$work/changelog" || fail "the package has no changelog.gz to read"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
+    fail "the changelog's latest entry is not the package's version: $(head -n 1 "$work/changelog")"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)" = "$(dpkg-deb -f "$deb" Maintainer)" ] ||
+    fail "the changelog's latest entry is not by the package's maintainer"
+
+# The copyright file in Debian's machine-readable form: the format's URI, one paragraph for
+# every file with the copyright line of LICENSE, and LICENSE's text as the Expat licence.
+copyright=$doc/copyright
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file is not in the machine-readable format: $(head -n 1 "$copyright")"
+files=$(awk -v RS= '/^Files: \*\n/' "$copyright")
+holder=$(grep -m 1 '^Copyright (c) ' "$source_dir/LICENSE" | sed 's/^Copyright (c) //')
+grep -qxF "Copyright: $holder" <<<"$files" || fail "the copyright file's Files: * paragraph lacks 'Copyright: $holder'"
+licence_text=$(sed -n '/^License: Expat$/,$p' <<<"$files" | tail -n +2 | sed 's/^ //; s/^\.$//')
+[ -n "$licence_text" ] && [ "$licence_text" = "$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")" ] ||
+    fail "the copyright file's Expat licence text is not LICENSE's"
+
+[ $failed -eq 0 ] && echo "$(basename "$deb") and $(basename "$tarball") hold pagepak, its man page, its licence and its changelog"
 exit $failed

@@ -32,7 +32,10 @@ const char USAGE_TEXT[] =
     "      --version            show the version, the copyright and the licence\n"
     "\n"
     "Exit status: 0 done, 1 refused (nothing is written), 2 a bad command line or\n"
-    "option value.\n";
+    "option value.\n"
+    "\n"
+    "Report bugs in pagepak's issue tracker:\n"
+    "  " PAGEPAK_BUG_REPORT_URL "\n";
 
 namespace {
 
