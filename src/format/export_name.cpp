@@ -68,6 +68,27 @@ std::string exportNameFromInput(std::string_view inputPath) {
     return base + "." + (suffix.empty() ? "TXT" : suffix);
 }
 
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+std::string exportNameBesides(std::string_view name, std::initializer_list<std::string_view> taken) {
+    auto isTaken = [&](std::string_view candidate) {
+        return std::any_of(taken.begin(), taken.end(), [&](std::string_view t) { return sameNameIgnoringCase(candidate, t); });
+    };
+    if (!isTaken(name)) return std::string(name);
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, std::min(dot, DOS_BASE_LENGTH - 2));
+    std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+    // Three candidates, all different, for at most two taken names: one is free.
+    std::string candidate;
+    for (char letter : {'F', 'G', 'H'}) {
+        candidate = std::string(base) + '_' + letter + std::string(extension);
+        if (!isTaken(candidate)) break;
+    }
+    return candidate;
+}
+
 std::string quoted(std::string_view name) {
     std::string out = "\"";
     for (unsigned char c : name) {

@@ -4,6 +4,7 @@
 
 #include <stddef.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,17 @@ std::optional<std::string> normaliseExportName(std::string_view given);
 // 3, upper-cased, characters DOS does not allow (a UTF-8 sequence counts as one) replaced
 // by '_', and extension TXT when there is none. "notes/user guide.md" gives "USER_GUI.MD".
 std::string exportNameFromInput(std::string_view inputPath);
+
+// True when two file names are one where the file system ignores case (Windows, macOS,
+// DOSBox or Wine on their folders): equal but for the case of ASCII letters.
+bool sameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// The export name, unless it is one of the taken file names where case is ignored: then
+// its base cut to 6 characters with "_F" added, or "_G" or "_H" where that is taken too
+// (MANUAL.TXT beside manual.txt becomes MANUAL_F.TXT). /f writes in the folder the
+// document runs in, which is often the author's, beside the input and the document
+// itself: it must replace neither.
+std::string exportNameBesides(std::string_view name, std::initializer_list<std::string_view> taken);
 
 // A name as it may appear in a message: in quotes, printable ASCII kept, anything else as \xNN.
 std::string quoted(std::string_view name);

@@ -7,6 +7,8 @@
 // front of the table rather than at the end of the file.
 #include "format/windows_container.h"
 
+#include <algorithm>
+
 #include "format/little_endian.h"
 
 namespace format {
@@ -76,5 +78,35 @@ CheckResult checkWindowsContainer(const FileBytes& file) {
 }
 
 CheckResult checkWindowsContainer(std::span<const uint8_t> file) { return checkWindowsContainer(SpanBytes(file)); }
+
+std::vector<uint8_t> appendWindowsDocument(std::span<const uint8_t> viewer, std::string_view title,
+                                           std::span<const uint8_t> header, std::span<const uint8_t> records) {
+    title = title.substr(0, MAX_TITLE_SIZE);
+    std::vector<uint8_t> front(viewer.begin(), viewer.end());
+    front.insert(front.end(), title.begin(), title.end());
+    uint8_t size[2];
+    putU16(size, static_cast<uint16_t>(title.size()));
+    front.insert(front.end(), size, size + 2);
+    front.insert(front.end(), TITLE_MAGIC.begin(), TITLE_MAGIC.end());
+    return appendDocument(front, header, records);
+}
+
+std::string windowsDocumentTitle(const FileBytes& file) {
+    FirstBytes container(file, windowsContainerEnd(file));
+    DocumentPlace place = findTrailerDocument(container);
+    uint8_t end[TITLE_FIELD_END_SIZE];
+    if (!place.error.empty() || place.offset < sizeof end || !container.read(place.offset - sizeof end, end, sizeof end) ||
+        !std::equal(TITLE_MAGIC.begin(), TITLE_MAGIC.end(), end + 2))
+        return "";
+    const uint16_t size = getU16(end);
+    const uint64_t start = place.offset - sizeof end - size;
+    std::string title(size, '\0');
+    if (size > MAX_TITLE_SIZE || size > place.offset - sizeof end ||
+        !container.read(start, reinterpret_cast<uint8_t*>(title.data()), size))
+        return "";
+    return title;
+}
+
+std::string windowsDocumentTitle(std::span<const uint8_t> file) { return windowsDocumentTitle(SpanBytes(file)); }
 
 }  // namespace format

@@ -1,15 +1,36 @@
-// The Windows target's container: the viewer's PE file, then the document block and the
-// trailer as on the native target, and, once the file has been signed, its Authenticode
-// signature behind them.
+// The Windows target's container: the viewer's PE file, the title field, then the document
+// block and the trailer as in container.h, and, once the file has been signed, its
+// Authenticode signature behind them.
+//
+// The title field lies right in front of the block, so that the block and the trailer are
+// the same as every container's: the title's UTF-8 bytes, their count (u16, little-endian)
+// and TITLE_MAGIC. Found from the block's place, which the trailer gives.
 #pragma once
 
 #include <stdint.h>
 
+#include <array>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "format/container.h"
 
 namespace format {
+
+constexpr std::array<uint8_t, 8> TITLE_MAGIC = {'P', 'A', 'G', 'E', 'T', 'I', 'T', 0x01};
+constexpr size_t MAX_TITLE_SIZE = 1024;  // bytes of UTF-8
+constexpr size_t TITLE_FIELD_END_SIZE = 2 + TITLE_MAGIC.size();
+
+// The viewer, the title field (the title cut to MAX_TITLE_SIZE bytes), the header, the
+// records and the trailer.
+std::vector<uint8_t> appendWindowsDocument(std::span<const uint8_t> viewer, std::string_view title,
+                                           std::span<const uint8_t> header, std::span<const uint8_t> records);
+
+// The title in front of the block; "" when the file has no sound block or no title field.
+std::string windowsDocumentTitle(const FileBytes& file);
+std::string windowsDocumentTitle(std::span<const uint8_t> file);
 
 // Where the container ends: the file's end, or, in a signed file, the start of the
 // certificate table that the PE header's security entry places at the end of the file

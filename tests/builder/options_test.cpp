@@ -26,6 +26,67 @@ TEST(Options, SpellingsOfTheOptions) {
     EXPECT_EQ(parsed.options.input, "-in.txt");
 
     EXPECT_EQ(parseCommandLine({"-tweb", "in.txt"}).options.target, builder::Target::Web);
+
+    parsed = parseCommandLine({"--title", "Caf\xC3\xA9 notes", "-o", "-", "-"});
+    ASSERT_EQ(parsed.usageError, "");
+    EXPECT_EQ(parsed.options.title, "Caf\xC3\xA9 notes");
+    EXPECT_EQ(parsed.options.input, "-");
+    EXPECT_EQ(parsed.options.output, "-");
+    EXPECT_EQ(parseCommandLine({"in.txt"}).options.title, std::nullopt);
+}
+
+// Without --target the output's name says what it is; a --target that the name contradicts
+// is a usage error that names the targets the name fits.
+TEST(Options, TheOutputsNameChoosesTheTarget) {
+    using builder::Target;
+    struct Case {
+        std::vector<std::string> arguments;  // INPUT in.txt follows
+        std::optional<Target> target;        // nothing: a usage error
+        std::vector<std::string> named;      // the words that error must hold
+    };
+    const std::vector<std::string> dosOrWindows = {"--target dos", "--target windows"};
+    const Case cases[] = {
+        {{}, Target::Native, {}},
+        {{"-o", "guide"}, Target::Native, {}},
+        {{"-o", "guide.txt"}, Target::Native, {}},
+        {{"-o", "html/guide"}, Target::Native, {}},     // a folder's name says nothing
+        {{"-o", "guide.xhtml"}, Target::Native, {}},
+        {{"-o", "-"}, Target::Native, {}},
+        {{"-o", "guide.html"}, Target::Web, {}},
+        {{"-o", "out/GUIDE.HTM"}, Target::Web, {}},
+        {{"-o", "Guide.Html"}, Target::Web, {}},
+        {{"-o", "guide.win.exe"}, Target::Windows, {}},
+        {{"-o", "GUIDE.WIN.EXE"}, Target::Windows, {}},
+        {{"-o", "guide.exe"}, std::nullopt, dosOrWindows},
+        {{"-o", "GUIDE.EXE"}, std::nullopt, dosOrWindows},
+        {{"-o", "guide.Com"}, std::nullopt, dosOrWindows},
+        {{"-t", "dos"}, Target::Dos, {}},
+        {{"-t", "dos", "-o", "GUIDE.EXE"}, Target::Dos, {}},
+        {{"-t", "dos", "-o", "GUIDE.COM"}, Target::Dos, {}},
+        {{"-t", "windows", "-o", "guide.exe"}, Target::Windows, {}},
+        {{"-t", "web", "-o", "guide"}, Target::Web, {}},
+        {{"-t", "native", "-o", "guide.bin"}, Target::Native, {}},
+        {{"-o", "x.html", "-t", "dos"}, std::nullopt, {"--target dos", "--target web"}},  // either order
+        {{"-t", "windows", "-o", "x.htm"}, std::nullopt, {"--target windows", "--target web"}},
+        {{"-t", "native", "-o", "x.exe"}, std::nullopt, dosOrWindows},
+        {{"-t", "web", "-o", "x.COM"}, std::nullopt, dosOrWindows},
+        {{"-t", "dos", "-o", "x.win.exe"}, std::nullopt, {"--target windows"}},
+        {{"-t", "native", "-o", "x.win.exe"}, std::nullopt, {"--target windows"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back("in.txt");
+        std::string shown;
+        for (const auto& argument : arguments) shown += " " + argument;
+        SCOPED_TRACE("pagepak" + shown);
+        builder::CommandLine parsed = parseCommandLine(arguments);
+        if (c.target) {
+            EXPECT_EQ(parsed.usageError, "");
+            EXPECT_EQ(parsed.options.target, *c.target);
+        }
+        EXPECT_EQ(parsed.usageError.empty(), c.target.has_value()) << parsed.usageError;
+        for (const std::string& word : c.named) EXPECT_NE(parsed.usageError.find(word), std::string::npos) << parsed.usageError;
+    }
 }
 
 TEST(Options, UsageErrors) {
@@ -46,6 +107,10 @@ TEST(Options, UsageErrors) {
         {"-e", "CON", "a.txt"},
         {"--export-name=lpt1.doc", "a.txt"},
         {"-t", "dos", "-o", "out/nul.exe", "a.txt"},
+        {"--title", "", "a.txt"},
+        {"--title", "two\nlines", "a.txt"},
+        {"--title"},
+        {"-"},                               // standard input needs -o
     };
     for (const auto& arguments : cases) {
         std::string shown;

@@ -379,6 +379,20 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         {{"-e", "CONIN$", "in.txt"}, "x", 2, "export name 'CONIN$' is a DOS device name"},
         {{"-e", "lpt0.txt", "in.txt"}, "x", 2, "export name 'lpt0.txt' is a DOS device name"},
         {{"-t", "dos", "-o", "COM1.EXE", "in.txt"}, "x", 2, "output 'COM1.EXE' has a DOS device name"},
+        // /f must replace neither the input nor the program, where case is ignored too.
+        {{"-e", "IN.txt", "in.txt"}, "x", 2,
+         "pagepak: export name 'IN.TXT' is the input's own name where case is ignored, and /f would replace it"},
+        {{"-t", "dos", "-e", "in.exe", "in.txt"}, "x", 2, "export name 'IN.EXE' is the output's own name"},
+        {{"-e", "out.bin", "-o", "sub/OUT.BIN", "in.txt"}, "x", 2, "export name 'OUT.BIN' is the output's own name"},
+        // The output's name and the target.
+        {{"-o", "in.exe", "in.txt"}, "x", 2,
+         "pagepak: output 'in.exe' is named like a DOS or a Windows program: choose --target dos or --target windows"},
+        {{"-o", "IN.COM", "in.txt"}, "x", 2, "choose --target dos or --target windows"},
+        {{"-t", "dos", "-o", "in.html", "in.txt"}, "x", 2,
+         "pagepak: --target dos does not fit output 'in.html', which is named like a web page: choose --target web"},
+        {{"-t", "native", "-o", "in.exe", "in.txt"}, "x", 2, "choose --target dos or --target windows"},
+        {{"--title", "", "in.txt"}, "x", 2, "pagepak: the title is empty"},
+        {{"-"}, "x", 2, "pagepak: reading standard input (-) needs -o FILE"},
         {{"missing.txt"}, "x", 1, "pagepak: missing.txt: cannot read: No such file or directory\n"},
         {{"in.txt"}, "", 1, "pagepak: in.txt: the text has no lines"},
         {{"in.txt"}, "\x1A" "after Ctrl-Z", 1, "pagepak: in.txt: the text has no lines"},
@@ -581,7 +595,150 @@ TEST(Builder, WebPageBesideTheInput) {
               "pages:           1\n"
               "colourAttribute: 4E\n"
               "export name:     README.1ST\n"
-              "document bytes:  44\n");
+              "document bytes:  44\n"
+              "title:           Notes & <more>\n");
+}
+
+// The export name is never the input's or the output's file name, compared ignoring case:
+// where the file system ignores case (Windows, macOS, DOSBox or Wine on their folders) /f
+// run in the author's folder would replace the source with its code page 437 export, or
+// the program itself.
+TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
+    struct Case {
+        std::string input;                   // a file of this name, in the folder
+        std::vector<std::string> arguments;  // before INPUT
+        std::string output;                  // what pagepak writes
+        std::string exportName;
+        std::string notice;  // standard error
+    };
+    const Case cases[] = {
+        {"manual.txt", {}, "manual", "MANUAL_F.TXT",
+         "pagepak: /f will write MANUAL_F.TXT: MANUAL.TXT would be the input manual.txt where case is ignored "
+         "(-e names another)\n"},
+        {"Guide.Txt", {"-o", "guide.html"}, "guide.html", "GUIDE_F.TXT",
+         "pagepak: /f will write GUIDE_F.TXT: GUIDE.TXT would be the input Guide.Txt where case is ignored "
+         "(-e names another)\n"},
+        {"readme", {"-o", "out/README.TXT"}, "out/README.TXT", "README_F.TXT",
+         "pagepak: /f will write README_F.TXT: README.TXT would be the output README.TXT where case is ignored "
+         "(-e names another)\n"},
+        {"manual203.txt", {}, "manual203", "MANUAL20.TXT", ""},
+        {"manual.txt", {"-e", "manual.doc"}, "manual", "MANUAL.DOC", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pagepak" + shown(c.arguments) + " " + c.input);
+        TempDir work;
+        std::filesystem::create_directory(work.path() + "/out");
+        writeFile(work.path() + "/" + c.input, "Caf\xC3\xA9\n");
+        std::vector<std::string> all = {BUILDER};
+        all.insert(all.end(), c.arguments.begin(), c.arguments.end());
+        all.push_back(c.input);
+        Outcome build = runProgram(all, in(work.path()));
+        if (build.err.find("was built without") != std::string::npos) continue;
+        ASSERT_EQ(build.status, 0) << build.err;
+        EXPECT_EQ(build.err, c.notice);
+        Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
+        EXPECT_NE(info.out.find("export name:     " + c.exportName + "\n"), std::string::npos) << info.out;
+    }
+
+    // Run where it was made, the native document leaves its source alone.
+    TempDir work;
+    writeFile(work.path() + "/manual.txt", "Caf\xC3\xA9\n");
+    ASSERT_EQ(runProgram({BUILDER, "manual.txt"}, in(work.path())).status, 0);
+    Outcome run = runProgram({work.path() + "/manual", "/f"}, in(work.path()));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(work.path() + "/manual.txt"), "Caf\xC3\xA9\n");
+    EXPECT_EQ(readFile(work.path() + "/MANUAL_F.TXT"), "Caf\x82\r\n");
+}
+
+// Without --target the output's name says which program to write.
+TEST(Builder, TheOutputsNameChoosesTheTarget) {
+    struct Case {
+        std::string output;
+        std::string target;  // as --info names it
+    };
+    const Case cases[] = {
+        {"guide", "native"},       {"guide.bin", "native"},         {"guide.html", "web"},
+        {"GUIDE.HTM", "web"},      {"guide.win.exe", "windows"},    {"Guide.Win.Exe", "windows"},
+    };
+    TempDir work;
+    writeFile(work.path() + "/guide.txt", "x\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pagepak -o " + c.output + " guide.txt");
+        Outcome build = runProgram({BUILDER, "-o", c.output, "guide.txt"}, in(work.path()));
+        if (build.err.find("was built without") != std::string::npos) continue;
+        ASSERT_EQ(build.status, 0) << build.err;
+        Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
+        EXPECT_TRUE(info.out.starts_with("target:          " + c.target + "\n")) << info.out;
+    }
+}
+
+// The web page and the Windows console window show a title: --title's, or the first line
+// with a word in it, without the box drawing that frames it; no such line, the input's name.
+TEST(Builder, TheTitleIsGivenOrFoundInTheDocument) {
+    const std::string guide = readFile(PAGEPAK_FIXTURES "/../../docs/guide.txt");
+    struct Case {
+        std::string text;
+        std::vector<std::string> arguments;
+        std::string title;
+    };
+    const Case cases[] = {
+        {guide, {}, "P A G E P A K the user's guide"},
+        {guide, {"--title", "The guide \xE2\x80\x94 & more"}, "The guide \xE2\x80\x94 & more"},
+        {"\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n* * *\n", {}, "in.txt"},
+    };
+    for (const std::string target : {"web", "windows"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(target + shown(c.arguments));
+            TempDir work;
+            writeFile(work.path() + "/in.txt", c.text);
+            std::vector<std::string> all = {BUILDER, "-t", target, "-o", "out"};
+            all.insert(all.end(), c.arguments.begin(), c.arguments.end());
+            all.push_back("in.txt");
+            Outcome build = runProgram(all, in(work.path()));
+            if (build.err.find("was built without") != std::string::npos) continue;
+            ASSERT_EQ(build.status, 0) << build.err;
+            Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+            EXPECT_NE(info.out.find("\ntitle:           " + c.title + "\n"), std::string::npos) << info.out;
+        }
+    }
+    // A Linux or DOS program has no title to show.
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    ASSERT_EQ(runProgram({BUILDER, "--title", "Notes", "-o", "out", "in.txt"}, in(work.path())).status, 0);
+    EXPECT_EQ(runProgram({BUILDER, "--info", "out"}, in(work.path())).out.find("title:"), std::string::npos);
+}
+
+// - as INPUT reads standard input, and -o - writes standard output, but never a terminal.
+TEST(Builder, StandardInputAndStandardOutput) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    ASSERT_EQ(runProgram({BUILDER, "-o", "expected", "in.txt"}, in(work.path())).status, 0);
+    const std::string expected = readFile(work.path() + "/expected");
+
+    // The export name comes from the output's name, as far as its first dot.
+    Outcome build = runProgram({BUILDER, "-o", "notes.bin", "-"}, in(work.path(), "Notes\n"));
+    ASSERT_EQ(build.status, 0) << build.err;
+    Outcome info = runProgram({BUILDER, "--info", "notes.bin"}, in(work.path()));
+    EXPECT_NE(info.out.find("lineCount:       1\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("export name:     NOTES.TXT\n"), std::string::npos) << info.out;
+
+    Outcome out = runProgram({BUILDER, "-o", "-", "in.txt"}, in(work.path()));
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_TRUE(out.out == expected) << out.out.size() << " bytes on standard output, " << expected.size() << " expected";
+
+    // Both at once: a web page from a pipe, its export name and title made up.
+    Outcome both = runProgram({BUILDER, "-t", "web", "-o", "-", "-"}, in(work.path(), "* * *\n"));
+    if (both.err.find("was built without") == std::string::npos) {
+        EXPECT_EQ(both.status, 0) << both.err;
+        EXPECT_TRUE(both.out.starts_with("<!DOCTYPE html>")) << both.out.substr(0, 100);
+        EXPECT_NE(both.out.find("<title>DOCUMENT.TXT</title>"), std::string::npos);
+    }
+
+    // A terminal on standard output (script gives the builder one) is refused before a byte is read.
+    Outcome terminal = runProgram({"/usr/bin/script", "-qec", BUILDER + " -o - in.txt", "/dev/null"}, in(work.path()));
+    EXPECT_EQ(terminal.status, 1);
+    EXPECT_NE(terminal.out.find("pagepak: standard output is a terminal"), std::string::npos) << terminal.out;
+    EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "expected", "notes.bin"}));
 }
 
 // --info refuses a page that would not run: cut short anywhere, or its module damaged.

@@ -23,8 +23,8 @@ Bytes header(unsigned lineCount, const std::string& exportName = "MANUAL.TXT") {
     return Bytes(bytes.begin(), bytes.end());
 }
 
-std::string pageOf(const Bytes& head, const Bytes& records) {
-    web_page::Built built = web_page::makePage(web_page::pageTemplate(), head, records);
+std::string pageOf(const Bytes& head, const Bytes& records, const std::string& title = "Manual") {
+    web_page::Built built = web_page::makePage(web_page::pageTemplate(), head, records, title);
     EXPECT_EQ(built.error, "");
     return std::string(built.bytes.begin(), built.bytes.end());
 }
@@ -58,23 +58,10 @@ TEST_F(WebPage, EveryByteValueSurvivesTheRoundTrip) {
     EXPECT_EQ(back.document.exportFileName, "MANUAL.TXT");
 }
 
-TEST_F(WebPage, TitleIsTheFirstNonBlankLine) {
-    struct Case {
-        std::vector<std::string> lines;
-        std::string title;
-    };
-    const Case cases[] = {
-        {{"First", "Second"}, "First"},
-        {{" ", "   ", "  Indented heading  ", "x"}, "Indented heading"},
-        {{"\xC9\xCD\xBB Box & <tag>"}, "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 Box &amp; &lt;tag>"},
-        {{" ", " "}, "MANUAL.TXT"},  // every line blank: the export name
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        Bytes head = header(static_cast<unsigned>(c.lines.size()));
-        std::string page = pageOf(head, format::encodeRecords(c.lines));
-        EXPECT_NE(page.find("<title>" + c.title + "</title>"), std::string::npos);
-    }
+// The title as given, as HTML text: a title cannot end the element or start another.
+TEST_F(WebPage, TheTitleIsEscaped) {
+    std::string page = pageOf(header(1), format::encodeRecords({"x"}), "Caf\xC3\xA9 & <script> \xE2\x80\xA6");
+    EXPECT_NE(page.find("<title>Caf\xC3\xA9 &amp; &lt;script> \xE2\x80\xA6</title>"), std::string::npos);
 }
 
 TEST_F(WebPage, ThePageFetchesNothingAndCarriesAStrictPolicy) {

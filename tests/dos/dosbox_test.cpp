@@ -179,6 +179,7 @@ public:
             documents_["L" + std::to_string(count)] = build("L" + std::to_string(count) + ".EXE", numberedText(count));
         documents_["TEN"] = build("TEN.EXE", numberedText(10), {"-a", "2E", "-e", "TEN.LST"});
         documents_["BLOCKED"] = build("BLOCKED.EXE", numberedText(3), {"-e", "TAKEN"});
+        documents_["NOTES"] = build("NOTES.EXE", AUTHORS_SOURCE);
         // As large as the segment takes: as many lines of 80 characters as fit beside the viewer.
         fullLines = static_cast<unsigned>((dos_executable::MAX_IMAGE_SIZE - dos_viewer::image().size()) / 81);
         documents_["FULL"] = build("FULL.EXE", numberedText(fullLines, 80));
@@ -234,6 +235,10 @@ public:
         exportRun.program = "BLOCKED.EXE";
         exportRun.tail = "/f";
         exportRefused = vga->add(exportRun);
+        // The author's source beside the document, as in the folder where it was made.
+        vga->addFile("notes.txt", AUTHORS_SOURCE);
+        exportRun.program = "NOTES.EXE";
+        exportBesideSource = vga->add(exportRun);
 
         for (const char* answer : {"y", "Y", "n", "\r"}) {
             Run print;
@@ -273,6 +278,8 @@ public:
     std::vector<Case> tableCases, retraceCases;
     unsigned fullLines = 0;
     size_t monoNavigation = 0, fullSegment = 0, otherAttribute = 0, exportManual = 0, exportTyped = 0, exportRefused = 0;
+    size_t exportBesideSource = 0;
+    static constexpr char AUTHORS_SOURCE[] = "Caf\xC3\xA9\r\n";  // UTF-8, which the export is not
     std::vector<std::pair<std::string, size_t>> printRuns, usageRuns;
     std::string problems;
 
@@ -413,12 +420,22 @@ TEST(DosExport, SlashFWritesTheDocumentByteForByte) {
     if (!capture.present) return;
     const Document& manual = runs->document("MANUAL");
     std::string file = runs->vga->file(manual.exportName);
-    EXPECT_EQ(manual.exportName, "MANUAL.TXT");
+    EXPECT_EQ(manual.exportName, "MANUAL_F.TXT");  // made from MANUAL.txt, whose name it must not take
     EXPECT_EQ(file.size(), exported(manual).size());
     EXPECT_TRUE(file == exported(manual)) << "the export differs from the records, each with CR LF";
     EXPECT_EQ(capture.output, "") << "nothing on standard output";
     EXPECT_EQ(cellsOtherThan(capture.colourText, capture::BEFORE_CELL), "") << "the screen is not touched";
     EXPECT_EQ(capture.header.cursorShape, STANDARD_CURSOR) << "the cursor shape is restored";
+}
+
+// DOSBox, like DOS on a Windows folder, finds a name in any case among the folder's files:
+// an export named like the document's source (NOTES.TXT for notes.txt) would replace it.
+TEST(DosExport, TheSourceBesideTheDocumentIsLeftAlone) {
+    Capture capture = captured(*runs->vga, runs->exportBesideSource);
+    if (!capture.present) return;
+    EXPECT_EQ(runs->document("NOTES").exportName, "NOTES_F.TXT");
+    EXPECT_EQ(runs->vga->file("notes.txt"), DosboxRuns::AUTHORS_SOURCE);
+    EXPECT_EQ(runs->vga->file("NOTES_F.TXT"), "Caf\x82\r\n");
 }
 
 TEST(DosExport, ATypedNameIsIgnored) {

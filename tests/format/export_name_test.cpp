@@ -78,4 +78,46 @@ TEST(ExportName, DefaultsComeFromTheInputName) {
     }
 }
 
+// /f writes in the folder the document runs in, often the author's, beside the input and
+// the document itself; where case is ignored MANUAL.TXT is manual.txt. The default moves.
+TEST(ExportName, TheDefaultNeverIsTheInputOrTheOutput) {
+    struct Case {
+        const char* input;   // the input's file name
+        const char* output;  // the output's
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"manual203.txt", "manual203", "MANUAL20.TXT"},  // nothing to avoid
+        {"manual.txt", "manual", "MANUAL_F.TXT"},
+        {"MANUAL.TXT", "MANUAL.EXE", "MANUAL_F.TXT"},
+        {"Guide.Txt", "guide.html", "GUIDE_F.TXT"},
+        {"notes", "notes.bin", "NOTES.TXT"},             // no extension: TXT is added, no clash
+        {"readme.md", "readme", "README_F.MD"},
+        {"manual20.txt", "manual20", "MANUAL_F.TXT"},    // the base cut to 6 for the suffix
+        {"a.txt", "a", "A_F.TXT"},
+        {"notes.exe", "NOTES.EXE", "NOTES_F.EXE"},       // both names at once
+        {"ab_f.txt", "ab", "AB_F_F.TXT"},                // already ending in _F: longer, so another name
+        {"abcdef_f.txt", "abcdef", "ABCDEF_G.TXT"},      // cut to 6 and _F would be the input again
+        {"abcdef_f.txt", "ABCDEF_G.TXT", "ABCDEF_H.TXT"},  // and _G the output
+        {"manual.txt", "MANUAL.TXT.gz", "MANUAL_F.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " to " + c.output);
+        std::string made = format::exportNameFromInput(c.input);
+        std::string name = format::exportNameBesides(made, {c.input, c.output});
+        EXPECT_EQ(name, c.expected);
+        EXPECT_TRUE(format::isBareDosName(name));
+        EXPECT_FALSE(format::sameNameIgnoringCase(name, c.input));
+        EXPECT_FALSE(format::sameNameIgnoringCase(name, c.output));
+    }
+}
+
+TEST(ExportName, NamesAreComparedAsAFileSystemThatIgnoresCase) {
+    EXPECT_TRUE(format::sameNameIgnoringCase("MANUAL.TXT", "manual.txt"));
+    EXPECT_TRUE(format::sameNameIgnoringCase("Notes.Exe", "NOTES.EXE"));
+    EXPECT_FALSE(format::sameNameIgnoringCase("MANUAL.TXT", "manual.txt~"));
+    EXPECT_FALSE(format::sameNameIgnoringCase("MANUAL.TXT", "MANUAL_TXT"));
+    EXPECT_FALSE(format::sameNameIgnoringCase("A", ""));
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "format/little_endian.h"
 
 namespace {
@@ -24,15 +26,15 @@ std::vector<uint8_t> peViewer() {
     return file;
 }
 
-// A document behind a viewer of viewerSize bytes.
-std::vector<uint8_t> document(size_t viewerSize = 512) {
+// A document behind a viewer of viewerSize bytes, with a title field in front of its block.
+std::vector<uint8_t> document(size_t viewerSize = 512, std::string_view title = "Signed \xE2\x80\x94 notes") {
     std::vector<uint8_t> viewer = peViewer();
     viewer.resize(viewerSize, 0x90);
     format::HeaderFields fields;
     fields.lineCount = 2;
     fields.exportFileName = "SIGNED.TXT";
     auto header = format::encodeHeader(fields);
-    return format::appendDocument(viewer, header, format::encodeRecords({"one", "two"}));
+    return format::appendWindowsDocument(viewer, title, header, format::encodeRecords({"one", "two"}));
 }
 
 // Signed as a signing tool does it: zero padding to a multiple of 8, then the table, named
@@ -70,6 +72,42 @@ TEST(WindowsContainer, ASecurityEntryThatDoesNotEndTheFileIsNotTrusted) {
     std::vector<uint8_t> plain = document();
     plain[0] = 'X';
     EXPECT_TRUE(format::checkWindowsContainer(plain).ok());
+}
+
+// The title lies in front of the block, which stays as every container's: found from the
+// block's place, signed or not, and missing (never misread) where the field is not whole.
+TEST(WindowsContainer, TheTitleStandsInFrontOfTheBlock) {
+    EXPECT_EQ(format::windowsDocumentTitle(document()), "Signed \xE2\x80\x94 notes");
+    EXPECT_EQ(format::windowsDocumentTitle(signedCopy(document(515))), "Signed \xE2\x80\x94 notes");
+    EXPECT_EQ(format::windowsDocumentTitle(document(512, "")), "");
+    const std::string longest(format::MAX_TITLE_SIZE, 'x');
+    EXPECT_EQ(format::windowsDocumentTitle(document(512, longest + "y")), longest);
+
+    struct Damage {
+        const char* what;
+        size_t viewerSize;
+        std::function<void(std::vector<uint8_t>&, size_t sizeAt)> apply;
+    };
+    const Damage damages[] = {
+        {"the magic word changed", 512, [](std::vector<uint8_t>& f, size_t sizeAt) { f[sizeAt + 9] = 0x02; }},
+        // A title of 1000 bytes would start before the file, and one of 1025 is more than any.
+        {"a size beyond the file's start", 512,
+         [](std::vector<uint8_t>& f, size_t sizeAt) { format::putU16(&f[sizeAt], 1000); }},
+        {"a size above the most a title takes", 4096,
+         [](std::vector<uint8_t>& f, size_t sizeAt) { format::putU16(&f[sizeAt], format::MAX_TITLE_SIZE + 1); }},
+    };
+    for (const Damage& damage : damages) {
+        std::vector<uint8_t> file = document(damage.viewerSize);
+        const size_t block = file.size() - format::TRAILER_SIZE - (layout::HEADER_SIZE + 8);  // "one", "two"
+        damage.apply(file, block - format::TITLE_FIELD_END_SIZE);
+        EXPECT_EQ(format::windowsDocumentTitle(file), "") << damage.what;
+        EXPECT_TRUE(format::checkWindowsContainer(file).ok()) << damage.what << ": the block is not the title's";
+    }
+    // A document of an older pagepak, with no title field: the viewer's last bytes are no title.
+    std::vector<uint8_t> untitled = format::appendDocument(peViewer(), format::encodeHeader({2, 0x1F, "A.TXT"}),
+                                                           format::encodeRecords({"one", "two"}));
+    EXPECT_EQ(format::windowsDocumentTitle(untitled), "");
+    EXPECT_TRUE(format::checkWindowsContainer(untitled).ok());
 }
 
 }  // namespace

@@ -545,7 +545,7 @@ def device(name):
             'the export file name "%s" is a DOS device, not a file' % name.decode())
 
 
-# Damage done to a sound three-line page ("Line 1" to "Line 3", export name SOUND.TXT), as
+# Damage done to a sound three-line page ("Line 1" to "Line 3", export name SOUND_F.TXT), as
 # tests/format/block_damage.h does to a block, and the words the check must then show.
 # Each works on the header's bytes and the list of lines.
 DAMAGES = [

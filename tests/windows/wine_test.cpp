@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -257,6 +258,33 @@ TEST_F(Wine, RedirectedOutputGetsThePromptBytes) {
     EXPECT_EQ(run.dir.read("out.txt"), messages::PAGE_PROMPT + "4");
 }
 
+// The console window's title is the document's while the viewer shows it. Wine's console
+// in a terminal passes a title on as the terminal's title escape, which tmux keeps as the
+// pane's title.
+TEST_F(Wine, TheWindowIsTitledWithTheDocumentWhileItShows) {
+    TempDir documents;
+    const std::string title = "Manual \xE2\x80\x94 caf\xC3\xA9";
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines(), {"--title", title});
+    PaneRun run(document.path);
+    auto paneTitle = [&] {
+        std::string shown = run.tmux->tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}).out;
+        if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+        return shown;
+    };
+    auto waitForTitle = [&](const std::function<bool(const std::string&)>& wanted) {
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             !wanted(paneTitle()) && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return paneTitle();
+    };
+    ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+    EXPECT_EQ(waitForTitle([&](const std::string& shown) { return shown == title; }), title);
+    run.keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+    // The title the window had before comes back.
+    EXPECT_NE(waitForTitle([&](const std::string& shown) { return shown != title; }), title);
+}
+
 // ---- leaving ---------------------------------------------------------------------------
 
 TEST_F(Wine, TheConsoleIsGivenBackAfterEscAndAfterCtrlCAtThePrompt) {
@@ -316,15 +344,15 @@ TEST_F(Wine, SlashFWritesTheBytesTheNativeViewerWrites) {
     ASSERT_EQ(terminal_tests::runProcess({native, "/f"}, {}, {}, true, nativeDir.path()).status, 0);
     std::string expected;  // an empty line is stored, and written, as one blank
     for (const std::string& line : manual) expected += (line.empty() ? " " : line) + "\r\n";
-    EXPECT_EQ(nativeDir.read("MANUAL.TXT").size(), expected.size());
-    EXPECT_TRUE(windowsDir.read("MANUAL.TXT") == nativeDir.read("MANUAL.TXT")) << "the two exports differ";
-    EXPECT_TRUE(windowsDir.read("MANUAL.TXT") == expected) << "the export is not the records with CR LF";
+    EXPECT_EQ(nativeDir.read("MANUAL_F.TXT").size(), expected.size());
+    EXPECT_TRUE(windowsDir.read("MANUAL_F.TXT") == nativeDir.read("MANUAL_F.TXT")) << "the two exports differ";
+    EXPECT_TRUE(windowsDir.read("MANUAL_F.TXT") == expected) << "the export is not the records with CR LF";
 }
 
 TEST_F(Wine, SlashFReportsARefusedCreate) {
     TempDir documents, work;
     Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
-    std::filesystem::create_directory(work.file("MANUAL.TXT"));  // a directory of the export's name
+    std::filesystem::create_directory(work.file("MANUAL_F.TXT"));  // a directory of the export's name
     terminal_tests::ProcessResult result = wine_tests::runWine({document.path, "/f"}, {}, work.path());
     EXPECT_EQ(testing_support::escapedBytes(result.out), testing_support::escapedBytes(messages::WRITE_ERROR));
     EXPECT_EQ(result.status, 1) << "a failed write ends as a failure";
@@ -423,7 +451,7 @@ TEST_F(Wine, ASignedDocumentStillFindsItsDocument) {
     EXPECT_EQ(exported.status, 0);
     std::string expected;
     for (const std::string& line : manual) expected += (line.empty() ? " " : line) + "\r\n";
-    EXPECT_TRUE(work.read("MANUAL.TXT") == expected) << work.read("MANUAL.TXT").size() << " bytes written";
+    EXPECT_TRUE(work.read("MANUAL_F.TXT") == expected) << work.read("MANUAL_F.TXT").size() << " bytes written";
 }
 
 // ---- a damaged document ----------------------------------------------------------------

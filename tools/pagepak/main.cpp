@@ -16,6 +16,7 @@
 #include "format/block.h"
 #include "targets.h"
 #include "text_rules.h"
+#include "title.h"
 
 #if !defined(PAGEPAK_VERSION) || !defined(PAGEPAK_COPYRIGHT)
 #error "the build must define PAGEPAK_VERSION and PAGEPAK_COPYRIGHT"
@@ -45,7 +46,8 @@ void printDiagnostic(const std::string& file, const Diagnostic& diagnostic, cons
 // The whole input, or an error; reading stops one byte past the most a document can be
 // made from, so that an endless input (/dev/zero, a pipe) is refused too.
 bool readWholeFile(const std::string& path, std::string& contents, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool standardInput = path == builder::STANDARD_STREAM;
+    int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("cannot read: ") + std::strerror(errno);
         return false;
@@ -61,13 +63,13 @@ bool readWholeFile(const std::string& path, std::string& contents, std::string& 
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = std::string("cannot read: ") + std::strerror(errno);
-            ::close(fd);
+            if (!standardInput) ::close(fd);
             return false;
         }
         if (n == 0) break;
         contents.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
+    if (!standardInput) ::close(fd);
     if (tooLarge || contents.size() > builder::MAX_INPUT_SIZE) {
         error = "the text is larger than " + std::to_string(builder::MAX_INPUT_SIZE) +
                 " bytes, the most that the longest document (" + std::to_string(layout::MAX_LINE_COUNT) +
@@ -95,18 +97,56 @@ int showInfo(const std::string& path) {
     return finishStandardOutput(0);
 }
 
-int build(const builder::Options& options) {
-    std::string exportName;
+// A path's file name, without its directory; "" for standard input or output.
+std::string fileNameOf(const std::string& path) {
+    return path == builder::STANDARD_STREAM ? std::string() : std::filesystem::path(path).filename().string();
+}
+
+// The export name, which /f writes in the folder the document runs in: never the input's
+// name or the output's, compared as a file system that ignores case compares them. A given
+// one that is either is a usage error; the default, made from the input's name (for
+// standard input from the output's, up to its first dot), moves off them, and notice is
+// then the line that says so. Returns 0, or the status to end with.
+int chooseExportName(const builder::Options& options, const std::string& output, std::string& exportName,
+                     std::string& notice) {
+    const std::string inputName = fileNameOf(options.input), outputName = fileNameOf(output);
     if (options.exportName) {
         exportName = *options.exportName;
-    } else {
-        exportName = format::exportNameFromInput(options.input);
-        if (format::isDosDeviceName(exportName))
-            return refuse("cannot make an export name from '" + options.input + "': " + exportName +
-                          " is a DOS device name; give another with -e");
-        if (!format::isBareDosName(exportName))
-            return refuse("cannot make an export name from '" + options.input + "'; give one with -e");
+        for (const std::string* name : {&inputName, &outputName}) {
+            if (!format::sameNameIgnoringCase(exportName, *name)) continue;
+            std::fprintf(stderr, "pagepak: export name '%s' is the %s's own name where case is ignored, and /f would "
+                                 "replace it; choose another\nTry 'pagepak --help' for more information.\n",
+                         exportName.c_str(), name == &inputName ? "input" : "output");
+            return USAGE;
+        }
+        return 0;
     }
+    std::string source = options.input;
+    if (options.input == builder::STANDARD_STREAM) {
+        source = outputName.substr(0, outputName.find('.'));
+        if (source.empty()) source = "document";
+    }
+    std::string made = format::exportNameFromInput(source);
+    if (format::isDosDeviceName(made))
+        return refuse("cannot make an export name from '" + source + "': " + made +
+                      " is a DOS device name; give another with -e");
+    if (!format::isBareDosName(made)) return refuse("cannot make an export name from '" + source + "'; give one with -e");
+    exportName = format::exportNameBesides(made, {inputName, outputName});
+    if (exportName != made) {
+        const bool input = format::sameNameIgnoringCase(made, inputName);
+        notice = "pagepak: /f will write " + exportName + ": " + made + " would be the " + (input ? "input " : "output ") +
+                 (input ? inputName : outputName) + " where case is ignored (-e names another)\n";
+    }
+    return 0;
+}
+
+int build(const builder::Options& options) {
+    const bool toStandardOutput = options.output == builder::STANDARD_STREAM;
+    if (toStandardOutput && ::isatty(STDOUT_FILENO))
+        return refuse("standard output is a terminal, where an executable is no use: redirect it, or name a file with -o");
+    std::string output = options.output.empty() ? builder::defaultOutputPath(options.target, options.input) : options.output;
+    std::string exportName, exportNotice;
+    if (int status = chooseExportName(options, output, exportName, exportNotice); status != 0) return status;
 
     std::string text, readError;
     if (!readWholeFile(options.input, text, readError)) return refuse(options.input + ": " + readError);
@@ -120,11 +160,11 @@ int build(const builder::Options& options) {
     for (const Diagnostic& error : converted.errors) printDiagnostic(options.input, error, "");
     if (!converted.errors.empty()) return REFUSED;
 
-    std::string output = options.output.empty() ? builder::defaultOutputPath(options.target, options.input) : options.output;
     if (options.target == builder::Target::Dos &&
         format::isDosDeviceName(std::filesystem::path(output).filename().string()))
         return refuse(output + " has a DOS device name, which DOS cannot start as a program; name another output with -o");
-    if (sameFile(output, options.input) || output == options.input)
+    if (!toStandardOutput && options.input != builder::STANDARD_STREAM &&
+        (sameFile(output, options.input) || output == options.input))
         return refuse(output + " is the input file; name another output with -o");
 
     format::HeaderFields fields;
@@ -137,11 +177,19 @@ int build(const builder::Options& options) {
     format::CheckResult checked = format::checkBlock(header, records);
     if (!checked.ok()) return refuse("internal error: the document block would be refused: " + checked.error);
 
-    builder::Executable executable = builder::makeExecutable(options.target, header, records);
+    // The title, for the targets that show one, falls back on the input's name.
+    std::string title = options.title ? *options.title
+                                      : builder::defaultTitle(converted.lines, options.input == builder::STANDARD_STREAM
+                                                                                   ? exportName
+                                                                                   : fileNameOf(options.input));
+    builder::Executable executable = builder::makeExecutable(options.target, header, records, title);
     if (!executable.error.empty())
         return refuse(executable.inputAtFault ? options.input + ": " + executable.error : executable.error);
     std::string writeError;
-    if (!builder::writeOutputFile(output, executable.bytes, executable.runBit, writeError)) return refuse(writeError);
+    bool written = toStandardOutput ? builder::writeStandardOutput(executable.bytes, writeError)
+                                    : builder::writeOutputFile(output, executable.bytes, executable.runBit, writeError);
+    if (!written) return refuse(writeError);
+    std::fputs(exportNotice.c_str(), stderr);
     return 0;
 }
 

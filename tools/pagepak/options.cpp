@@ -6,24 +6,34 @@
 #include <filesystem>
 
 #include "format/export_name.h"
+#include "title.h"
 
 namespace builder {
 
 const char USAGE_TEXT[] =
     "Usage: pagepak [OPTIONS] INPUT\n"
     "       pagepak --info FILE\n"
-    "Make one executable that shows the text file INPUT full screen.\n"
+    "Make one executable that shows the text file INPUT full screen. INPUT - reads\n"
+    "standard input, and then -o is needed.\n"
     "\n"
-    "  -o, --output FILE        the executable to write; by default INPUT without\n"
-    "                           its extension (dos: INPUT's base name upper-cased,\n"
-    "                           cut to 8, with .EXE; web: INPUT with .html;\n"
-    "                           windows: INPUT without its extension, with .win.exe)\n"
-    "  -t, --target TARGET      native (the default), dos, web (one HTML file) or\n"
-    "                           windows\n"
+    "  -o, --output FILE        the executable to write (- for standard output, not\n"
+    "                           a terminal); by default INPUT without its extension\n"
+    "                           (dos: INPUT's base name upper-cased, cut to 8, with\n"
+    "                           .EXE; web: INPUT with .html; windows: INPUT without\n"
+    "                           its extension, with .win.exe)\n"
+    "  -t, --target TARGET      native, dos, web (one HTML file) or windows; by\n"
+    "                           default the output's name decides: .html or .htm is\n"
+    "                           web, .win.exe windows, any other .exe or .com needs\n"
+    "                           --target dos or --target windows, the rest native\n"
     "  -a, --attribute HH       page colours as two hexadecimal digits, background\n"
     "                           then foreground (default: 1F, bright white on blue)\n"
-    "  -e, --export-name NAME   the DOS 8.3 file name that /f writes (default: made\n"
-    "                           from INPUT)\n"
+    "  -e, --export-name NAME   the DOS 8.3 file name that /f writes, never INPUT's\n"
+    "                           or the output's name (default: made from INPUT, with\n"
+    "                           _F at the end of its base name where it would be one\n"
+    "                           of them, case ignored: manual.txt gives MANUAL_F.TXT)\n"
+    "      --title TEXT         the title of the web page and the Windows console\n"
+    "                           window (default: the first line with a letter or\n"
+    "                           digit, without its box drawing, up to 60 characters)\n"
     "      --encoding ENCODING  auto (the default), utf-8 or cp437\n"
     "      --no-wrap            refuse lines longer than 80 columns instead of\n"
     "                           wrapping them\n"
@@ -49,7 +59,54 @@ constexpr OptionKind OPTION_KINDS[] = {
     {'o', "output", true},       {'t', "target", true},   {'a', "attribute", true},
     {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},
     {0, "info", true},           {'h', "help", false},    {0, "version", false},
+    {0, "title", true},
 };
+
+constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
+
+// What an output's file name says it is, in any case: a web page (.html, .htm), a Windows
+// program (.win.exe), a DOS or a Windows program (any other .exe or .com), or nothing.
+enum class NamedAs { Anything, Web, Windows, DosOrWindows };
+
+NamedAs namedAs(std::string_view output) {
+    std::string name(output.substr(output.rfind('/') + 1));
+    for (char& c : name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (name.ends_with(".html") || name.ends_with(".htm")) return NamedAs::Web;
+    if (name.ends_with(".win.exe")) return NamedAs::Windows;
+    if (name.ends_with(".exe") || name.ends_with(".com")) return NamedAs::DosOrWindows;
+    return NamedAs::Anything;
+}
+
+// Without --target the output's name chooses it; a given one must agree with that name.
+// A Linux program named .exe, or a web page that is no .html, is what the user meant
+// least: such a name is a usage error rather than a guess.
+std::string chooseTarget(Options& options, bool targetGiven) {
+    NamedAs named = options.output == STANDARD_STREAM ? NamedAs::Anything : namedAs(options.output);
+    const std::string output = "output '" + options.output + "'";
+    const std::string given = std::string("--target ") + TARGET_NAMES[static_cast<int>(options.target)];
+    switch (named) {
+    case NamedAs::Anything:
+        return "";
+    case NamedAs::Web:
+        if (!targetGiven) options.target = Target::Web;
+        if (options.target == Target::Web) return "";
+        return given + " does not fit " + output + ", which is named like a web page: choose --target web, or "
+               "another name";
+    case NamedAs::Windows:
+        if (!targetGiven) options.target = Target::Windows;
+        if (options.target == Target::Windows) return "";
+        return given + " does not fit " + output + ", which is named like a Windows program: choose --target "
+               "windows, or another name";
+    case NamedAs::DosOrWindows:
+        if (!targetGiven)
+            return output + " is named like a DOS or a Windows program: choose --target dos or --target windows "
+                   "(a name ending in .win.exe chooses windows)";
+        if (options.target == Target::Dos || options.target == Target::Windows) return "";
+        return given + " does not fit " + output + ", which is named like a DOS or a Windows program: choose "
+               "--target dos or --target windows, or another name";
+    }
+    return "";
+}
 
 const OptionKind* findLong(std::string_view name) {
     for (const OptionKind& kind : OPTION_KINDS)
@@ -95,6 +152,10 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
         else return "unknown encoding '" + value + "' (choose auto, utf-8 or cp437)";
     } else if (name == "no-wrap") {
         options.text.wrap = false;
+    } else if (name == "title") {
+        std::string problem = titleProblem(value);
+        if (!problem.empty()) return "the title " + problem;
+        options.title = value;
     } else if (name == "info") {
         if (value.empty()) return "the --info file name is empty";
         options.infoFile = value;
@@ -112,6 +173,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine result;
     Options& options = result.options;
     std::vector<std::string> operands;
+    bool targetGiven = false;
     auto fail = [&](std::string message) {
         result.usageError = std::move(message);
         return result;
@@ -155,6 +217,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         }
         std::string error = apply(*kind, value, options);
         if (!error.empty()) return fail(error);
+        targetGiven = targetGiven || kind->shortName == 't';
     }
 
     if (options.help || options.version) return result;
@@ -165,6 +228,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (operands.empty()) return fail("no INPUT file given");
     if (operands.size() > 1) return fail("more than one INPUT file given ('" + operands[1] + "')");
     options.input = operands[0];
+    if (options.input == STANDARD_STREAM && options.output.empty())
+        return fail("reading standard input (-) needs -o FILE, or -o - for standard output");
+    std::string mismatch = chooseTarget(options, targetGiven);
+    if (!mismatch.empty()) return fail(mismatch);
     if (options.target == Target::Dos && !options.output.empty() &&
         format::isDosDeviceName(std::filesystem::path(options.output).filename().string()))
         return fail("output '" + options.output + "' has a DOS device name: DOS cannot start a program of that name");

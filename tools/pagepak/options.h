@@ -15,11 +15,12 @@ namespace builder {
 enum class Target { Native, Dos, Web, Windows };
 
 struct Options {
-    std::string input;
-    std::string output;      // empty: the target's default, made from the input's name
-    Target target = Target::Native;
+    std::string input;       // "-": standard input
+    std::string output;      // empty: the target's default, made from the input's name; "-": standard output
+    Target target = Target::Native;  // --target, or what the output's name says
     uint8_t attribute = 0x1F;
     std::optional<std::string> exportName;  // upper-cased, a bare DOS 8.3 name
+    std::optional<std::string> title;       // --title, checked by titleProblem
     TextOptions text;
     std::string infoFile;    // --info: describe this file instead of building
     bool help = false;
@@ -32,6 +33,9 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// The input or output "-": standard input or output.
+constexpr std::string_view STANDARD_STREAM = "-";
 
 // Exactly two hexadecimal digits, either case.
 std::optional<uint8_t> parseAttribute(std::string_view text);

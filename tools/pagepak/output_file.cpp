@@ -139,4 +139,10 @@ bool writeOutputFile(const std::string& path, std::span<const uint8_t> bytes, bo
     return replaceAtomically(path, target, bytes, executable, error);
 }
 
+bool writeStandardOutput(std::span<const uint8_t> bytes, std::string& error) {
+    if (writeAll(STDOUT_FILENO, bytes)) return true;
+    error = std::string("cannot write to standard output: ") + std::strerror(errno);
+    return false;
+}
+
 }  // namespace builder

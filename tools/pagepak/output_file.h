@@ -19,4 +19,8 @@ namespace builder {
 // failure no file is left behind and error says why, naming path.
 bool writeOutputFile(const std::string& path, std::span<const uint8_t> bytes, bool executable, std::string& error);
 
+// Writes bytes to standard output (-o -), checking every write; false with error set when
+// one fails.
+bool writeStandardOutput(std::span<const uint8_t> bytes, std::string& error);
+
 }  // namespace builder

@@ -46,6 +46,25 @@ std::string describeBlock(const char* target, const format::DocumentBlock& docum
     return text;
 }
 
+std::string titleLine(const std::string& title) { return "title:           " + title + "\n"; }
+
+// The text of a page's <title> element, its character references (&amp; &lt;) undone.
+std::string pageTitle(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string start(64 << 10, '\0');  // the title stands in the head, before the scripts
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<size_t>(in.gcount()));
+    size_t open = start.find("<title>"), close = start.find("</title>");
+    if (open == std::string::npos || close == std::string::npos || close < open) return "";
+    std::string title;
+    for (size_t at = open + 7; at < close;) {
+        if (start.compare(at, 5, "&amp;") == 0) title += '&', at += 5;
+        else if (start.compare(at, 4, "&lt;") == 0) title += '<', at += 4;
+        else title += start[at++];
+    }
+    return title;
+}
+
 // MZ, and at the offset its header's word at 3Ch gives, the PE signature.
 bool fileIsPe(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,7 +83,8 @@ bool fileStartsWithElf(const std::string& path) {
 
 }  // namespace
 
-Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records) {
+Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records,
+                          std::string_view title) {
     Executable executable;
     switch (target) {
     case Target::Native: {
@@ -79,7 +99,7 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
             executable.error = "this pagepak was built without the Windows viewer (the build found no mingw-w64)";
             break;
         }
-        executable.bytes = format::appendDocument(windowsViewer(), header, records);
+        executable.bytes = format::appendWindowsDocument(windowsViewer(), title, header, records);
         executable.runBit = true;  // where Wine is registered with the kernel, it runs as it is
         break;
     case Target::Dos: {
@@ -94,7 +114,7 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
         break;
     }
     case Target::Web: {
-        web_page::Built built = web_page::makePage(web_page::pageTemplate(), header, records);
+        web_page::Built built = web_page::makePage(web_page::pageTemplate(), header, records, title);
         executable.bytes = std::move(built.bytes);
         executable.error = std::move(built.error);
         break;
@@ -124,7 +144,8 @@ Description describeExecutable(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         format::CheckResult windows = format::checkWindowsContainer(bytes);
-        if (windows.ok()) description.text = describeBlock("windows", windows.document);
+        if (windows.ok())
+            description.text = describeBlock("windows", windows.document) + titleLine(format::windowsDocumentTitle(bytes));
         else description.error = windows.error;
         return description;
     }
@@ -140,7 +161,7 @@ Description describeExecutable(const std::string& path) {
     }
     if (web_page::fileStartsLikeHtml(path)) {
         web_page::ReadResult web = web_page::readPageFile(path);
-        if (web.ok()) description.text = describeBlock("web", web.document);
+        if (web.ok()) description.text = describeBlock("web", web.document) + titleLine(pageTitle(path));
         else description.error = web.error;
         return description;
     }

@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "options.h"
@@ -19,14 +20,16 @@ struct Executable {
     bool inputAtFault = false;  // the error is the document's (too large), named by its input
 };
 
-// The executable for the target: its viewer with this header block and these records.
-Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records);
+// The executable for the target: its viewer with this header block and these records, and
+// for the web and windows targets this title (UTF-8).
+Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records,
+                          std::string_view title);
 
 // Where the executable goes when -o is not given.
 std::string defaultOutputPath(Target target, const std::string& input);
 
-// --info: what the file carries, as lines of "field: value", or an error saying why it is
-// not an executable written by pagepak.
+// --info: what the file carries, as lines of "field: value" (the title last, for the
+// targets that carry one), or an error saying why it is not an executable written by pagepak.
 struct Description {
     std::string text;
     std::string error;

@@ -119,24 +119,8 @@ std::string linesText(std::span<const uint8_t> records) {
     return text;
 }
 
-std::string titleText(std::span<const uint8_t> header, std::span<const uint8_t> records) {
-    for (size_t at = 0; at < records.size(); at += 1 + records[at]) {
-        std::span<const uint8_t> line = records.subspan(at + 1, records[at]);
-        auto isBlank = [](uint8_t byte) { return byte == ' ' || byte == 0 || byte == 0xFF; };
-        size_t first = 0, end = line.size();
-        while (first < end && isBlank(line[first])) ++first;
-        while (end > first && isBlank(line[end - 1])) --end;
-        if (first == end) continue;
-        std::string title;
-        for (uint8_t byte : line.subspan(first, end - first)) appendEscaped(title, cp437::toUnicode(byte));
-        return title;
-    }
-    std::string name;
-    for (size_t i = layout::EXPORT_NAME_OFFSET; i < header.size() && header[i] != 0; ++i) name += static_cast<char>(header[i]);
-    return name;
-}
-
-Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, std::span<const uint8_t> records) {
+Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, std::span<const uint8_t> records,
+               std::string_view documentTitle) {
     Built built;
     size_t title = pageTemplate.find(TITLE_PLACE);
     size_t headerAt = pageTemplate.find(HEADER_PLACE);
@@ -149,7 +133,11 @@ Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, s
     }
     std::string page;
     page.append(pageTemplate.substr(0, title));
-    page.append(titleText(header, records));
+    for (char c : documentTitle) {  // UTF-8, where & and < never stand inside a longer character
+        if (c == '&') page += "&amp;";
+        else if (c == '<') page += "&lt;";
+        else page += c;
+    }
     page.append(pageTemplate.substr(title + TITLE_PLACE.size(), headerAt - title - TITLE_PLACE.size()));
     page.append(toBase64(header));
     page.append(pageTemplate.substr(headerAt + HEADER_PLACE.size(), lines - headerAt - HEADER_PLACE.size()));

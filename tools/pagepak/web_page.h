@@ -1,7 +1,7 @@
 // The web container: one HTML file, the page template that the build assembled (the
 // platform layer's script, the style sheet and the WebAssembly viewer) with the document
-// filled in: its first non-blank line as the title, the header block in base64 and the
-// records as the text of a hidden element, one line each.
+// filled in: the document's title, the header block in base64 and the records as the text
+// of a hidden element, one line each.
 #pragma once
 
 #include <stdint.h>
@@ -25,17 +25,15 @@ struct Built {
     std::string error;           // set when the template is missing or unsound
 };
 
-// The page for a document: header the 21-byte header block, records the line records.
-Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, std::span<const uint8_t> records);
+// The page for a document: header the 21-byte header block, records the line records,
+// title the page's title in UTF-8.
+Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, std::span<const uint8_t> records,
+               std::string_view title);
 
 // The text of the records as the page holds it: each record's bytes as their code page
 // 437 glyphs in UTF-8 (00h, which would look like a blank, as U+2400), & and < as
 // character references, the records joined by LF.
 std::string linesText(std::span<const uint8_t> records);
-
-// The title: the first line with a character other than a blank, its outer blanks cut,
-// as escaped HTML text; the export name when every line is blank.
-std::string titleText(std::span<const uint8_t> header, std::span<const uint8_t> records);
 
 // True when the bytes start like an HTML file; readPage says whether pagepak wrote it.
 bool looksLikeHtml(std::span<const uint8_t> file);

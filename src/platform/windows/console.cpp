@@ -40,6 +40,8 @@ struct State {
     HANDLE input = nullptr;
     DWORD inputMode = 0;
     bool inputModeNoted = false;
+    std::wstring title, originalTitle;  // the document's, and the window's before it
+    bool titleChanged = false;
 
     HANDLE screen = INVALID_HANDLE_VALUE;  // the viewer's own
     bool active = false;
@@ -176,6 +178,8 @@ void open() {
 
 bool hasScreen() { return state().original != INVALID_HANDLE_VALUE; }
 
+void setTitle(const std::wstring& title) { state().title = title; }
+
 bool takenOver() { return state().active; }
 
 void takeOver() {
@@ -196,6 +200,12 @@ void takeOver() {
         return;
     }
     s.active = true;
+    if (!s.title.empty()) {
+        wchar_t original[1024] = {};
+        GetConsoleTitleW(original, static_cast<DWORD>(std::size(original)));
+        s.originalTitle = original;
+        s.titleChanged = SetConsoleTitleW(s.title.c_str()) != 0;
+    }
 }
 
 void show(const windows_pc::Machine& machine, bool everything) {
@@ -276,6 +286,7 @@ void restore() {
     if (s.active) SetConsoleActiveScreenBuffer(s.original);
     if (s.cursorChanged) SetConsoleCursorInfo(s.original, &s.originalCursor);
     if (s.inputModeNoted) SetConsoleMode(s.input, s.inputMode);
+    if (s.titleChanged) SetConsoleTitleW(s.originalTitle.c_str());
 }
 
 bool isConsole(unsigned handle) {

@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+
 #include "platform/windows/machine.h"
 
 namespace windows_console {
@@ -14,6 +16,9 @@ void open();
 
 // True when there is a console to show the screen in.
 bool hasScreen();
+
+// The console window's title while the viewer's screen is shown; "" leaves it alone.
+void setTitle(const std::wstring& title);
 
 // The first write to text memory: the viewer's screen buffer becomes the active one.
 void takeOver();

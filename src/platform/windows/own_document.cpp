@@ -89,9 +89,16 @@ std::string programName(const std::wstring& path) {
     return name.empty() ? "pagepak-viewer" : utf8(name);
 }
 
-// The check of the container; a file that cannot be opened or read gives the system's
-// error in systemError instead.
-format::CheckResult checkOwnFile(const std::wstring& path) {
+std::wstring wide(const std::string& text) {
+    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
+    return out;
+}
+
+// The check of the container, and the title in front of its block; a file that cannot be
+// opened or read gives the system's error in systemError instead.
+format::CheckResult checkOwnFile(const std::wstring& path, std::string& title) {
     format::CheckResult result;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -103,6 +110,7 @@ format::CheckResult checkOwnFile(const std::wstring& path) {
     }
     HandleBytes bytes(file, static_cast<uint64_t>(size.QuadPart));
     result = format::checkWindowsContainer(bytes);
+    if (result.ok()) title = format::windowsDocumentTitle(bytes);
     CloseHandle(file);
     if (bytes.failure() != 0) {
         result = {};
@@ -117,8 +125,9 @@ bool loadOwnDocument(pc::Machine& machine) {
     DWORD error = 0;
     std::wstring path = ownPath(error);
     format::CheckResult checked;
+    std::string title;
     if (path.empty()) checked.systemError = static_cast<int>(error);
-    else checked = checkOwnFile(path);
+    else checked = checkOwnFile(path, title);
     if (!checked.ok() || checked.systemError != 0) {
         // Rebuilding helps only where the document is missing or damaged; otherwise say
         // what keeps the program from its file.
@@ -137,6 +146,7 @@ bool loadOwnDocument(pc::Machine& machine) {
         windows_console::writeMessage(2, message.data(), message.size());
         return false;
     }
+    windows_console::setTitle(wide(title));
     static format::CheckResult kept;  // the document stays until the process ends
     kept = std::move(checked);
     machine.setDocumentAt(kept.document.header.data(), kept.document.records.data(), kept.document.records.size());
