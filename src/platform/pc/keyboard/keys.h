@@ -141,10 +141,13 @@ constexpr ShiftState shiftState(unsigned modifiers) {
 
 // What DOS delivers for this key with these modifiers: nothing for a combination the BIOS
 // gives no code for, and for Ctrl+Alt+Del, which restarts the PC.
+// (The row is looked for here rather than through findKey: GCC's undefined-behaviour
+// checks make a pointer's test against null no constant expression.)
 constexpr DosKey press(Key key, unsigned modifiers = 0) {
-    const KeyRow* row = findKey(key);
-    if (!row || (key == Key::Del && (modifiers & CTRL) && (modifiers & ALT))) return DosKey{};
-    return fromBiosCode(row->codes[static_cast<unsigned>(shiftState(modifiers))]);
+    if (key == Key::Del && (modifiers & CTRL) && (modifiers & ALT)) return DosKey{};
+    for (const KeyRow& row : KEY_TABLE)
+        if (row.key == key) return fromBiosCode(row.codes[static_cast<unsigned>(shiftState(modifiers))]);
+    return DosKey{};
 }
 
 // The key that types this character without Shift, with Shift or with Ctrl (a control
