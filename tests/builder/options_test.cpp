@@ -26,6 +26,20 @@ TEST(Options, SpellingsOfTheOptions) {
     EXPECT_EQ(parsed.options.input, "-in.txt");
 
     EXPECT_EQ(parseCommandLine({"-tweb", "in.txt"}).options.target, builder::Target::Web);
+    EXPECT_FALSE(parseCommandLine({"in.txt"}).options.text.strict);
+    EXPECT_TRUE(parseCommandLine({"--strict", "in.txt"}).options.text.strict);
+}
+
+TEST(Options, EveryEncodingByName) {
+    const std::pair<const char*, builder::Encoding> names[] = {
+        {"auto", builder::Encoding::Auto},     {"utf-8", builder::Encoding::Utf8},    {"cp437", builder::Encoding::Cp437},
+        {"cp1252", builder::Encoding::Cp1252}, {"latin1", builder::Encoding::Latin1}, {"utf-16", builder::Encoding::Utf16},
+    };
+    for (auto [name, encoding] : names) {
+        auto parsed = parseCommandLine({"--encoding", name, "in.txt"});
+        EXPECT_EQ(parsed.usageError, "") << name;
+        EXPECT_EQ(parsed.options.text.encoding, encoding) << name;
+    }
 }
 
 TEST(Options, UsageErrors) {
@@ -36,7 +50,9 @@ TEST(Options, UsageErrors) {
         {"-x", "a.txt"},
         {"-o"},                              // value missing
         {"--target", "amiga", "a.txt"},
-        {"--encoding", "latin1", "a.txt"},
+        {"--encoding", "ebcdic", "a.txt"},
+        {"--encoding", "UTF-8", "a.txt"},  // the names are lower case
+        {"--strict=yes", "a.txt"},
         {"--no-wrap=yes", "a.txt"},
         {"-hx"},
         {"--info", "exe", "a.txt"},
