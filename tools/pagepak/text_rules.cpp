@@ -100,14 +100,12 @@ std::pair<unsigned, unsigned> placeOf(std::string_view text, size_t offset) {
 // the text's bytes, or its UTF-16 code units; end is where its Ctrl-Z stands.
 template <class Units>
 std::string whyNotText(const Units& units, size_t end, const char* unitName) {
+    bool padding = true;  // nothing but NULs and Ctrl-Zs from the Ctrl-Z on
+    for (size_t j = end; j < units.size() && padding; ++j) padding = units[j] == 0 || units[j] == CTRL_Z;
     size_t controls = 0;
     for (size_t i = 0; i < units.size(); ++i) {
         char32_t c = units[i];
-        if (i >= end) {
-            bool padding = true;
-            for (size_t j = end; j < units.size(); ++j) padding = padding && (units[j] == 0 || units[j] == CTRL_Z);
-            if (padding) break;
-        }
+        if (i >= end && padding) break;
         if (c == 0) return "it holds NUL " + std::string(unitName) + "s (the first at offset " + std::to_string(i * (unitName[0] == 'b' ? 1 : 2)) + ")";
         if (i < end && isStrayControl(c)) ++controls;
     }
