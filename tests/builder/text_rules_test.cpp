@@ -282,6 +282,15 @@ TEST(TextRules, ASummaryInsteadOfAFlood) {
     EXPECT_EQ(result.warnings.size(), 0u);
     // A composed letter that code page 437 has is no error.
     EXPECT_EQ(builder::convertText("e\xCC\x81", strict).errors.size(), 0u);
+    // Stray bytes in UTF-8, and bytes that --encoding utf-8 refuses, are summed up too:
+    // five places, then how many more.
+    result = builder::convertText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 " + repeat('\xE9', 6), {});
+    ASSERT_EQ(result.warnings.size(), 6u);
+    EXPECT_EQ(result.warnings[4].column, 13u);
+    EXPECT_EQ(result.warnings[5].message, "1 more place with a byte that is not UTF-8, read as Windows-1252");
+    result = builder::convertText(repeat('\xFF', 300), UTF8);
+    ASSERT_EQ(result.errors.size(), 6u);
+    EXPECT_EQ(result.errors[5].message, "295 more places where the text is not what --encoding says");
 }
 
 // Each encoding's reading of the same few characters.

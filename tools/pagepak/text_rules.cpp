@@ -22,7 +22,7 @@ constexpr unsigned TAB_STOP = 8;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr std::string_view UTF16_LE_MARK = "\xFF\xFE", UTF16_BE_MARK = "\xFE\xFF";
 constexpr size_t SUMMARY_LINES = 10;   // the most lines a summary of characters takes
-constexpr size_t STRAY_BYTES_SHOWN = 5;
+constexpr size_t STRAY_BYTES_SHOWN = 5;  // and places where the text is not in its encoding
 
 // Windows-1252's 80h-9Fh; 81h, 8Dh, 8Fh, 90h and 9Dh are undefined and stay the C1
 // controls that ISO-8859-1 has there.
@@ -250,7 +250,7 @@ public:
                 continue;
             }
             ++column_;
-            if (!d.error.empty()) result_.errors.push_back({line_, column_, d.error});
+            if (!d.error.empty()) invalid_.push_back({line_, column_, d.error});
             if (d.stray) strays_.push_back({line_, column_, "byte " + hexByte(static_cast<uint8_t>(text[at - 1])) +
                                                                 " is not UTF-8: read as Windows-1252 " + named(c)});
             if (c == FORM_FEED && !d.raw) {
@@ -359,10 +359,13 @@ private:
     // The warnings, or with --strict the errors, that sum up the characters and bytes.
     void summarise() {
         std::vector<Diagnostic>& into = options_.strict ? result_.errors : result_.warnings;
-        for (size_t i = 0; i < strays_.size() && i < STRAY_BYTES_SHOWN; ++i) into.push_back(strays_[i]);
-        if (strays_.size() > STRAY_BYTES_SHOWN)
-            into.push_back({0, 0, std::to_string(strays_.size() - STRAY_BYTES_SHOWN) +
-                                      " more bytes that are not UTF-8, read as Windows-1252"});
+        auto firstFew = [](const std::vector<Diagnostic>& all, std::vector<Diagnostic>& to, const char* more) {
+            for (size_t i = 0; i < all.size() && i < STRAY_BYTES_SHOWN; ++i) to.push_back(all[i]);
+            size_t rest = all.size() - std::min(all.size(), STRAY_BYTES_SHOWN);
+            if (rest > 0) to.push_back({0, 0, std::to_string(rest) + (rest == 1 ? " more place " : " more places ") + more});
+        };
+        firstFew(invalid_, result_.errors, "where the text is not what --encoding says");
+        firstFew(strays_, into, "with a byte that is not UTF-8, read as Windows-1252");
 
         std::vector<const Use*> shown;
         for (const Use& use : uses_)
@@ -460,7 +463,8 @@ private:
     unsigned line_ = 1, column_ = 0;
     std::vector<Use> uses_;  // in the order of their first places
     std::unordered_map<char32_t, size_t> useIndex_;
-    std::vector<Diagnostic> strays_;
+    std::vector<Diagnostic> strays_;   // bytes that are not UTF-8 in a text read as UTF-8
+    std::vector<Diagnostic> invalid_;  // where the text is not the encoding it was asked to be read as
 };
 
 }  // namespace

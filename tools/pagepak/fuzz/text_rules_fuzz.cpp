@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(line == " " || line.back() != ' ');  // trailing blanks are dropped
     }
     require(result.readAs != builder::Encoding::Auto);
-    // The summaries stay short whatever the text holds.
-    require(result.warnings.size() <= 20 && result.errors.size() <= 20 + result.lines.size());
+    // The summaries stay short whatever the text holds: six lines of stray bytes, ten of
+    // characters.
+    require(result.warnings.size() <= 16);
     if (!result.errors.empty()) return 0;
     require(!result.lines.empty());
 
