@@ -33,6 +33,8 @@ TEST(Options, SpellingsOfTheOptions) {
     EXPECT_EQ(parsed.options.input, "-");
     EXPECT_EQ(parsed.options.output, "-");
     EXPECT_EQ(parseCommandLine({"in.txt"}).options.title, std::nullopt);
+    EXPECT_FALSE(parseCommandLine({"in.txt"}).options.text.strict);
+    EXPECT_TRUE(parseCommandLine({"--strict", "in.txt"}).options.text.strict);
 }
 
 // Without --target the output's name says what it is; a --target that the name contradicts
@@ -89,6 +91,18 @@ TEST(Options, TheOutputsNameChoosesTheTarget) {
     }
 }
 
+TEST(Options, EveryEncodingByName) {
+    const std::pair<const char*, builder::Encoding> names[] = {
+        {"auto", builder::Encoding::Auto},     {"utf-8", builder::Encoding::Utf8},    {"cp437", builder::Encoding::Cp437},
+        {"cp1252", builder::Encoding::Cp1252}, {"latin1", builder::Encoding::Latin1}, {"utf-16", builder::Encoding::Utf16},
+    };
+    for (auto [name, encoding] : names) {
+        auto parsed = parseCommandLine({"--encoding", name, "in.txt"});
+        EXPECT_EQ(parsed.usageError, "") << name;
+        EXPECT_EQ(parsed.options.text.encoding, encoding) << name;
+    }
+}
+
 TEST(Options, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {},                                  // no INPUT
@@ -97,7 +111,9 @@ TEST(Options, UsageErrors) {
         {"-x", "a.txt"},
         {"-o"},                              // value missing
         {"--target", "amiga", "a.txt"},
-        {"--encoding", "latin1", "a.txt"},
+        {"--encoding", "ebcdic", "a.txt"},
+        {"--encoding", "UTF-8", "a.txt"},  // the names are lower case
+        {"--strict=yes", "a.txt"},
         {"--no-wrap=yes", "a.txt"},
         {"-hx"},
         {"--info", "exe", "a.txt"},

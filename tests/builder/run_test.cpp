@@ -77,7 +77,9 @@ protected:
         std::filesystem::copy_file(MANUAL, home_->path() + "/manual203.txt");
         Outcome build = runProgram({BUILDER, "manual203.txt"}, in(home_->path()));
         ASSERT_EQ(build.status, 0) << build.err;
-        ASSERT_EQ(build.err, "");
+        // The fixture is code page 437 with box drawing, and pagepak says how it read it.
+        ASSERT_EQ(build.err, "pagepak: manual203.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 "
+                             "here; --encoding cp1252 reads it as Windows-1252\n");
     }
     static void TearDownTestSuite() {
         delete home_;
@@ -359,7 +361,7 @@ TEST(Builder, RefusesWithoutWritingAnything) {
     const Case cases[] = {
         {{}, "x", 2, "pagepak: no INPUT file given\nTry 'pagepak --help' for more information.\n"},
         {{"--frobnicate", "in.txt"}, "x", 2, "unknown option '--frobnicate'"},
-        {{"--encoding", "latin1", "in.txt"}, "x", 2, "unknown encoding 'latin1'"},
+        {{"--encoding", "ebcdic", "in.txt"}, "x", 2, "unknown encoding 'ebcdic' (choose auto, utf-8, cp437, cp1252, latin1 or utf-16)"},
         {{"-t", "amiga", "in.txt"}, "x", 2, "unknown target 'amiga'"},
         {{"in.txt", "-o"}, "x", 2, "option '-o' needs a value"},
 #ifdef PAGEPAK_WITHOUT_DOS_VIEWER
@@ -400,7 +402,17 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         {{"in.txt"}, tooLarge, 1, "pagepak: in.txt: the text is larger than 10543571 bytes"},
         {{"-o", "out", "/dev/zero"}, "x", 1, "pagepak: /dev/zero: the text is larger than 10543571 bytes"},
         {{"in.txt"}, std::string(32745, '\n'), 1, "pagepak: in.txt:32745: the document passes 32744 lines"},
-        {{"--encoding", "utf-8", "in.txt"}, "ok\n\xFF", 1, "pagepak: in.txt:2: byte FFh at column 1 is not valid UTF-8"},
+        {{"--encoding", "utf-8", "in.txt"}, "ok\n\xFF", 1, "pagepak: in.txt:2:1: byte FFh is not valid UTF-8"},
+        {{"--encoding", "utf-16", "in.txt"}, "no mark", 1, "pagepak: in.txt: UTF-16 text needs a byte-order mark"},
+        // Characters that code page 437 lacks are errors with --strict, fallbacks and all.
+        {{"--strict", "in.txt"}, "a \xE2\x80\x94 b\n", 1,
+         "pagepak: in.txt:1:3: U+2014 \xE2\x80\x94 is not in code page 437: written as \"--\" without --strict\n"},
+        {{"--strict", "in.txt"}, "caf\xC3\xA9 \xC3\xA9 \xE9", 1, "pagepak: in.txt:1:8: byte E9h is not UTF-8: read as Windows-1252"},
+        // Not text: an executable's first bytes, mostly control bytes.
+        {{"in.txt"}, std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), 1,
+         "pagepak: in.txt: this does not look like text: it holds NUL bytes (the first at offset 7)\n"},
+        {{"--encoding", "cp437", "in.txt"}, "\x01\x02\x03\x04\x05\x06\x0E\x0F" "ab", 1,
+         "pagepak: in.txt: this does not look like text: 8 of its 10 bytes are control characters\n"},
         {{"-o", "in.txt", "in.txt"}, "x", 1, "in.txt is the input file"},
         {{"-o", "no/such/dir/out", "in.txt"}, "x", 1, "cannot create a file in no/such/dir"},
         // A file that exists where no new file can be made beside it (/proc takes none).
@@ -556,7 +568,7 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
     writeFile(work.path() + "/out", "an older file");
     Outcome build = runProgram({BUILDER, "-a", "4e", "-e", "readme.1st", "-o", "out", "in.txt"}, in(work.path()));
     EXPECT_EQ(build.status, 0);
-    EXPECT_EQ(build.err, "pagepak: in.txt:1: warning: U+4E2D at column 1 has no code page 437 form; written as ?\n");
+    EXPECT_EQ(build.err, "pagepak: in.txt:1:1: warning: U+4E2D \xE4\xB8\xAD has no code page 437 form: written as ?\n");
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "out"}));
 
     Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
@@ -768,6 +780,93 @@ TEST(Builder, InfoRefusesAWebPageCutShortOrDamaged) {
         EXPECT_TRUE(info.err.starts_with("pagepak: damaged.html: not a sound web page of pagepak's: ")) << info.err;
         EXPECT_NE(info.err.find(c.message), std::string::npos) << info.err;
     }
+}
+
+// An author's text as word processors and editors save it, end to end: pagepak's messages,
+// and the bytes that /f writes.
+TEST(Builder, TheAuthorsTextArrivesWhole) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> options;
+        std::string err;
+        std::string exported;
+    };
+    std::string manual;  // 600 lines of typical punctuation, and one character without a form on each
+    std::string manualExported;
+    for (int line = 1; line <= 600; ++line) {
+        manual += "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\xA6 \xC2\xA9 2026 \xE4\xB8\xAD\n";
+        manualExported += "Caf\x82 -- \"quoted\" ... (c) 2026 ?\r\n";
+    }
+    const Case cases[] = {
+        {"UTF-8 from a word processor",
+         "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\xA6 \xC2\xA9 2026\nNFD: e\xCC\x81\n", {}, "",
+         "Caf\x82 -- \"quoted\" ... (c) 2026\r\nNFD: \x82\r\n"},
+        {"a long manual: one line of summary, not one a character", manual, {},
+         "pagepak: in.txt:1:26: warning: U+4E2D \xE4\xB8\xAD has no code page 437 form: written as ? (600 times, first "
+         "here)\n",
+         manualExported},
+        {"Windows-1252, said so", "caf\xE9 \x93q\x94\n", {},
+         "pagepak: in.txt: read as Windows-1252: not UTF-8, and no box drawing of code page 437 (three bytes of B0h-DFh "
+         "in a row); --encoding cp437 reads it as code page 437\n",
+         "caf\x82 \"q\"\r\n"},
+        {"Notepad's Unicode", std::string("\xFF\xFE" "c\0a\0f\0\xE9\0\r\0\n\0", 14), {}, "", "caf\x82\r\n"},
+        {"a Latin-1 e acute pasted into UTF-8", "d\xC3\xA9j\xC3\xA0 vu\ncaf\xE9\n", {},
+         "pagepak: in.txt:2:4: warning: byte E9h is not UTF-8: read as Windows-1252 U+00E9 \xC3\xA9\n", "d\x82j\x85 vu\r\ncaf\x82\r\n"},
+        {"code page 437 chosen for its box drawing keeps every byte", "\xC9\xCD\xCD\xBB caf\x82\n", {},
+         "pagepak: in.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 here; --encoding cp1252 "
+         "reads it as Windows-1252\n",
+         "\xC9\xCD\xCD\xBB caf\x82\r\n"},
+        {"ISO-8859-1 when asked", "caf\xE9\n", {"--encoding", "latin1"}, "", "caf\x82\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir work;
+        writeFile(work.path() + "/in.txt", c.input);
+        // An export name of its own, so that the messages are the text's alone.
+        std::vector<std::string> all = {BUILDER, "-o", "doc", "-e", "OUT.TXT"};
+        all.insert(all.end(), c.options.begin(), c.options.end());
+        all.push_back("in.txt");
+        Outcome build = runProgram(all, in(work.path()));
+        EXPECT_EQ(build.status, 0);
+        EXPECT_EQ(build.err, c.err);
+        Outcome run = runProgram({work.path() + "/doc", "/f"}, in(work.path()));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(readFile(work.path() + "/OUT.TXT"), c.exported);
+    }
+}
+
+// The same input and options make the same bytes and the same messages in every locale.
+TEST(Builder, TheOutputDoesNotDependOnTheLocale) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt",
+              "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x94 e\xCC\x81 \xC5\x91 \xC5\x93 \xC3\x9F \xE2\x82\xAC \xE4\xB8\xAD "
+              "\xEF\xAC\x81 \xE2\x80\xA2 \xC2\xA0|\n");
+    std::vector<std::string> outputs, messages;
+    for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8", "LC_ALL=POSIX"}) {
+        SCOPED_TRACE(locale);
+        Outcome build = runProgram({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "-o", "doc", "in.txt"}, in(work.path()));
+        EXPECT_EQ(build.status, 0);
+        messages.push_back(build.err);
+        outputs.push_back(readFile(work.path() + "/doc"));
+        Outcome run = runProgram({"/usr/bin/env", locale, work.path() + "/doc", "/f"}, in(work.path()));
+        EXPECT_EQ(readFile(work.path() + "/IN_F.TXT"), "L\xA2" "dz -- \x82 o oe \xE1 EUR ? fi \xF9 \xFF|\r\n");
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(outputs[2], outputs[0]);
+    EXPECT_EQ(messages[1], messages[0]);
+    EXPECT_EQ(messages[2], messages[0]);
+}
+
+// The character tables are the same whenever they are generated from the same files.
+TEST(Builder, TheCharacterTablesAreGeneratedAlike) {
+    TempDir work;
+    std::string again = work.path() + "/unicode_tables.cpp";
+    Outcome run = runProgram({PAGEPAK_GENERATOR, again, PAGEPAK_UNICODE_DATA "/UnicodeData.txt",
+                              PAGEPAK_UNICODE_DATA "/CompositionExclusions.txt",
+                              PAGEPAK_UNICODE_DATA "/DerivedCoreProperties.txt", PAGEPAK_PUNCTUATION});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(again), readFile(PAGEPAK_UNICODE_TABLES));
 }
 
 TEST(Builder, HelpAndVersion) {

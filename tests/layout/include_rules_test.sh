@@ -27,8 +27,8 @@ angle=$(grep -rnE '^#include <' src/core | grep -vE '#include <(stdint|stddef)\.
 check src/format 'format/[a-z_0-9]+\.h' "the format"
 check src/platform/pc 'core/[a-z_/]+\.h|format/[a-z_0-9]+\.h|platform/pc/[a-z_/]+\.h' "the core, the format and the PC model"
 for target in dos native web windows; do
-  check "src/platform/$target" "core/[a-z_/]+\\.h|format/[a-z_0-9]+\\.h|platform/pc/[a-z_/]+\\.h|platform/$target/[a-z_/]+\\.h|[a-z_]+\\.h" \
+  check "src/platform/$target" "core/[a-z_/]+\\.h|format/[a-z_0-9]+\\.h|platform/pc/[a-z_/]+\\.h|platform/$target/[a-z_/]+\\.h|[a-z_0-9]+\\.h" \
     "the core, the format, the PC model and its own folder"
 done
-check tools/pagepak 'format/[a-z_0-9]+\.h|[a-z_]+\.h' "the format and its own files"
+check tools/pagepak 'format/[a-z_0-9]+\.h|[a-z_0-9]+\.h' "the format and its own files"
 exit $failed

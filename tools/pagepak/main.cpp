@@ -28,19 +28,22 @@ using builder::Diagnostic;
 
 constexpr int REFUSED = 1;
 constexpr int USAGE = 2;
-constexpr size_t MAX_WARNINGS_SHOWN = 100;
 
 int refuse(const std::string& message) {
     std::fprintf(stderr, "pagepak: %s\n", message.c_str());
     return REFUSED;
 }
 
-// "FILE:LINE: message", or "FILE: message" for the text as a whole.
+// "FILE:LINE:COLUMN: message", "FILE:LINE: message" for a whole line, or "FILE: message"
+// for the text as a whole.
 void printDiagnostic(const std::string& file, const Diagnostic& diagnostic, const char* kind) {
     if (diagnostic.line == 0)
         std::fprintf(stderr, "pagepak: %s: %s%s\n", file.c_str(), kind, diagnostic.message.c_str());
-    else
+    else if (diagnostic.column == 0)
         std::fprintf(stderr, "pagepak: %s:%u: %s%s\n", file.c_str(), diagnostic.line, kind, diagnostic.message.c_str());
+    else
+        std::fprintf(stderr, "pagepak: %s:%u:%u: %s%s\n", file.c_str(), diagnostic.line, diagnostic.column, kind,
+                     diagnostic.message.c_str());
 }
 
 // The whole input, or an error; reading stops one byte past the most a document can be
@@ -152,11 +155,9 @@ int build(const builder::Options& options) {
     if (!readWholeFile(options.input, text, readError)) return refuse(options.input + ": " + readError);
 
     builder::TextResult converted = builder::convertText(text, options.text);
-    for (size_t i = 0; i < converted.warnings.size() && i < MAX_WARNINGS_SHOWN; ++i)
-        printDiagnostic(options.input, converted.warnings[i], "warning: ");
-    if (converted.warnings.size() > MAX_WARNINGS_SHOWN)
-        std::fprintf(stderr, "pagepak: %s: %zu more warnings not shown\n", options.input.c_str(),
-                     converted.warnings.size() - MAX_WARNINGS_SHOWN);
+    // The text rules sum their warnings up in a few lines each; all of them are shown.
+    for (const Diagnostic& note : converted.notes) printDiagnostic(options.input, note, "");
+    for (const Diagnostic& warning : converted.warnings) printDiagnostic(options.input, warning, "warning: ");
     for (const Diagnostic& error : converted.errors) printDiagnostic(options.input, error, "");
     if (!converted.errors.empty()) return REFUSED;
 

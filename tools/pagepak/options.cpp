@@ -30,11 +30,17 @@ const char USAGE_TEXT[] =
     "  -e, --export-name NAME   the DOS 8.3 file name that /f writes, never INPUT's\n"
     "                           or the output's name (default: made from INPUT, with\n"
     "                           _F at the end of its base name where it would be one\n"
-    "                           of them, case ignored: manual.txt gives MANUAL_F.TXT)\n"
+    "                           of them, case ignored: manual.txt, MANUAL_F.TXT)\n"
     "      --title TEXT         the title of the web page and the Windows console\n"
     "                           window (default: the first line with a letter or\n"
     "                           digit, without its box drawing, up to 60 characters)\n"
-    "      --encoding ENCODING  auto (the default), utf-8 or cp437\n"
+    "      --encoding ENCODING  auto (the default), utf-8, cp437, cp1252 (Windows\n"
+    "                           \"ANSI\"), latin1 (ISO-8859-1) or utf-16 (with its\n"
+    "                           byte-order mark); auto takes a byte-order mark or\n"
+    "                           UTF-8, else code page 437 for box drawing, else\n"
+    "                           Windows-1252, and says which it took\n"
+    "      --strict             refuse characters that code page 437 lacks instead\n"
+    "                           of writing their fallbacks (-- for an em dash) or ?\n"
     "      --no-wrap            refuse lines longer than 80 columns instead of\n"
     "                           wrapping them\n"
     "      --info FILE          show what an executable made by pagepak carries\n"
@@ -57,7 +63,7 @@ struct OptionKind {
 
 constexpr OptionKind OPTION_KINDS[] = {
     {'o', "output", true},       {'t', "target", true},   {'a', "attribute", true},
-    {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},
+    {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},      {0, "strict", false},
     {0, "info", true},           {'h', "help", false},    {0, "version", false},
     {0, "title", true},
 };
@@ -146,16 +152,22 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
                    "' is not a bare DOS 8.3 name (1 to 8 characters, optionally a dot and 1 to 3 more; "
                    "letters, digits and !#$%&'()-@^_`{}~; no drive or directory)";
     } else if (name == "encoding") {
-        if (value == "auto") options.text.encoding = Encoding::Auto;
-        else if (value == "utf-8") options.text.encoding = Encoding::Utf8;
-        else if (value == "cp437") options.text.encoding = Encoding::Cp437;
-        else return "unknown encoding '" + value + "' (choose auto, utf-8 or cp437)";
+        bool known = false;
+        for (unsigned i = 0; i < ENCODING_COUNT && !known; ++i) {
+            if (value == encodingName(static_cast<Encoding>(i))) {
+                options.text.encoding = static_cast<Encoding>(i);
+                known = true;
+            }
+        }
+        if (!known) return "unknown encoding '" + value + "' (choose auto, utf-8, cp437, cp1252, latin1 or utf-16)";
     } else if (name == "no-wrap") {
         options.text.wrap = false;
     } else if (name == "title") {
         std::string problem = titleProblem(value);
         if (!problem.empty()) return "the title " + problem;
         options.title = value;
+    } else if (name == "strict") {
+        options.text.strict = true;
     } else if (name == "info") {
         if (value.empty()) return "the --info file name is empty";
         options.infoFile = value;

@@ -1,5 +1,5 @@
-// Turning a text file's bytes into the document's lines: line ends, Ctrl-Z, tabs,
-// trailing blanks, wrapping, form feeds and the reading of UTF-8 as code page 437.
+// Turning a text file's bytes into the document's lines: its encoding, line ends, Ctrl-Z,
+// tabs, trailing blanks, wrapping, form feeds, and code page 437 for every character.
 #pragma once
 
 #include <stddef.h>
@@ -13,14 +13,28 @@
 namespace builder {
 
 enum class Encoding {
-    Auto,   // UTF-8 when the text is valid UTF-8, code page 437 bytes otherwise
+    // A byte-order mark decides (UTF-8, UTF-16 either way round); else UTF-8 when the text
+    // is UTF-8, or is but for fewer stray bytes than it has UTF-8 characters of two bytes
+    // or more; else code page 437 when it has box drawing in runs (three bytes of B0h-DFh
+    // in a row) or a byte that Windows-1252 leaves undefined (81h, 8Dh, 8Fh, 90h, 9Dh),
+    // and Windows-1252 when it has neither.
+    Auto,
     Utf8,
-    Cp437,
+    Cp437,   // the bytes are the document's, as they are
+    Cp1252,  // Windows-1252, Windows' "ANSI" in Western Europe and America
+    Latin1,  // ISO-8859-1
+    Utf16,   // with a byte-order mark: FF FE little-endian (Notepad's "Unicode"), FE FF big-endian
 };
+
+constexpr unsigned ENCODING_COUNT = 6;
+
+// The name --encoding takes for it.
+const char* encodingName(Encoding encoding);
 
 struct TextOptions {
     Encoding encoding = Encoding::Auto;
-    bool wrap = true;  // false: a line longer than 80 columns is an error
+    bool wrap = true;     // false: a line longer than 80 columns is an error
+    bool strict = false;  // true: a character without its own code page 437 byte, and a stray byte, is an error
 };
 
 // Something wrong with, or worth saying about, the text. line counts the text's own lines
@@ -34,7 +48,12 @@ struct Diagnostic {
 
 struct TextResult {
     std::vector<std::string> lines;  // each 1 to 80 bytes of code page 437; "" never occurs
-    bool readAsUtf8 = false;
+    Encoding readAs = Encoding::Utf8;  // never Auto
+    // What auto chose between code page 437 and Windows-1252, and why: said however the
+    // conversion ends, and no warning.
+    std::vector<Diagnostic> notes;
+    // Summaries: each character without any code page 437 form once, with its count and
+    // first place; each stray byte in UTF-8. At most about ten lines of each.
     std::vector<Diagnostic> warnings;
     std::vector<Diagnostic> errors;  // the document must not be built when there are any
 };

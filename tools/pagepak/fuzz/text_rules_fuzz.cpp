@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     // The first byte chooses the options.
     builder::TextOptions options;
-    options.encoding = static_cast<builder::Encoding>(data[0] % 3);
-    options.wrap = (data[0] & 4) == 0;
+    options.encoding = static_cast<builder::Encoding>(data[0] % builder::ENCODING_COUNT);
+    options.wrap = (data[0] & 0x10) == 0;
+    options.strict = (data[0] & 0x20) != 0;
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     builder::TextResult result = builder::convertText(text, options);
@@ -30,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(!line.empty() && line.size() <= layout::MAX_LINE_LENGTH);
         require(line == " " || line.back() != ' ');  // trailing blanks are dropped
     }
+    require(result.readAs != builder::Encoding::Auto);
+    // The summaries stay short whatever the text holds: six lines of stray bytes, ten of
+    // characters.
+    require(result.warnings.size() <= 16);
     if (!result.errors.empty()) return 0;
     require(!result.lines.empty());
 

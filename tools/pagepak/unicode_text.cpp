@@ -1,0 +1,90 @@
+// NFC and the code page 437 forms of characters, over the generated tables.
+#include "unicode_text.h"
+
+#include <stdint.h>
+
+#include <algorithm>
+
+#include "cp437_text_byte.h"
+#include "nfc.h"
+#include "unicode_tables.h"
+
+namespace builder {
+
+namespace {
+
+using namespace unicode_tables;
+
+template <class T>
+const T* findIn(const T* table, size_t count, char32_t code) {
+    const T* end = table + count;
+    const T* found = std::lower_bound(table, end, code, [](const T& entry, char32_t c) { return entry.code < c; });
+    return found != end && found->code == code ? found : nullptr;
+}
+
+bool inRanges(const Range* ranges, size_t count, char32_t code) {
+    const Range* end = ranges + count;
+    const Range* found = std::upper_bound(ranges, end, code, [](char32_t c, const Range& r) { return c < r.first; });
+    return found != ranges && code <= (found - 1)->last;
+}
+
+uint8_t combiningClassOf(char32_t code) {
+    const ClassRange* end = CLASS_RANGES + CLASS_RANGE_COUNT;
+    const ClassRange* found =
+        std::upper_bound(CLASS_RANGES, end, code, [](char32_t c, const ClassRange& r) { return c < r.first; });
+    return found != CLASS_RANGES && code <= (found - 1)->last ? (found - 1)->combiningClass : 0;
+}
+
+struct GeneratedData {
+    uint8_t combiningClass(char32_t c) const { return c < 0x300 ? 0 : combiningClassOf(c); }
+    bool decomposition(char32_t c, char32_t& a, char32_t& b) const {
+        if (c < 0xC0) return false;
+        const Decomposition* found = findIn(DECOMPOSITIONS, DECOMPOSITION_COUNT, c);
+        if (!found) return false;
+        a = found->first;
+        b = found->second;
+        return true;
+    }
+    char32_t composition(char32_t a, char32_t b) const {
+        const Composition* end = COMPOSITIONS + COMPOSITION_COUNT;
+        const Composition* found = std::lower_bound(COMPOSITIONS, end, std::pair{a, b}, [](const Composition& entry, std::pair<char32_t, char32_t> key) {
+            return std::pair{entry.first, entry.second} < key;
+        });
+        return found != end && found->first == a && found->second == b ? found->composite : 0;
+    }
+};
+
+}  // namespace
+
+void composeCanonically(std::vector<TextCharacter>& text) { nfc::toNfc(GeneratedData{}, text); }
+
+std::u32string toNfc(std::u32string_view text) {
+    std::vector<TextCharacter> characters;
+    for (char32_t c : text) characters.push_back({c, 0});
+    composeCanonically(characters);
+    std::u32string out;
+    for (const TextCharacter& c : characters) out += c.code;
+    return out;
+}
+
+Cp437Form appendCp437(char32_t character, std::string& out) {
+    if (character < 0x80) {
+        out += static_cast<char>(character);
+        return Cp437Form::Same;
+    }
+    if (std::optional<uint8_t> byte = textByteFor(character)) {
+        out += static_cast<char>(*byte);
+        return Cp437Form::Same;
+    }
+    if (const Fallback* fallback = findIn(FALLBACKS, FALLBACK_COUNT, character)) {
+        out.append(reinterpret_cast<const char*>(FALLBACK_BYTES) + fallback->offset, fallback->length);
+        return Cp437Form::Fallback;
+    }
+    if (inRanges(IGNORABLE, IGNORABLE_COUNT, character) || combiningClassOf(character) != 0) return Cp437Form::LeftOut;
+    out += '?';
+    return Cp437Form::Missing;
+}
+
+bool isVisible(char32_t character) { return inRanges(VISIBLE, VISIBLE_COUNT, character); }
+
+}  // namespace builder

@@ -1,0 +1,37 @@
+// Unicode text on its way to code page 437: NFC, then each character's byte or fallback,
+// from the tables generated out of Unicode's own files. Nothing here depends on the C
+// library's locale: the same text gives the same bytes on every machine.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace builder {
+
+// A character of the text and the column of the text line it came from (counted from 1).
+struct TextCharacter {
+    char32_t code;
+    unsigned column;
+};
+
+// Replaces the characters by their NFC; a composite keeps its first character's column.
+void composeCanonically(std::vector<TextCharacter>& text);
+std::u32string toNfc(std::u32string_view text);
+
+enum class Cp437Form {
+    Same,      // code page 437 has the character
+    Fallback,  // its conventional fallback: "--" for an em dash, 'L' for an L with stroke
+    LeftOut,   // a mark no code page 437 letter carries, a soft hyphen, a zero-width character
+    Missing,   // nothing stands for it: '?'
+};
+
+// Appends what code page 437 shows for one character of NFC text (not a control
+// character: those are the caller's) and says which of the four it was.
+Cp437Form appendCp437(char32_t character, std::string& out);
+
+// Whether a message may show the character as it is: a letter, digit, punctuation mark or
+// symbol, not a control, format or combining character.
+bool isVisible(char32_t character);
+
+}  // namespace builder
