@@ -1,5 +1,6 @@
 // Keys, swipes and taps as the bytes DOS would deliver: a character code, or 00h and the
 // scan code of an extended key, as the PC BIOS gives them.
+import {toCp437} from './cp437.js';
 
 // Extended keys by the browser's key name: the scan code alone, with Shift, with Ctrl,
 // with Alt.
@@ -24,7 +25,7 @@ const PLAIN = {Enter: 0x0D, Escape: 0x1B, Backspace: 0x08, Tab: 0x09};
 
 // The bytes of a keydown, or null for a key that gives none (Shift alone, a character the
 // code page lacks).
-function keyBytes(event) {
+export function keyBytes(event) {
   const {key, code, shiftKey: shift, ctrlKey: ctrl, altKey: alt} = event;
   const altGraph = event.getModifierState?.('AltGraph') || (ctrl && alt);
   if (EXTENDED[key]) return [0, EXTENDED[key][alt ? 3 : ctrl ? 2 : shift ? 1 : 0]];
@@ -44,7 +45,7 @@ function keyBytes(event) {
 
 // The keys the viewer acts on: the browser gives up its own meaning of these (scrolling,
 // a button press). Every other key reaches the viewer and the browser alike.
-function viewerUses(bytes) {
+export function viewerUses(bytes) {
   if (bytes[0] === 0) return [0x47, 0x48, 0x49, 0x4F, 0x50, 0x51].includes(bytes[1]);
   return bytes[0] === 0x0D || bytes[0] === 0x1B || (bytes[0] >= 0x30 && bytes[0] <= 0x39);
 }
@@ -59,7 +60,7 @@ const STATUS_BUTTONS = [
 
 // What a tap on this column of the status row's text means: the bytes of its word, 'pad'
 // for the digits' word, or null.
-function statusButton(rowText, column) {
+export function statusButton(rowText, column) {
   for (const [word, action] of STATUS_BUTTONS) {
     for (let at = rowText.indexOf(word); at >= 0; at = rowText.indexOf(word, at + 1)) {
       if (column >= at && column < at + word.length) return action;
@@ -69,7 +70,7 @@ function statusButton(rowText, column) {
 }
 
 // A swipe up turns to the next page, a swipe down to the one before.
-function swipeBytes(dx, dy) {
+export function swipeBytes(dx, dy) {
   const distance = Math.abs(dy);
   return distance >= 30 && distance > 2 * Math.abs(dx) ? (dy < 0 ? KEY.pgDn : KEY.pgUp) : null;
 }
