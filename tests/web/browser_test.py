@@ -5,8 +5,10 @@ Pages are written by the real pagepak (--target web) and opened from file://; ke
 typed as a person types them (WebDriver key actions, which arrive as keydown events), taps
 and swipes come through the DevTools protocol. What the page shows is held to what the
 model PC shows for the same keys (expected_screens.json, printed by expected_screens.cpp).
+Damaged pages include the shared block damage table done to the sound page's block
+(block_damages.json, printed by block_damages.cpp from tests/format/block_damage.h).
 
-usage: browser_test.py --pagepak PAGEPAK --expected JSON --fixtures DIR [GROUP ...]
+usage: browser_test.py --pagepak PAGEPAK --expected JSON --damages JSON --fixtures DIR [GROUP ...]
 Groups: KeyScripts, Switches, Network, Phone, Damaged. Exits 77 when the browser cannot be had.
 """
 
@@ -92,6 +94,12 @@ window.print = () => window.printed.push({
 @functools.lru_cache(maxsize=None)
 def expected():
     with open(ARGS.expected, encoding="utf-8") as f:
+        return json.load(f)
+
+
+@functools.lru_cache(maxsize=None)
+def shared_damages():
+    with open(ARGS.damages, encoding="utf-8") as f:
         return json.load(f)
 
 
@@ -529,11 +537,7 @@ return {
 # The page's document element: the header's base64, then the records, one a line.
 DOCUMENT_ELEMENT = re.compile(r'( data-header=")([^"]*)(">)(.*?)(</div>)', re.S)
 
-NAME_AT, NAME_SIZE, LINE_COUNT_AT = 8, 13, 3
-
-
-def set_line_count(header, count):
-    header[LINE_COUNT_AT:LINE_COUNT_AT + 2] = count.to_bytes(2, "little")
+NAME_AT, NAME_SIZE = 8, 13
 
 
 def set_name(header, name):
@@ -545,23 +549,13 @@ def device(name):
             'the export file name "%s" is a DOS device, not a file' % name.decode())
 
 
-# Damage done to a sound three-line page ("Line 1" to "Line 3", export name SOUND_F.TXT), as
-# tests/format/block_damage.h does to a block, and the words the check must then show.
-# Each works on the header's bytes and the list of lines.
+# Damage done to a sound three-line page ("Line 1" to "Line 3", export name SOUND_F.TXT)
+# beyond the shared table (tests/format/block_damage.h, which the Damaged tests read from
+# block_damages.json), and the words the check must then show: what only a page's lines
+# and its checks of names can hold. Each works on the header's bytes and the list of lines.
 DAMAGES = [
-    ("lineCount 0", lambda h, r: set_line_count(h, 0), "lineCount is 0 (must be 1 to 32744)"),
-    ("lineCount above the limit", lambda h, r: set_line_count(h, 32745), "lineCount is 32745 (must be 1 to 32744)"),
-    ("lineCount one more than the records", lambda h, r: set_line_count(h, 4), "the records end after 3 of 4 lines"),
-    ("lineCount one less than the records", lambda h, r: set_line_count(h, 2), "7 bytes follow the last of 2 lines"),
-    ("a record of length 0", lambda h, r: r.__setitem__(0, ""), "line 1 has length 0 (must be 1 to 80)"),
-    ("a record of length 81", lambda h, r: r.__setitem__(0, "x" * 81), "line 1 has length 81 (must be 1 to 80)"),
     # 336 characters: a length byte taken modulo 256 would be 80 and pass.
     ("a record of 336 characters", lambda h, r: r.__setitem__(1, "x" * 336), "line 2 has length 336 (must be 1 to 80)"),
-    ("an export name without its NUL", lambda h, r: set_name(h, b"A" * NAME_SIZE),
-     "the export file name has no NUL within its 13 bytes"),
-    ("an export name with a directory", lambda h, r: set_name(h, b"S/UND.TXT"),
-     'the export file name "S/UND.TXT" is not a bare DOS 8.3 name'),
-    ("an empty export name", lambda h, r: set_name(h, b""), 'the export file name "" is not a bare DOS 8.3 name'),
     ("an export name with a control byte", lambda h, r: set_name(h, b"A\x01\xff.TXT"),
      'the export file name "A\\x01\\xFF.TXT" is not a bare DOS 8.3 name'),
     ("a lower-case export name", lambda h, r: set_name(h, b"sound.txt"),
@@ -573,6 +567,14 @@ DAMAGES = [
     device(b"COM0.TXT"), device(b"LPT0"), device(b"CONIN$"), device(b"CONOUT$"),
     ("a header one byte short", lambda h, r: h.pop(), "the header is 20 bytes (must be 21)"),
 ]
+
+
+def replaced_by(header, lines):
+    """A change that gives the page this header's bytes and these lines."""
+    def apply(h, r):
+        h[:] = bytes(header)
+        r[:] = lines
+    return apply
 
 # What the page shows in the screen's place until its script has checked everything: all
 # that a page cut short, or one whose script does not run, can show.
@@ -652,6 +654,11 @@ class Damaged(BrowserCase):
         with open(cls.pages.write("sound", numbered(3)), encoding="utf-8") as f:
             cls.sound = f.read()
 
+    def sound_block(self):
+        """The sound page's document element, its header's bytes and its lines."""
+        match = DOCUMENT_ELEMENT.search(self.sound)
+        return match, bytearray(base64.b64decode(match.group(2))), html.unescape(match.group(4)).split("\n")
+
     def page_with(self, name, change=None, header_text=None, page_change=None):
         """The sound page with its header and lines changed, or its text by page_change."""
         if page_change:
@@ -659,9 +666,7 @@ class Damaged(BrowserCase):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(page_change(self.sound))
             return path
-        match = DOCUMENT_ELEMENT.search(self.sound)
-        header = bytearray(base64.b64decode(match.group(2)))
-        lines = html.unescape(match.group(4)).split("\n")
+        match, header, lines = self.sound_block()
         if change:
             change(header, lines)
         if header_text is None:
@@ -757,6 +762,24 @@ class Damaged(BrowserCase):
             with self.subTest(what):
                 self.assertRefused(self.page_with("damaged%d" % index, change), message)
 
+    def test_each_shared_damage_is_refused_in_the_check_s_words(self):
+        table = shared_damages()
+        _, header, lines = self.sound_block()
+        self.assertEqual((list(header), lines), (table["sound"]["header"], table["sound"]["lines"]),
+                         "the table is damage done to this page's block")
+        written = [damage for damage in table["damages"] if damage["lines"] is not None]
+        self.assertGreater(len(written), 0)
+        for index, damage in enumerate(table["damages"]):
+            with self.subTest(damage["name"]):
+                self.assertIn(damage["message"], damage["error"])
+                if damage["lines"] is None:
+                    # A line's length is its count of characters, so no line can claim more
+                    # than it holds; "cut inside the lines" is the page's own such fault.
+                    self.assertIn("runs past the end of the block", damage["error"])
+                    continue
+                page = self.page_with("shared%d" % index, replaced_by(damage["header"], damage["lines"]))
+                self.assertRefused(page, damage["error"])
+
     def test_a_header_that_is_not_base64_is_refused(self):
         self.assertRefused(self.page_with("not-base64", header_text="AAAA*AAA"), "the header is not base64")
 
@@ -776,6 +799,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pagepak", required=True)
     parser.add_argument("--expected", required=True)
+    parser.add_argument("--damages", required=True)
     parser.add_argument("--fixtures", required=True)
     ARGS, rest = parser.parse_known_args()
     missing = [path for path in (CHROMIUM, CHROMEDRIVER) if not os.path.exists(path)]

@@ -2,9 +2,17 @@
 // the document element's text. Checked before any run as the other loaders check theirs,
 // in the same words: a hand-edited or damaged page must not hand the core a lineCount it
 // cannot walk or an export name that DOS would open as a device.
+import {toCp437} from './cp437.js';
+import {
+  DOS_BASE_LENGTH, DOS_DEVICE_NAMES, DOS_EXTENSION_LENGTH, DOS_NAME_CHARACTERS, EXPORT_NAME_OFFSET, EXPORT_NAME_SIZE,
+  HEADER_SIZE, LINE_COUNT_OFFSET, MAX_LINE_COUNT, MAX_LINE_LENGTH,
+} from './format_constants.js';
 
 // The builder writes 00h, which would look like a blank, as U+2400.
 const NUL_GLYPH = '\u2400';
+
+// Throws for text that is not base64.
+export const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
 
 // A name as a message shows it: in quotes, printable ASCII kept, anything else as \xNN.
 const quoted = (name) =>
@@ -49,7 +57,7 @@ const codePoint = (c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padS
 // {block} with the block's bytes, header first, or {error} saying what is wrong. A
 // character the builder never writes has no byte to stand for; it is named as the builder
 // names one it cannot write.
-function readDocument(element) {
+export function readDocument(element) {
   let header;
   try {
     header = fromBase64(element.dataset.header);

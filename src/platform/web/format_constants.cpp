@@ -1,6 +1,6 @@
 // Prints the document format's numbers, the export-name rule's characters and device names
-// and the code page 437 table as JavaScript, so that the page's platform layer uses the
-// same definitions as the C++ side.
+// and the code page 437 table as a JavaScript module, so that the page's platform layer
+// uses the same definitions as the C++ side.
 #include <cstdio>
 #include <string>
 
@@ -35,11 +35,11 @@ int main() {
     }
     std::printf("// The glyph of each code page 437 byte, the document block's layout and the export-name\n"
                 "// rule (from src/format).\n"
-                "const CP437 = \"%s\";\n"
-                "const HEADER_SIZE = %u, LINE_COUNT_OFFSET = %u, EXPORT_NAME_OFFSET = %u, EXPORT_NAME_SIZE = %u;\n"
-                "const MAX_LINE_COUNT = %u, MAX_LINE_LENGTH = %u;\n"
-                "const DOS_NAME_CHARACTERS = \"%s\", DOS_BASE_LENGTH = %zu, DOS_EXTENSION_LENGTH = %zu;\n"
-                "const DOS_DEVICE_NAMES = [%s];\n",
+                "export const CP437 = \"%s\";\n"
+                "export const HEADER_SIZE = %u, LINE_COUNT_OFFSET = %u, EXPORT_NAME_OFFSET = %u, EXPORT_NAME_SIZE = %u;\n"
+                "export const MAX_LINE_COUNT = %u, MAX_LINE_LENGTH = %u;\n"
+                "export const DOS_NAME_CHARACTERS = \"%s\", DOS_BASE_LENGTH = %zu, DOS_EXTENSION_LENGTH = %zu;\n"
+                "export const DOS_DEVICE_NAMES = [%s];\n",
                 table.c_str(), unsigned{layout::HEADER_SIZE}, unsigned{layout::LINE_COUNT_OFFSET},
                 unsigned{layout::EXPORT_NAME_OFFSET}, unsigned{layout::EXPORT_NAME_SIZE},
                 unsigned{layout::MAX_LINE_COUNT}, unsigned{layout::MAX_LINE_LENGTH}, nameCharacters.c_str(),

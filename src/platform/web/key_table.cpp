@@ -22,7 +22,7 @@ int main() {
     static constexpr unsigned COLUMNS[] = {0, pc::SHIFT, pc::CTRL, pc::ALT};
     std::printf("// The PC's keys (from src/platform/pc/keyboard): by the name a browser gives the key's\n"
                 "// place, the bytes DOS delivers for it alone, with Shift, with Ctrl and with Alt.\n"
-                "const PC_KEYS = {\n");
+                "export const PC_KEYS = {\n");
     for (const pc::KeyRow& row : pc::KEY_TABLE) {
         std::string line = std::string("  ") + row.name + ": [";
         for (unsigned column = 0; column < 4; ++column)

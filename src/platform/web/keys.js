@@ -1,5 +1,7 @@
 // Keys, swipes and taps as the bytes DOS would deliver: a character code, or 00h and the
 // scan code of an extended key, as the PC BIOS gives them (PC_KEYS, the PC keyboard's table).
+import {toCp437} from './cp437.js';
+import {PC_KEYS} from './key_table.js';
 
 // Which of the PC's keys a keydown is: the named keys (PageDown, F1, Enter ...) by their
 // meaning, so that the keypad gives them without NumLock; the others by their place, so that
@@ -13,7 +15,7 @@ function pcKey({key, code}) {
 
 // The bytes of a keydown, or null for a key that gives none (Shift alone, a character the
 // code page lacks).
-function keyBytes(event) {
+export function keyBytes(event) {
   const {key, shiftKey: shift, ctrlKey: ctrl, altKey: alt} = event;
   const altGraph = event.getModifierState?.('AltGraph') || (ctrl && alt);
   const typed = [...key].length === 1 ? toCp437(key) : undefined;  // the layout's character
@@ -34,7 +36,7 @@ function keyBytes(event) {
 const KEY = {pgDn: PC_KEYS.PageDown[0], pgUp: PC_KEYS.PageUp[0], up: PC_KEYS.ArrowUp[0], down: PC_KEYS.ArrowDown[0],
   home: PC_KEYS.Home[0], end: PC_KEYS.End[0], enter: PC_KEYS.Enter[0], esc: PC_KEYS.Escape[0]};
 
-function viewerUses(bytes) {
+export function viewerUses(bytes) {
   if (bytes[0] === 0) return [KEY.pgDn, KEY.pgUp, KEY.up, KEY.down, KEY.home, KEY.end].some((k) => k[1] === bytes[1]);
   return bytes[0] === KEY.enter[0] || bytes[0] === KEY.esc[0] || (bytes[0] >= 0x30 && bytes[0] <= 0x39);
 }
@@ -47,7 +49,7 @@ const STATUS_BUTTONS = [
 
 // What a tap on this column of the status row's text means: the bytes of its word, 'pad'
 // for the digits' word, or null.
-function statusButton(rowText, column) {
+export function statusButton(rowText, column) {
   for (const [word, action] of STATUS_BUTTONS) {
     for (let at = rowText.indexOf(word); at >= 0; at = rowText.indexOf(word, at + 1)) {
       if (column >= at && column < at + word.length) return action;
@@ -57,7 +59,7 @@ function statusButton(rowText, column) {
 }
 
 // A swipe up turns to the next page, a swipe down to the one before.
-function swipeBytes(dx, dy) {
+export function swipeBytes(dx, dy) {
   const distance = Math.abs(dy);
   return distance >= 30 && distance > 2 * Math.abs(dx) ? (dy < 0 ? KEY.pgDn : KEY.pgUp) : null;
 }

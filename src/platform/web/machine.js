@@ -4,13 +4,16 @@
 // The browser stands in for a VGA in colour text mode 3. A process is one run of the
 // program: a fresh instance of the module (so the core's fixed storage holds its load-time
 // values) on a fresh machine, as DOS would load it anew.
+import {toCp437} from './cp437.js';
+import {HEADER_SIZE} from './format_constants.js';
 
-const COLOUR_SEGMENT = 0xB800, MONO_SEGMENT = 0xB000, TEXT_CELLS = 8192, COLUMNS = 80, ROWS = 25;
+export const COLOUR_SEGMENT = 0xB800, COLUMNS = 80, ROWS = 25, CR = 0x0D, LF = 0x0A;
+const MONO_SEGMENT = 0xB000, TEXT_CELLS = 8192;
 const STDOUT = 1, PRINTER = 4, FIRST_FILE = 5;
-const CR = 0x0D, LF = 0x0A, BS = 0x08, BEL = 0x07, CTRL_C = 0x03;
+const BS = 0x08, BEL = 0x07, CTRL_C = 0x03;
 const ENDED = {};  // thrown by the imports that end the process, to leave the module
 
-class Machine {
+export class Machine {
   // tail: the characters after the program name, as COMMAND.COM puts them behind the
   // count byte at 80h (a blank first when there are any).
   constructor(tail) {
@@ -68,7 +71,7 @@ class Machine {
 // module unwind out of such a read when no key is queued and rewind into it when one comes.
 // The owner's hooks: waiting() when the program waits for a key, ended() when it has ended,
 // file(name, bytes) for each file it closed (DOS closes what is still open at the end).
-class Process {
+export class Process {
   constructor(machine, hooks, keys = [], endOfInput = null) {
     this.machine = machine;
     this.hooks = hooks;
@@ -197,7 +200,7 @@ class Process {
   }
 }
 
-function concatenate(chunks) {
+export function concatenate(chunks) {
   const all = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
   chunks.reduce((at, chunk) => (all.set(chunk, at), at + chunk.length), 0);
   return all;

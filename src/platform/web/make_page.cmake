@@ -1,10 +1,13 @@
-# Assembles the page template that the builder fills in: the style sheet and the script
-# (the platform layer's files in one strict-mode function), both minified by esbuild, and
-# the module (base64, with its CRC-32) put into page.html, with the Content-Security-Policy
-# hashes of the script and the style sheet.
+# Assembles the page template that the builder fills in: the style sheet, minified by
+# esbuild, and the script (the platform layer's ES modules, bundled and minified by esbuild
+# into one strict-mode function, from ENTRY), and the module (base64, with its CRC-32) put
+# into page.html, with the Content-Security-Policy hashes of the script and the style sheet.
 #
-#   cmake -DTEMPLATE=page.html -DSTYLE=page.css "-DSCRIPTS=a.js;b.js" -DMODULE=viewer.wasm
+#   cmake -DTEMPLATE=page.html -DSTYLE=page.css "-DSCRIPTS=a.js;b.js" -DENTRY=b.js -DMODULE=viewer.wasm
 #         -DESBUILD=/usr/bin/esbuild -DOUTPUT=page_template.html -P make_page.cmake
+#
+# SCRIPTS are the modules, source and generated alike; they import each other as
+# './name.js', so they are copied into one folder first.
 #
 # The builder's own places, {{title}}, {{header}} and {{lines}}, must each stand once in
 # the template, outside the script and the style sheet; nothing may end either early.
@@ -82,28 +85,28 @@ function(require_absent text what forbidden)
   endif()
 endfunction()
 
-# The file minified, without the line end esbuild puts last.
-function(minify file loader result)
-  execute_process(COMMAND ${ESBUILD} --minify --loader=${loader} --log-level=warning
-    INPUT_FILE ${file}
-    OUTPUT_VARIABLE text RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "esbuild could not minify ${file}")
+# What esbuild writes for these arguments, without the line end it puts last. A warning (an
+# import that nothing exports, say) fails the page as an error does.
+function(run_esbuild what result)
+  execute_process(COMMAND ${ESBUILD} ${ARGN} --log-level=warning
+    OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "esbuild could not ${what}:\n${warnings}")
   endif()
   string(REGEX REPLACE "\n$" "" text "${text}")
   set(${result} "${text}" PARENT_SCOPE)
 endfunction()
 
 file(READ "${TEMPLATE}" page)
-set(whole "(() => {\n'use strict';\n")
-foreach(part IN LISTS SCRIPTS)
-  file(READ "${part}" text)
-  string(APPEND whole "${text}")
-endforeach()
-string(APPEND whole "})();\n")
-file(WRITE "${OUTPUT}.js" "${whole}")
-minify("${OUTPUT}.js" js script)
-minify("${STYLE}" css style)
+set(modules "${OUTPUT}.modules")
+file(REMOVE_RECURSE "${modules}")
+file(COPY ${SCRIPTS} DESTINATION "${modules}")
+# So that node takes them for the modules they are too (the tests import keys.js from here).
+file(WRITE "${modules}/package.json" "{\"type\": \"module\"}\n")
+# Modules are strict by themselves; the banner keeps the bundle so in a classic script.
+run_esbuild("bundle the script" script "${modules}/${ENTRY}" --bundle --minify --format=iife
+  "--banner:js=\"use strict\"\;")
+run_esbuild("minify ${STYLE}" style "${STYLE}" --minify)
 require_absent("${script}" "script" "</script")
 require_absent("${script}" "script" "<!--")
 require_absent("${style}" "style sheet" "</style")

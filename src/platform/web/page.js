@@ -5,9 +5,13 @@
 // runs it (an inline script cut short is not run, and a changed one is refused by the
 // policy's hash). Until it has checked everything, the screen shows the page's own text,
 // which says so, and the controls are off.
+import {cp437Text} from './cp437.js';
+import {fromBase64, readDocument} from './document_block.js';
+import {keyBytes, statusButton, swipeBytes, viewerUses} from './keys.js';
+import {COLOUR_SEGMENT, COLUMNS, CR, LF, Machine, Process, ROWS, concatenate} from './machine.js';
+import {Screen} from './screen.js';
 
 const $ = (id) => document.getElementById(id);
-const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
 document.body.dataset.state = 'starting';
 const source = $('document');
 let block, module;  // set once checked: the block's bytes, the module compiling

@@ -1,17 +1,15 @@
 // The machine's screen in the page: text memory at B800h as the text of one element, 25
 // rows of 80 characters, each run of one attribute a span in the PC's colours; the
 // hardware cursor over it; the border colour around it; the same text for screen readers.
+import {cp437Text} from './cp437.js';
+import {COLOUR_SEGMENT, COLUMNS, ROWS} from './machine.js';
 
 // The 16 colours of the PC's text attributes (bit 7 of the attribute is a bright
 // background: the viewer switches blinking off).
 const PALETTE = ['#000', '#00a', '#0a0', '#0aa', '#a00', '#a0a', '#a50', '#aaa',
   '#555', '#55f', '#5f5', '#5ff', '#f55', '#f5f', '#ff5', '#fff'];
 
-const FROM_UNICODE = new Map([...CP437].map((character, byte) => [character, byte]));  // U+0020 gives 20h
-const toCp437 = (character) => FROM_UNICODE.get(character);
-const cp437Text = (bytes) => Array.from(bytes, (byte) => CP437[byte]).join('');
-
-class Screen {
+export class Screen {
   constructor(grid, cursor, spoken) {
     this.grid = grid;
     this.cursor = cursor;
