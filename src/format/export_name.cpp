@@ -30,9 +30,12 @@ std::string dosPart(std::string_view text, size_t limit) {
 }  // namespace
 
 bool isDosDeviceName(std::string_view name) {
-    std::string base;
-    for (char c : name.substr(0, name.find('.'))) base += upper(c);
-    return std::find(std::begin(DOS_DEVICE_NAMES), std::end(DOS_DEVICE_NAMES), base) != std::end(DOS_DEVICE_NAMES);
+    std::string_view base = name.substr(0, name.find('.'));
+    for (std::string_view device : DOS_DEVICE_NAMES)
+        if (device.size() == base.size() &&
+            std::equal(base.begin(), base.end(), device.begin(), [](char c, char d) { return upper(c) == d; }))
+            return true;
+    return false;
 }
 
 bool isBareDosName(std::string_view name) {

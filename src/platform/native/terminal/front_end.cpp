@@ -21,7 +21,7 @@ namespace {
 constexpr int CTRL_C = 0x03;
 
 int toCp437(uint32_t codePoint) {
-    auto byte = cp437::fromUnicode(static_cast<char32_t>(codePoint));
+    auto byte = cp437::fromUnicodeByScan(static_cast<char32_t>(codePoint));
     return byte ? *byte : -1;
 }
 

@@ -37,8 +37,9 @@ enum Modifier : uint8_t { SHIFT = 1, CTRL = 2, ALT = 4 };
 struct KeyRow {
     Key key;
     // The key's name as browsers give its place on the keyboard (KeyboardEvent.code, which
-    // names the keys of the US PC keyboard); the web page looks keys up by it.
-    const char* name;
+    // names the keys of the US PC keyboard); the web page looks keys up by it. Held in the
+    // row, so that the table is plain data, with no pointer to relocate where it is loaded.
+    char name[13];
     // The INT 16h code (scan code * 100h + character) for each ShiftState; 0: none. DOS
     // delivers a code with a character as that character, any other as 00h and its scan code.
     uint16_t codes[4];
