@@ -71,19 +71,34 @@ std::string exportNameFromInput(std::string_view inputPath) {
     return base + "." + (suffix.empty() ? "TXT" : suffix);
 }
 
-std::string quoted(std::string_view name) {
-    std::string out = "\"";
+namespace {
+
+// Into anything that takes characters with +=: a std::string, a Message.
+template <class Text>
+void quoteInto(Text& out, std::string_view name) {
+    out += '"';
     for (unsigned char c : name) {
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             out += static_cast<char>(c);
         } else {
             static const char hex[] = "0123456789ABCDEF";
-            out += "\\x";
+            out += '\\';
+            out += 'x';
             out += hex[c >> 4];
             out += hex[c & 0xF];
         }
     }
-    return out + "\"";
+    out += '"';
 }
+
+}  // namespace
+
+std::string quoted(std::string_view name) {
+    std::string out;
+    quoteInto(out, name);
+    return out;
+}
+
+void appendQuoted(Message& message, std::string_view name) { quoteInto(message, name); }
 
 }  // namespace format

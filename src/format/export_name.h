@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "format/message.h"
+
 namespace format {
 
 // The longest base name and extension of a DOS name.
@@ -46,5 +48,7 @@ std::string exportNameFromInput(std::string_view inputPath);
 
 // A name as it may appear in a message: in quotes, printable ASCII kept, anything else as \xNN.
 std::string quoted(std::string_view name);
+// The same, behind the message's text.
+void appendQuoted(Message& message, std::string_view name);
 
 }  // namespace format
