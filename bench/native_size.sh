@@ -14,7 +14,7 @@ build=${1:-build}
 builder=$build/tools/pagepak/pagepak
 [ -x "$builder" ] || { echo "no $builder: build first (cmake --build $build)" >&2; exit 1; }
 
-GOAL_BEYOND_TEXT=131072   # 128 KB
+GOAL_BEYOND_TEXT=49152   # 48 KB
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

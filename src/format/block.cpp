@@ -32,15 +32,16 @@ std::vector<uint8_t> encodeRecords(const std::vector<std::string>& lines) {
 }
 
 BlockCheck::BlockCheck(std::span<const uint8_t> header, size_t recordBytes) : recordBytes_(recordBytes) {
-    using std::to_string;
     if (header.size() != layout::HEADER_SIZE) {
-        error_ = "the header is " + to_string(header.size()) + " bytes (must be " + to_string(layout::HEADER_SIZE) + ")";
+        (error_ = "the header is ").number(header.size()) += " bytes (must be ";
+        error_.number(layout::HEADER_SIZE) += ")";
         return;
     }
     lineCount_ = getU16(&header[layout::LINE_COUNT_OFFSET]);
     colourAttribute_ = header[layout::COLOUR_ATTRIBUTE_OFFSET];
     if (lineCount_ < 1 || lineCount_ > layout::MAX_LINE_COUNT) {
-        error_ = "lineCount is " + to_string(lineCount_) + " (must be 1 to " + to_string(layout::MAX_LINE_COUNT) + ")";
+        (error_ = "lineCount is ").number(lineCount_) += " (must be 1 to ";
+        error_.number(layout::MAX_LINE_COUNT) += ")";
         return;
     }
     const uint8_t* name = &header[layout::EXPORT_NAME_OFFSET];
@@ -49,17 +50,23 @@ BlockCheck::BlockCheck(std::span<const uint8_t> header, size_t recordBytes) : re
         error_ = "the export file name has no NUL within its 13 bytes";
         return;
     }
-    exportFileName_.assign(name, nul);
-    if (isDosDeviceName(exportFileName_))
-        error_ = "the export file name " + quoted(exportFileName_) + " is a DOS device, not a file";
-    else if (!isBareDosName(exportFileName_))
-        error_ = "the export file name " + quoted(exportFileName_) + " is not a bare DOS 8.3 name";
+    exportNameSize_ = static_cast<size_t>(nul - name);
+    std::copy(name, nul, exportFileName_);
+    const std::string_view exportName = exportFileName();
+    if (isDosDeviceName(exportName)) {
+        error_ = "the export file name ";
+        appendQuoted(error_, exportName);
+        error_ += " is a DOS device, not a file";
+    } else if (!isBareDosName(exportName)) {
+        error_ = "the export file name ";
+        appendQuoted(error_, exportName);
+        error_ += " is not a bare DOS 8.3 name";
+    }
 }
 
 // Each record's length byte is read where it falls, whichever part holds it; its text is
 // only counted.
 void BlockCheck::records(std::span<const uint8_t> part) {
-    using std::to_string;
     const size_t start = given_;
     given_ += part.size();
     if (!error_.empty()) return;
@@ -71,13 +78,14 @@ void BlockCheck::records(std::span<const uint8_t> part) {
     while (seen < lineCount_ && next < given_) {
         const unsigned length = bytes[next - start];
         if (length - 1u >= layout::MAX_LINE_LENGTH) {
-            error_ = "line " + to_string(seen + 1) + " has length " + to_string(length) + " (must be 1 to " +
-                     to_string(layout::MAX_LINE_LENGTH) + ")";
+            (error_ = "line ").number(seen + 1) += " has length ";
+            error_.number(length) += " (must be 1 to ";
+            error_.number(layout::MAX_LINE_LENGTH) += ")";
             break;
         }
         next += 1 + length;
         if (next > recordBytes_) {
-            error_ = "line " + to_string(seen + 1) + " runs past the end of the block";
+            (error_ = "line ").number(seen + 1) += " runs past the end of the block";
             break;
         }
         ++seen;
@@ -86,14 +94,16 @@ void BlockCheck::records(std::span<const uint8_t> part) {
     linesSeen_ = seen;
 }
 
-const std::string& BlockCheck::finish() {
-    using std::to_string;
+std::string_view BlockCheck::finish() {
     if (finished_ || !error_.empty()) return error_;
     finished_ = true;
-    if (linesSeen_ < lineCount_)
-        error_ = "the records end after " + to_string(linesSeen_) + " of " + to_string(lineCount_) + " lines";
-    else if (nextRecord_ != recordBytes_)
-        error_ = to_string(recordBytes_ - nextRecord_) + " bytes follow the last of " + to_string(lineCount_) + " lines";
+    if (linesSeen_ < lineCount_) {
+        (error_ = "the records end after ").number(linesSeen_) += " of ";
+        error_.number(lineCount_) += " lines";
+    } else if (nextRecord_ != recordBytes_) {
+        (error_ = "").number(recordBytes_ - nextRecord_) += " bytes follow the last of ";
+        error_.number(lineCount_) += " lines";
+    }
     return error_;
 }
 

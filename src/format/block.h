@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format/layout.h"
+#include "format/message.h"
 
 namespace format {
 
@@ -59,17 +60,19 @@ public:
     // The next part of the records. Once something is found wrong the rest is not read.
     void records(std::span<const uint8_t> part);
     // After the last part: what is wrong, in one line; empty when the block is sound.
-    const std::string& finish();
+    std::string_view finish();
 
     uint16_t lineCount() const { return lineCount_; }
     uint8_t colourAttribute() const { return colourAttribute_; }
-    const std::string& exportFileName() const { return exportFileName_; }
+    std::string_view exportFileName() const { return {exportFileName_, exportNameSize_}; }
 
 private:
-    std::string error_;
+    // Kept in the check itself, with no heap: the native viewer runs it at every start.
+    Message error_;
     uint16_t lineCount_ = 0;
     uint8_t colourAttribute_ = 0;
-    std::string exportFileName_;
+    char exportFileName_[layout::EXPORT_NAME_SIZE] = {};
+    size_t exportNameSize_ = 0;
     size_t recordBytes_;
     size_t given_ = 0;       // record bytes seen so far
     size_t nextRecord_ = 0;  // where the next record's length byte lies

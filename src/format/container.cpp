@@ -9,9 +9,9 @@ namespace format {
 
 namespace {
 
-CheckResult failed(std::string what) {
+CheckResult failed(std::string_view what) {
     CheckResult result;
-    result.error = std::move(what);
+    result.error = what;
     return result;
 }
 
@@ -32,7 +32,6 @@ std::vector<uint8_t> appendDocument(std::span<const uint8_t> viewer, std::span<c
 }
 
 DocumentPlace findTrailerDocument(const FileBytes& file) {
-    using std::to_string;
     DocumentPlace place;
     const uint64_t fileSize = file.size();
     uint8_t trailer[TRAILER_SIZE];
@@ -42,13 +41,15 @@ DocumentPlace findTrailerDocument(const FileBytes& file) {
         return place;
     }
     const uint32_t blockSize = getU32(trailer);
-    if (blockSize < MIN_BLOCK_SIZE || blockSize > MAX_BLOCK_SIZE)
-        place.error = "damaged document: the trailer gives a block size of " + to_string(blockSize) +
-                      " bytes (must be " + to_string(MIN_BLOCK_SIZE) + " to " + to_string(MAX_BLOCK_SIZE) + ")";
-    else if (blockSize > fileSize - TRAILER_SIZE)
-        place.error = "damaged document: the trailer gives a block of " + to_string(blockSize) +
-                      " bytes but the file holds only " + to_string(fileSize - TRAILER_SIZE) +
-                      " bytes before it (truncated)";
+    if (blockSize < MIN_BLOCK_SIZE || blockSize > MAX_BLOCK_SIZE) {
+        (place.error = "damaged document: the trailer gives a block size of ").number(blockSize) += " bytes (must be ";
+        place.error.number(MIN_BLOCK_SIZE) += " to ";
+        place.error.number(MAX_BLOCK_SIZE) += ")";
+    } else if (blockSize > fileSize - TRAILER_SIZE) {
+        (place.error = "damaged document: the trailer gives a block of ").number(blockSize) +=
+            " bytes but the file holds only ";
+        place.error.number(fileSize - TRAILER_SIZE) += " bytes before it (truncated)";
+    }
     place.offset = fileSize - TRAILER_SIZE - blockSize;
     place.size = blockSize;
     return place;

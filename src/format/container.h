@@ -30,16 +30,18 @@ std::vector<uint8_t> appendDocument(std::span<const uint8_t> viewer, std::span<c
 // cannot (a read error, or a range beyond size()). Each loader reads its file its own way.
 class FileBytes {
 public:
-    virtual ~FileBytes() = default;
     virtual uint64_t size() const = 0;
     virtual bool read(uint64_t offset, uint8_t* out, size_t count) const = 0;
+
+protected:
+    ~FileBytes() = default;  // never deleted through this interface
 };
 
 // Where a container holds its document block, judged up to the block's own bytes; error
 // is the container check's message when it holds none (or a damaged trailer says so).
 struct DocumentPlace {
     uint64_t offset = 0, size = 0;
-    std::string error;
+    Message error;
 };
 
 // The block that the trailer describes. Reads the trailer and nothing else.

@@ -10,7 +10,8 @@ namespace cp437 {
 
 namespace {
 
-constexpr std::array<char32_t, 256> GLYPHS = [] {
+// Every glyph lies in the Basic Multilingual Plane: 16 bits an entry.
+constexpr std::array<char16_t, 256> GLYPHS = [] {
     // clang-format off
     constexpr char32_t low[32] = {
         0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00h
@@ -39,18 +40,18 @@ constexpr std::array<char32_t, 256> GLYPHS = [] {
         0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h
     };
     // clang-format on
-    std::array<char32_t, 256> table{};
-    for (unsigned i = 0; i < 32; ++i) table[i] = low[i];
-    for (unsigned i = 0x20; i < 0x7F; ++i) table[i] = i;
+    std::array<char16_t, 256> table{};
+    for (unsigned i = 0; i < 32; ++i) table[i] = static_cast<char16_t>(low[i]);
+    for (unsigned i = 0x20; i < 0x7F; ++i) table[i] = static_cast<char16_t>(i);
     table[0x7F] = 0x2302;
-    for (unsigned i = 0; i < 128; ++i) table[0x80 + i] = high[i];
+    for (unsigned i = 0; i < 128; ++i) table[0x80 + i] = static_cast<char16_t>(high[i]);
     return table;
 }();
 
 // The same table sorted by character, for the way back. 00h is left out: its blank
 // belongs to 20h.
-constexpr std::array<std::pair<char32_t, uint8_t>, 255> BY_CHARACTER = [] {
-    std::array<std::pair<char32_t, uint8_t>, 255> sorted{};
+constexpr std::array<std::pair<char16_t, uint8_t>, 255> BY_CHARACTER = [] {
+    std::array<std::pair<char16_t, uint8_t>, 255> sorted{};
     for (unsigned i = 1; i < 256; ++i) sorted[i - 1] = {GLYPHS[i], static_cast<uint8_t>(i)};
     std::sort(sorted.begin(), sorted.end());
     return sorted;
@@ -65,6 +66,13 @@ std::optional<uint8_t> fromUnicode(char32_t character) {
                                   [](const auto& entry, char32_t c) { return entry.first < c; });
     if (found == BY_CHARACTER.end() || found->first != character) return std::nullopt;
     return found->second;
+}
+
+std::optional<uint8_t> fromUnicodeByScan(char32_t character) {
+    if (character >= 0x20 && character < 0x7F) return static_cast<uint8_t>(character);
+    for (unsigned byte = 1; byte < 256; ++byte)
+        if (GLYPHS[byte] == character) return static_cast<uint8_t>(byte);
+    return std::nullopt;
 }
 
 }  // namespace cp437

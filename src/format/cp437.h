@@ -15,4 +15,8 @@ char32_t toUnicode(uint8_t byte);
 // glyph. U+0020 gives 20h (not 00h, which merely looks the same).
 std::optional<uint8_t> fromUnicode(char32_t character);
 
+// The same answer found by looking through the table itself, for a character now and then
+// (a key typed), in a program that would rather not carry the sorted copy fromUnicode uses.
+std::optional<uint8_t> fromUnicodeByScan(char32_t character);
+
 }  // namespace cp437

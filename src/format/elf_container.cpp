@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "format/little_endian.h"
 
@@ -42,28 +41,38 @@ void putField(uint8_t* at, uint64_t value, bool wide) {
 // A range of the file, checked to lie within it.
 bool within(uint64_t offset, uint64_t size, uint64_t fileSize) { return offset <= fileSize && size <= fileSize - offset; }
 
-// What the section headers say about the .pagepak section.
+// What the section headers say about the .pagepak section. Found with no heap: the
+// native viewer looks for its document so at every start.
 struct Located {
-    std::string error;  // empty when found
+    const char* error = nullptr;  // null when found
     bool absent = false;  // the file is no ELF, or has no .pagepak section: no document, not damage
     const ElfLayout* layout = nullptr;
     uint64_t tableOffset = 0, tableSize = 0;
-    std::vector<uint8_t> table;  // the section headers
-    size_t entry = 0;            // the .pagepak section's index
+    size_t entry = 0;  // the .pagepak section's index
     uint64_t offset = 0, size = 0;
 };
 
-Located absent(std::string why) {
+Located absent(const char* why) {
     Located located;
-    located.error = std::move(why);
+    located.error = why;
     located.absent = true;
     return located;
 }
 
-Located damaged(std::string why) {
+Located damaged(const char* why) {
     Located located;
-    located.error = std::move(why);
+    located.error = why;
     return located;
+}
+
+// Whether the name at `at` in the names table (size bytes at offset namesOffset, with a NUL
+// behind its last byte whatever the file holds) is DOCUMENT_SECTION; false in `read` when
+// the file cannot be read there.
+bool namedDocument(const FileBytes& file, uint64_t namesOffset, uint64_t namesSize, uint32_t at, bool& read) {
+    uint8_t name[sizeof DOCUMENT_SECTION] = {};
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(sizeof name, namesSize - at));
+    read = file.read(namesOffset + at, name, count);
+    return read && std::memcmp(name, DOCUMENT_SECTION, sizeof name) == 0;
 }
 
 Located locate(const FileBytes& file) {
@@ -90,30 +99,38 @@ Located locate(const FileBytes& file) {
         return damaged("its section header table lies beyond the end of the file (truncated)");
     located.tableOffset = tableOffset;
     located.tableSize = tableSize;
-    located.table.resize(tableSize);
-    if (!file.read(tableOffset, located.table.data(), tableSize)) return damaged("cannot read its section headers");
 
-    auto section = [&](size_t index) { return located.table.data() + index * entrySize; };
-    const uint8_t* names = section(namesIndex);
-    const uint64_t namesOffset = getField(names + layout.offsetAt, layout.wide);
-    const uint64_t namesSize = getField(names + layout.sizeAt, layout.wide);
+    // The section headers a few at a time, the names one at a time where they are read.
+    constexpr size_t AT_ONCE = 16;
+    uint8_t entries[AT_ONCE * ELF64.entrySize];
+    if (!file.read(tableOffset + uint64_t{namesIndex} * entrySize, entries, entrySize))
+        return damaged("cannot read its section headers");
+    const uint64_t namesOffset = getField(entries + layout.offsetAt, layout.wide);
+    const uint64_t namesSize = getField(entries + layout.sizeAt, layout.wide);
     if (namesSize > MAX_NAMES_SIZE || !within(namesOffset, namesSize, fileSize))
         return damaged("its section names lie beyond the end of the file (truncated)");
-    std::vector<char> nameTable(namesSize + 1, '\0');  // a NUL behind the last name, whatever the file holds
-    if (!file.read(namesOffset, reinterpret_cast<uint8_t*>(nameTable.data()), namesSize))
-        return damaged("cannot read its section names");
 
-    std::optional<size_t> found;
-    for (size_t index = 0; index < count; ++index) {
-        uint32_t name = getU32(section(index));
-        if (name >= namesSize || std::strcmp(&nameTable[name], DOCUMENT_SECTION) != 0) continue;
-        if (found) return damaged("it has more than one .pagepak section");
-        found = index;
+    bool found = false;
+    for (size_t first = 0; first < count; first += AT_ONCE) {
+        const size_t inChunk = std::min<size_t>(AT_ONCE, count - first);
+        if (!file.read(tableOffset + first * entrySize, entries, inChunk * entrySize))
+            return damaged("cannot read its section headers");
+        for (size_t index = first; index < first + inChunk; ++index) {
+            const uint8_t* section = entries + (index - first) * entrySize;
+            const uint32_t name = getU32(section);
+            if (name >= namesSize) continue;
+            bool read = true;
+            const bool isDocument = namedDocument(file, namesOffset, namesSize, name, read);
+            if (!read) return damaged("cannot read its section names");
+            if (!isDocument) continue;
+            if (found) return damaged("it has more than one .pagepak section");
+            found = true;
+            located.entry = index;
+            located.offset = getField(section + layout.offsetAt, layout.wide);
+            located.size = getField(section + layout.sizeAt, layout.wide);
+        }
     }
     if (!found) return absent("the executable has no .pagepak section");
-    located.entry = *found;
-    located.offset = getField(section(*found) + layout.offsetAt, layout.wide);
-    located.size = getField(section(*found) + layout.sizeAt, layout.wide);
     return located;
 }
 
@@ -127,8 +144,8 @@ ElfContainer putDocumentSection(std::span<const uint8_t> executable, std::span<c
                                 std::span<const uint8_t> records) {
     ElfContainer result;
     Located located = locate(SpanBytes(executable));
-    if (!located.error.empty()) {
-        result.error = "the viewer executable cannot carry a document: " + located.error;
+    if (located.error) {
+        result.error = std::string("the viewer executable cannot carry a document: ") + located.error;
         return result;
     }
     if (located.tableOffset + located.tableSize != executable.size()) {
@@ -148,7 +165,8 @@ ElfContainer putDocumentSection(std::span<const uint8_t> executable, std::span<c
     file.insert(file.end(), records.begin(), records.end());
     pad(file);
     const uint64_t tableOffset = file.size();
-    file.insert(file.end(), located.table.begin(), located.table.end());
+    const auto table = executable.subspan(static_cast<size_t>(located.tableOffset));  // the headers end the file
+    file.insert(file.end(), table.begin(), table.end());
 
     uint8_t* entry = file.data() + tableOffset + located.entry * layout.entrySize;
     putField(entry + layout.offsetAt, blockOffset, layout.wide);
@@ -158,19 +176,21 @@ ElfContainer putDocumentSection(std::span<const uint8_t> executable, std::span<c
 }
 
 DocumentPlace findElfDocument(const FileBytes& file) {
-    using std::to_string;
     DocumentPlace place;
     Located located = locate(file);
-    if (!located.error.empty())
-        place.error = (located.absent ? "no document attached (" : "damaged document: ") + located.error +
-                      (located.absent ? ")" : "");
-    else if (located.size == PLACEHOLDER_SIZE)
+    if (located.error) {
+        place.error = located.absent ? "no document attached (" : "damaged document: ";
+        place.error += located.error;
+        if (located.absent) place.error += ')';
+    } else if (located.size == PLACEHOLDER_SIZE) {
         place.error = "no document attached (the .pagepak section holds only the viewer's placeholder)";
-    else if (located.size < MIN_BLOCK_SIZE || located.size > MAX_BLOCK_SIZE)
-        place.error = "damaged document: the .pagepak section is " + to_string(located.size) + " bytes (must be " +
-                      to_string(MIN_BLOCK_SIZE) + " to " + to_string(MAX_BLOCK_SIZE) + ")";
-    else if (!within(located.offset, located.size, file.size()))
+    } else if (located.size < MIN_BLOCK_SIZE || located.size > MAX_BLOCK_SIZE) {
+        (place.error = "damaged document: the .pagepak section is ").number(located.size) += " bytes (must be ";
+        place.error.number(MIN_BLOCK_SIZE) += " to ";
+        place.error.number(MAX_BLOCK_SIZE) += ")";
+    } else if (!within(located.offset, located.size, file.size())) {
         place.error = "damaged document: the .pagepak section runs past the end of the file (truncated)";
+    }
     place.offset = located.offset;
     place.size = located.size;
     return place;
@@ -190,7 +210,7 @@ CheckResult checkElfContainer(const FileBytes& file) {
     }
     std::span<const uint8_t> bytes(block);
     result = checkBlock(bytes.first(layout::HEADER_SIZE), bytes.subspan(layout::HEADER_SIZE));
-    if (!result.ok()) result.error = "damaged document: " + result.error;
+    if (!result.ok()) result.error.insert(0, "damaged document: ");
     return result;
 }
 

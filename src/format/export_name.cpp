@@ -30,9 +30,12 @@ std::string dosPart(std::string_view text, size_t limit) {
 }  // namespace
 
 bool isDosDeviceName(std::string_view name) {
-    std::string base;
-    for (char c : name.substr(0, name.find('.'))) base += upper(c);
-    return std::find(std::begin(DOS_DEVICE_NAMES), std::end(DOS_DEVICE_NAMES), base) != std::end(DOS_DEVICE_NAMES);
+    std::string_view base = name.substr(0, name.find('.'));
+    for (std::string_view device : DOS_DEVICE_NAMES)
+        if (device.size() == base.size() &&
+            std::equal(base.begin(), base.end(), device.begin(), [](char c, char d) { return upper(c) == d; }))
+            return true;
+    return false;
 }
 
 bool isBareDosName(std::string_view name) {
@@ -89,19 +92,34 @@ std::string exportNameBesides(std::string_view name, std::initializer_list<std::
     return candidate;
 }
 
-std::string quoted(std::string_view name) {
-    std::string out = "\"";
+namespace {
+
+// Into anything that takes characters with +=: a std::string, a Message.
+template <class Text>
+void quoteInto(Text& out, std::string_view name) {
+    out += '"';
     for (unsigned char c : name) {
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             out += static_cast<char>(c);
         } else {
             static const char hex[] = "0123456789ABCDEF";
-            out += "\\x";
+            out += '\\';
+            out += 'x';
             out += hex[c >> 4];
             out += hex[c & 0xF];
         }
     }
-    return out + "\"";
+    out += '"';
 }
+
+}  // namespace
+
+std::string quoted(std::string_view name) {
+    std::string out;
+    quoteInto(out, name);
+    return out;
+}
+
+void appendQuoted(Message& message, std::string_view name) { quoteInto(message, name); }
 
 }  // namespace format

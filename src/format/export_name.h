@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "format/message.h"
+
 namespace format {
 
 // The longest base name and extension of a DOS name.
@@ -19,7 +21,8 @@ constexpr size_t DOS_EXTENSION_LENGTH = 3;
 // name whatever its extension, so it never names a file: DOS has CON to LPT9 and CLOCK$;
 // Windows adds COM0, LPT0 and the console's own CONIN$ and CONOUT$, where a Windows
 // document's /f would fail.
-constexpr std::string_view DOS_DEVICE_NAMES[] = {
+// Held as arrays, so that the table holds no pointers to relocate.
+constexpr char DOS_DEVICE_NAMES[][8] = {
     "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "CONIN$", "CONOUT$", "COM0", "COM1", "COM2", "COM3",
     "COM4", "COM5", "COM6", "COM7", "COM8",   "COM9",   "LPT0",    "LPT1", "LPT2", "LPT3", "LPT4",
     "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
@@ -57,5 +60,7 @@ std::string exportNameBesides(std::string_view name, std::initializer_list<std::
 
 // A name as it may appear in a message: in quotes, printable ASCII kept, anything else as \xNN.
 std::string quoted(std::string_view name);
+// The same, behind the message's text.
+void appendQuoted(Message& message, std::string_view name);
 
 }  // namespace format

@@ -38,19 +38,19 @@ private:
 };
 
 // The file opened for reading, with its size; -1 when it cannot be opened or is not a
-// regular file, and then result says why.
-int openRegularFile(const std::string& path, uint64_t& size, CheckResult& result) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// regular file, and then error says why (and systemError for one that cannot be opened).
+int openRegularFile(const char* path, uint64_t& size, Message& error, int& systemError) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
-        result.systemError = errno;
-        result.error = std::string("cannot read the file: ") + std::strerror(errno);
+        systemError = errno;
+        (error = "cannot read the file: ") += std::strerror(errno);
         if (fd >= 0) ::close(fd);
         return -1;
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        result.error = "not a regular file";
+        error = "not a regular file";
         return -1;
     }
     size = static_cast<uint64_t>(status.st_size);
@@ -61,25 +61,28 @@ int openRegularFile(const std::string& path, uint64_t& size, CheckResult& result
 
 CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(const FileBytes&)) {
     CheckResult result;
+    Message error;
     uint64_t size = 0;
-    int fd = openRegularFile(path, size, result);
-    if (fd < 0) return result;
+    int fd = openRegularFile(path.c_str(), size, error, result.systemError);
+    if (fd < 0) {
+        result.error = error;
+        return result;
+    }
     result = check(DescriptorBytes(fd, size));
     ::close(fd);
     return result;
 }
 
-MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*find)(const FileBytes&)) {
+MappedDocument mapContainerDocument(const char* path, DocumentPlace (*find)(const FileBytes&)) {
     MappedDocument mapped;
-    CheckResult& result = mapped.check;
     uint64_t size = 0;
-    int fd = openRegularFile(path, size, result);
+    int fd = openRegularFile(path, size, mapped.error, mapped.systemError);
     if (fd < 0) return mapped;
     DescriptorBytes file(fd, size);
     DocumentPlace place = find(file);
     if (!place.error.empty()) {
         ::close(fd);
-        result.error = place.error;
+        mapped.error = place.error;
         return mapped;
     }
     // Checked as it streams past through a small buffer, a window at a time: the check
@@ -98,7 +101,8 @@ MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*fin
     }
     if (!read || !check.finish().empty()) {
         ::close(fd);
-        result.error = read ? "damaged document: " + check.finish() : "cannot read the document block";
+        if (read) (mapped.error = "damaged document: ") += check.finish();
+        else mapped.error = "cannot read the document block";
         return mapped;
     }
     // Mapped only now, and read by the viewer a page of records at a time: a mapping starts
@@ -110,14 +114,15 @@ MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*fin
     int mapError = errno;
     ::close(fd);
     if (mapping == MAP_FAILED) {
-        result.systemError = mapError;
-        result.error = std::string("cannot read the file: ") + std::strerror(mapError);
+        mapped.systemError = mapError;
+        (mapped.error = "cannot read the file: ") += std::strerror(mapError);
         return mapped;
     }
     ::madvise(mapping, length, MADV_RANDOM);
-    result.document.lineCount = check.lineCount();
-    result.document.colourAttribute = check.colourAttribute();
-    result.document.exportFileName = check.exportFileName();
+    mapped.lineCount = check.lineCount();
+    mapped.colourAttribute = check.colourAttribute();
+    const std::string_view exportName = check.exportFileName();
+    std::copy(exportName.begin(), exportName.end(), mapped.exportFileName);
     mapped.block = static_cast<const uint8_t*>(mapping) + (place.offset - start);
     mapped.size = static_cast<size_t>(place.size);
     return mapped;

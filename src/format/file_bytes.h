@@ -17,13 +17,18 @@ CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(con
 // The document of the container in the file at path (found by find), checked where it
 // lies: through a read-only mapping of the file, a window of it at a time, each window let
 // go once it is checked. Nothing of it is copied, and only what the viewer shows is read
-// in again. check holds the error as checkContainerFile would give it, or the document's
-// fields (but no copy of its bytes); block and size the mapped block when it is sound.
+// in again; nothing is taken from the heap. error is the message checkContainerFile would
+// give; when the document is sound, its fields, and block and size the mapped block.
 struct MappedDocument {
-    CheckResult check;
+    bool ok() const { return error.empty(); }
+    Message error;        // one line saying what is wrong; empty when sound
+    int systemError = 0;  // errno, when the file could not be opened or mapped
+    uint16_t lineCount = 0;
+    uint8_t colourAttribute = 0;
+    char exportFileName[layout::EXPORT_NAME_SIZE] = {};  // NUL-terminated
     const uint8_t* block = nullptr;  // the header, then the records
     size_t size = 0;
 };
-MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*find)(const FileBytes&));
+MappedDocument mapContainerDocument(const char* path, DocumentPlace (*find)(const FileBytes&));
 
 }  // namespace format

@@ -18,7 +18,7 @@ std::string checkInParts(const Bytes& header, const Bytes& records, size_t part)
     format::BlockCheck check(header, records.size());
     for (size_t at = 0; at < records.size(); at += part)
         check.records(std::span(records).subspan(at, std::min(part, records.size() - at)));
-    return check.finish();
+    return std::string(check.finish());
 }
 
 struct Sample {

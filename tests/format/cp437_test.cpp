@@ -60,4 +60,17 @@ TEST(Cp437, CharactersOutsideTheCodePageHaveNoByte) {
         EXPECT_FALSE(cp437::fromUnicode(character).has_value()) << std::hex << static_cast<uint32_t>(character);
 }
 
+// The viewer's look-up through the table gives what the sorted copy gives, for every
+// character of the Basic Multilingual Plane and a few beyond it (a 16-bit entry must not
+// match a character above U+FFFF by its low bits).
+TEST(Cp437, TheScanAgreesWithTheSortedLookUp) {
+    for (char32_t character = 0; character < 0x10000; ++character)
+        ASSERT_EQ(cp437::fromUnicodeByScan(character), cp437::fromUnicode(character))
+            << std::hex << static_cast<uint32_t>(character);
+    for (char32_t character : {U'𒔂', U'😀', U'𐀠', U'􀁁'}) {
+        EXPECT_FALSE(cp437::fromUnicodeByScan(character).has_value()) << std::hex << static_cast<uint32_t>(character);
+        EXPECT_FALSE(cp437::fromUnicode(character).has_value()) << std::hex << static_cast<uint32_t>(character);
+    }
+}
+
 }  // namespace

@@ -41,10 +41,11 @@ std::string written(const testing_support::TempDir& dir, const Sample& sample) {
 TEST(MappedDocument, ALargeDocumentIsCheckedAndGivenWhereItLies) {
     testing_support::TempDir dir;
     Sample sample = large();
-    format::MappedDocument mapped = format::mapContainerDocument(written(dir, sample), format::findTrailerDocument);
-    ASSERT_TRUE(mapped.check.ok()) << mapped.check.error;
-    EXPECT_EQ(mapped.check.document.lineCount, 4000);
-    EXPECT_EQ(mapped.check.document.exportFileName, "LARGE.TXT");
+    format::MappedDocument mapped = format::mapContainerDocument(written(dir, sample).c_str(), format::findTrailerDocument);
+    ASSERT_TRUE(mapped.ok()) << mapped.error.view();
+    EXPECT_EQ(mapped.lineCount, 4000);
+    EXPECT_EQ(mapped.colourAttribute, 0x1F);
+    EXPECT_EQ(std::string_view(mapped.exportFileName), "LARGE.TXT");
     ASSERT_EQ(mapped.size, sample.header.size() + sample.records.size());
     EXPECT_TRUE(std::equal(sample.header.begin(), sample.header.end(), mapped.block));
     // The records read back through the mapping after the check let its windows go.
@@ -69,15 +70,16 @@ TEST(MappedDocument, DamageInAnyWindowIsFound) {
     for (const Damage& damage : damages) {
         Sample sample = large();
         sample.records[(damage.line - 1) * 81] = damage.length;
-        format::MappedDocument mapped = format::mapContainerDocument(written(dir, sample), format::findTrailerDocument);
-        EXPECT_EQ(mapped.check.error.rfind(damage.message, 0), 0u) << damage.what << ": " << mapped.check.error;
+        format::MappedDocument mapped = format::mapContainerDocument(written(dir, sample).c_str(), format::findTrailerDocument);
+        EXPECT_EQ(mapped.error.view().rfind(damage.message, 0), 0u) << damage.what << ": " << mapped.error.view();
         EXPECT_EQ(mapped.block, nullptr) << damage.what;
     }
 }
 
 TEST(MappedDocument, AFileThatCannotBeReadNamesTheCause) {
     format::MappedDocument mapped = format::mapContainerDocument("/nonexistent/document", format::findTrailerDocument);
-    EXPECT_EQ(mapped.check.error.rfind("cannot read the file: ", 0), 0u) << mapped.check.error;
+    EXPECT_EQ(mapped.error.view().rfind("cannot read the file: ", 0), 0u) << mapped.error.view();
+    EXPECT_NE(mapped.systemError, 0);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "core/console/console.h"
 #include "format/elf_container.h"
@@ -34,28 +33,30 @@ asm(".pushsection .pagepak, \"\", %progbits\n"
 bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
     // The running program's file; where /proc is not mounted, the name it was started by,
     // which the kernel hands every program.
-    std::string path = "/proc/self/exe";
+    const char* path = "/proc/self/exe";
     format::MappedDocument mapped = format::mapContainerDocument(path, format::findElfDocument);
     const char* startedAs = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
-    if (mapped.check.systemError == ENOENT && startedAs) {
+    if (mapped.systemError == ENOENT && startedAs) {
         path = startedAs;
         mapped = format::mapContainerDocument(path, format::findElfDocument);
     }
-    const format::CheckResult& checked = mapped.check;
-    if (checked.systemError != 0) {
+    if (mapped.systemError != 0) {
         // Rebuilding would not help: say what keeps the program from its file.
         char shown[PATH_MAX];
-        ssize_t length = ::readlink(path.c_str(), shown, sizeof shown - 1);
-        if (length > 0) path.assign(shown, static_cast<size_t>(length));
-        std::fprintf(stderr, "%s: cannot read its own file (%s): %s%s\n", programName, path.c_str(),
-                     std::strerror(checked.systemError),
-                     checked.systemError == EACCES
+        ssize_t length = ::readlink(path, shown, sizeof shown - 1);
+        if (length > 0) {
+            shown[length] = '\0';
+            path = shown;
+        }
+        std::fprintf(stderr, "%s: cannot read its own file (%s): %s%s\n", programName, path,
+                     std::strerror(mapped.systemError),
+                     mapped.systemError == EACCES
                          ? "; it holds the document, so it needs read permission as well as execute permission"
                          : "");
         return false;
     }
-    if (!checked.ok()) {
-        std::fprintf(stderr, "%s: %s; rebuild the file with pagepak\n", programName, checked.error.c_str());
+    if (!mapped.ok()) {
+        std::fprintf(stderr, "%s: %s; rebuild the file with pagepak\n", programName, mapped.error.c_str());
         return false;
     }
     // The mapping stays for the whole run; the process's end lets it go.
@@ -64,8 +65,8 @@ bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
 }
 
 void setCommandTail(model::ModelPc& pc, int argc, char** argv) {
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    pc.setArguments(arguments);
+    if (argc > 0) pc.setArguments(argc - 1, argv + 1);
+    else pc.setArguments(0, argv);
 }
 
 bool DescriptorSink::write(const uint8_t* bytes, size_t count) { return writeAll(fd_, bytes, count); }
@@ -86,7 +87,7 @@ void runViewerCore(model::ModelPc& pc) {
 
 int finish(model::ModelPc& pc, Devices& devices, const char* programName) {
     if (!devices.printer.finish()) {
-        std::fprintf(stderr, "%s: printing failed: %s\n", programName, devices.printer.failure().c_str());
+        std::fprintf(stderr, "%s: printing failed: %s\n", programName, devices.printer.failure());
         return 1;
     }
     if (pc.ending == model::Ending::Exited && pc.returnCode == EXIT_WRITE_FAILED && !pc.writeFailure.empty())

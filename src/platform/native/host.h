@@ -4,8 +4,6 @@
 
 #include <stdint.h>
 
-#include <string>
-
 #include "platform/native/model_pc.h"
 #include "platform/native/spooler.h"
 

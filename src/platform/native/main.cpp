@@ -41,6 +41,18 @@ void useTheUsersLocale() {
     }
 }
 
+// While lp has the printout, signals and a Ctrl-C still end the program (and lp).
+class PrintingWatch final : public host::SpoolerWatch {
+public:
+    explicit PrintingWatch(terminal::FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+    host::WatchedDescriptors starting() override { return {frontEnd_.printingStarts(), frontEnd_.keysFd()}; }
+    bool endRequested() override { return frontEnd_.endingRequested(); }
+    [[noreturn]] void end() override { frontEnd_.endAsSignalled(); }
+
+private:
+    terminal::FrontEnd& frontEnd_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,12 +65,8 @@ int main(int argc, char** argv) {
     host::connectDevices(pc, devices);
     useTheUsersLocale();
     terminal::FrontEnd frontEnd(pc, programName);  // the screen and keys on a terminal, when there is one
-    // While lp has the printout, signals and a Ctrl-C still end the program (and lp).
-    devices.printer.setWatch({
-        [&frontEnd] { return host::WatchedDescriptors{frontEnd.printingStarts(), frontEnd.keysFd()}; },
-        [&frontEnd] { return frontEnd.endingRequested(); },
-        [&frontEnd] { frontEnd.endAsSignalled(); },
-    });
+    PrintingWatch printingWatch(frontEnd);
+    devices.printer.setWatch(&printingWatch);
     // A terminal without colours shows the screen as a monochrome display would.
     if (frontEnd.withoutColours()) pc.setAdapter(model::Adapter::VgaMono);
     host::runViewerCore(pc);

@@ -40,25 +40,40 @@ bool StringSink::write(const uint8_t* data, size_t count) {
     return true;
 }
 
+DirectoryFiles::DirectoryFiles(std::string_view directory) {
+    if (directory.size() >= sizeof directory_) model::fault("directory name too long");
+    std::copy(directory.begin(), directory.end(), directory_);
+}
+
 int DirectoryFiles::create(const char* name) {
-    std::string path = directory_ + "/" + name;
-    // A symbolic link at the name is not followed: it could lead anywhere the user may
-    // write, and DOS, which has none, creates the file itself.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        failure_ = std::string("cannot create ") + name + ": " +
-                   (errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
+    char path[sizeof directory_ + 16];
+    int length = std::snprintf(path, sizeof path, "%s/%s", directory_, name);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+        ((failure_ = "cannot create ") += name) += ": ";
+        failure_ += std::strerror(ENAMETOOLONG);
         return -1;
     }
-    names_.emplace_back(fd, name);
+    // A symbolic link at the name is not followed: it could lead anywhere the user may
+    // write, and DOS, which has none, creates the file itself.
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ((failure_ = "cannot create ") += name) += ": ";
+        failure_ += errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        return -1;
+    }
+    for (OpenFile& file : open_)
+        if (file.id < 0) {
+            file.id = fd;
+            std::snprintf(file.name, sizeof file.name, "%s", name);
+            break;
+        }
     return fd;
 }
 
-const std::string& DirectoryFiles::nameOf(int id) const {
-    static const std::string unknown = "a file";
-    for (const auto& [open, name] : names_)
-        if (open == id) return name;
-    return unknown;
+const char* DirectoryFiles::nameOf(int id) const {
+    for (const OpenFile& file : open_)
+        if (file.id == id) return file.name;
+    return "a file";
 }
 
 long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
@@ -68,7 +83,9 @@ long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // A full disk takes what it can, and says why it took no more.
-            failure_ = "cannot write " + nameOf(id) + ": " + std::strerror(n == 0 ? ENOSPC : errno);
+            const int error = n == 0 ? ENOSPC : errno;
+            ((failure_ = "cannot write ") += nameOf(id)) += ": ";
+            failure_ += std::strerror(error);
             break;
         }
         done += static_cast<size_t>(n);
@@ -78,22 +95,49 @@ long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
 
 void DirectoryFiles::close(int id) {
     ::close(id);
-    for (auto at = names_.begin(); at != names_.end(); ++at)
-        if (at->first == id) {
-            names_.erase(at);
+    for (OpenFile& file : open_)
+        if (file.id == id) {
+            file.id = -1;
             break;
         }
 }
 
 ModelPc::ModelPc() : pc::Machine(static_cast<pc::Host&>(*this)) {}
 
+namespace {
+
+// The command tail as COMMAND.COM joins it: a blank before each argument, at most 126
+// characters in all.
+class TailJoin {
+public:
+    void add(std::string_view argument) {
+        if (size_ < sizeof bytes_) bytes_[size_++] = ' ';
+        size_t taken = std::min(argument.size(), sizeof bytes_ - size_);
+        std::copy_n(argument.begin(), taken, bytes_ + size_);
+        size_ += taken;
+    }
+    std::string_view tail() const { return {bytes_, size_}; }
+
+private:
+    char bytes_[126];
+    size_t size_ = 0;
+};
+
+}  // namespace
+
 void ModelPc::setArguments(const std::vector<std::string>& arguments) {
-    std::string tail;
-    for (const auto& argument : arguments) tail += ' ' + argument;
-    setRawTail(tail.substr(0, 126));
+    TailJoin join;
+    for (const auto& argument : arguments) join.add(argument);
+    setRawTail(join.tail());
 }
 
-void ModelPc::setRawTail(const std::string& tail) {
+void ModelPc::setArguments(int count, char* const* arguments) {
+    TailJoin join;
+    for (int i = 0; i < count; ++i) join.add(arguments[i]);
+    setRawTail(join.tail());
+}
+
+void ModelPc::setRawTail(std::string_view tail) {
     if (tail.size() > 126) model::fault("command tail longer than 126 bytes");
     std::fill(psp + 0x80, psp + 0x100, uint8_t{0});
     psp[0x80] = static_cast<uint8_t>(tail.size());
@@ -107,19 +151,19 @@ void ModelPc::setDocument(std::vector<uint8_t> headerBlock, std::vector<uint8_t>
     setDocumentAt(header.data(), records.data(), records.size());
 }
 
-void ModelPc::run(const std::function<void()>& program) {
+void ModelPc::runWith(void (*program)(void* context), void* context) {
     // The previous machine comes back however this run is left (a test's exception too).
     struct Restore {
         pc::Machine* previous;
         ~Restore() { pc::setRunning(previous); }
     } restore{pc::setRunning(this)};
     ending = Ending::Running;
-    if (setjmp(processEnd_) == 0) program();
+    if (setjmp(processEnd_) == 0) program(context);
     if (ending == Ending::Running) model::fault("the program returned without ending");
 }
 
 void ModelPc::takeScreen() {
-    if (onScreenTakeover) onScreenTakeover();
+    if (onScreenTakeover) onScreenTakeover->screenTakenOver();
 }
 
 bool ModelPc::writeStandardOutput(const uint8_t* bytes, size_t count) { return stdoutSink->write(bytes, count); }

@@ -6,14 +6,17 @@
 // sinks for standard output and the printer).
 #pragma once
 
+#include <limits.h>
 #include <setjmp.h>
 #include <stdint.h>
 
-#include <functional>
-#include <utility>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "format/message.h"
 #include "platform/pc/machine.h"
 
 namespace model {
@@ -29,9 +32,11 @@ using pc::TEXT_CELLS;
 // Where DOS functions 07h and 08h get their bytes.
 class KeySource {
 public:
-    virtual ~KeySource() = default;
     // The next byte, waiting for it if need be.
     virtual uint8_t nextByte() = 0;
+
+protected:
+    ~KeySource() = default;  // never deleted through this interface
 };
 
 // A fixed script of bytes, as DOS reads redirected input (00h then the scan code for an
@@ -51,11 +56,13 @@ private:
 // A device that takes bytes: redirected standard output, the printer.
 class ByteSink {
 public:
-    virtual ~ByteSink() = default;
     // Returns false when the device fails.
     virtual bool write(const uint8_t* bytes, size_t count) = 0;
     // Why the last write failed, in a few words for a message; empty when not known.
-    virtual std::string failure() const { return {}; }
+    virtual const char* failure() const { return ""; }
+
+protected:
+    ~ByteSink() = default;  // never deleted through this interface
 };
 
 // Collects what it is given; can be made to fail after a number of bytes.
@@ -70,32 +77,40 @@ public:
 // uses the current directory; tests put a store of their own in its place.
 class FileStore {
 public:
-    virtual ~FileStore() = default;
     // Creates or truncates the file; an id, or -1 when the create fails.
     virtual int create(const char* name) = 0;
     // The bytes the file took: count, fewer when the disk is full, -1 on an error.
     virtual long write(int id, const uint8_t* bytes, size_t count) = 0;
     virtual void close(int id) = 0;
     // Why the last create or write that failed or fell short did so; empty when not known.
-    virtual std::string failure() const { return {}; }
+    virtual const char* failure() const { return ""; }
+
+protected:
+    ~FileStore() = default;  // never deleted through this interface
 };
 
-// Files in a directory of the host's; a symbolic link at a name fails its create.
+// Files in a directory of the host's; a symbolic link at a name fails its create. Kept
+// with no heap: the native viewer's /f goes through it.
 class DirectoryFiles : public FileStore {
 public:
-    explicit DirectoryFiles(std::string directory = ".") : directory_(std::move(directory)) {}
+    explicit DirectoryFiles(std::string_view directory = ".");
     int create(const char* name) override;
     long write(int id, const uint8_t* bytes, size_t count) override;
     void close(int id) override;
-    std::string failure() const override { return failure_; }
+    const char* failure() const override { return failure_.c_str(); }
 
 private:
-    std::string directory_;
-    // The names of the files open, by id: a few at most (a list, not a tree, which would
-    // need the C++ library at run time).
-    std::vector<std::pair<int, std::string>> names_;
-    const std::string& nameOf(int id) const;
-    std::string failure_;
+    const char* nameOf(int id) const;
+
+    char directory_[PATH_MAX] = {};
+    // The names of the files open, by descriptor, for the messages: as many as DOS has
+    // handles for them, each cut to its first 63 bytes.
+    struct OpenFile {
+        int id = -1;
+        char name[64] = {};
+    };
+    OpenFile open_[pc::FILE_HANDLES];
+    format::Message failure_;
 };
 
 // A use of the model that cannot be (a write outside text memory, the cursor off the
@@ -114,8 +129,9 @@ public:
     // The command tail as COMMAND.COM builds it: count byte, a blank and the arguments
     // joined by blanks (at most 126 characters), CR. No arguments gives count 0 and CR.
     void setArguments(const std::vector<std::string>& arguments);
+    void setArguments(int count, char* const* arguments);  // argv's, without the heap
     // The tail bytes from 81h on exactly as given (count byte = size, CR appended).
-    void setRawTail(const std::string& tail);
+    void setRawTail(std::string_view tail);
     // The document: the 21-byte header block and the records behind it, kept as copies.
     void setDocument(std::vector<uint8_t> header, std::vector<uint8_t> records);
 
@@ -124,7 +140,11 @@ public:
     // how it ended. A program that returns without ending the process is a fault. The
     // services that end the process come back here with a long jump: the viewer core keeps
     // nothing that needs destroying on the way (no unwinding, no exception at exit).
-    void run(const std::function<void()>& program);
+    template <class Program>
+    void run(Program&& program) {
+        std::decay_t<Program> callable(std::forward<Program>(program));
+        runWith([](void* context) { (*static_cast<std::decay_t<Program>*>(context))(); }, &callable);
+    }
 
     // ---- the devices (tests read and set these directly) ----
     // Handle 1 when it is not the console (stdoutIsConsole false).
@@ -142,18 +162,27 @@ public:
     KeySource* keys = &scriptedKeys;
     ScriptedKeys scriptedKeys;
 
-    // Called once, at the first write to text memory: the viewer takes the screen over.
-    std::function<void()> onScreenTakeover;
+    // Told once, at the first write to text memory: the viewer takes the screen over.
+    class ScreenTakeover {
+    public:
+        virtual void screenTakenOver() = 0;
+
+    protected:
+        ~ScreenTakeover() = default;
+    };
+    ScreenTakeover* onScreenTakeover = nullptr;
 
     Ending ending = Ending::Running;
     uint8_t returnCode = 0;
     // Why the last create or write of a file or the printer failed, as the device says;
     // the program reports the failure on the screen only, the native host says why.
-    std::string writeFailure;
+    format::Message writeFailure;
 
     std::vector<uint8_t> header, records;  // the copies that setDocument keeps
 
 private:
+    void runWith(void (*program)(void* context), void* context);
+
     // The host's side of the machine.
     void takeScreen() override;
     bool writeStandardOutput(const uint8_t* bytes, size_t count) override;

@@ -31,10 +31,12 @@ int aboveStandard(int fd) {
 // How long lp has to end after SIGTERM before it gets SIGKILL.
 constexpr int TERMINATE_GRACE_MS = 1000;
 
-std::string describeStatus(int status) {
-    if (WIFEXITED(status)) return "lp exited with status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return std::string("lp was ended by signal ") + std::to_string(WTERMSIG(status));
-    return "lp ended abnormally";
+format::Message describeStatus(int status) {
+    format::Message said;
+    if (WIFEXITED(status)) (said = "lp exited with status ").number(static_cast<unsigned>(WEXITSTATUS(status)));
+    else if (WIFSIGNALED(status)) (said = "lp was ended by signal ").number(static_cast<unsigned>(WTERMSIG(status)));
+    else said = "lp ended abnormally";
+    return said;
 }
 
 }  // namespace
@@ -42,12 +44,12 @@ std::string describeStatus(int status) {
 bool SpoolerSink::start() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
-        failure_ = std::string("cannot make a pipe for lp: ") + std::strerror(errno);
+        (failure_ = "cannot make a pipe for lp: ") += std::strerror(errno);
         return false;
     }
     int readEnd = aboveStandard(ends[0]), writeEnd = aboveStandard(ends[1]);
     if (readEnd < 0 || writeEnd < 0) {
-        failure_ = std::string("cannot make a pipe for lp: ") + std::strerror(errno);
+        (failure_ = "cannot make a pipe for lp: ") += std::strerror(errno);
         if (readEnd >= 0) ::close(readEnd);
         if (writeEnd >= 0) ::close(writeEnd);
         return false;
@@ -70,7 +72,7 @@ bool SpoolerSink::start() {
     // a signal the terminal sends to this program's group does not reach it.
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    if (watch_.starting) watched_ = watch_.starting();
+    if (watch_) watched_ = watch_->starting();
 
     char name[] = "lp";
     char* arguments[] = {name, nullptr};
@@ -81,7 +83,7 @@ bool SpoolerSink::start() {
     ::close(readEnd);
     if (error != 0) {
         ::close(writeEnd);
-        failure_ = std::string("cannot run lp: ") + std::strerror(error);
+        (failure_ = "cannot run lp: ") += std::strerror(error);
         return false;
     }
     spooler_ = pid;
@@ -99,7 +101,7 @@ void SpoolerSink::waitFor(int fd, short events, int timeoutMs) {
     // hang-up's own signal ends the program).
     if (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) watched_.keys = -1;
     bool woken = (ready < 0 && errno == EINTR) || (ready > 0 && (fds[1].revents | fds[2].revents));
-    if (woken && watch_.endRequested && watch_.endRequested()) stopForSignal();
+    if (woken && watch_ && watch_->endRequested()) stopForSignal();
 }
 
 void SpoolerSink::stopForSignal() {
@@ -120,7 +122,7 @@ void SpoolerSink::stopForSignal() {
         }
         spooler_ = -1;
     }
-    if (watch_.end) watch_.end();
+    if (watch_) watch_->end();
     std::_Exit(128 + SIGTERM);  // only without a watch, which cannot ask for this
 }
 
@@ -153,7 +155,7 @@ bool SpoolerSink::awaitSpooler() {
     }
     spooler_ = -1;
     if (reaped < 0) {
-        failure_ = std::string("cannot wait for lp: ") + std::strerror(errno);
+        (failure_ = "cannot wait for lp: ") += std::strerror(errno);
         return false;
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
@@ -174,13 +176,13 @@ bool SpoolerSink::write(const uint8_t* bytes, size_t count) {
     if (::waitpid(spooler_, &status, WNOHANG) == spooler_) {
         spooler_ = -1;
         awaitSpooler();
-        failure_ = describeStatus(status) + " before the printout was complete";
+        (failure_ = describeStatus(status)) += " before the printout was complete";
         return fail();
     }
     if (!send(bytes, count)) {
         // EPIPE: lp has closed its input. Its exit status says why.
-        std::string cause = std::strerror(errno);
-        if (awaitSpooler()) failure_ = "lp stopped reading the printout (" + cause + ")";
+        const format::Message cause{std::string_view(std::strerror(errno))};
+        if (awaitSpooler()) ((failure_ = "lp stopped reading the printout (") += cause) += ')';
         return fail();
     }
     sent_ += count;

@@ -4,9 +4,7 @@
 #include <stdint.h>
 #include <sys/types.h>
 
-#include <functional>
-#include <string>
-
+#include "format/message.h"
 #include "platform/native/model_pc.h"
 
 namespace host {
@@ -19,14 +17,18 @@ struct WatchedDescriptors {
 
 // What the sink needs from the rest of the program while lp runs: a signal, or a Ctrl-C,
 // that asks the program to end must not leave it waiting for lp, and must end lp too.
-struct SpoolerWatch {
+class SpoolerWatch {
+public:
     // lp is about to start: from now on an ending signal is to wake the descriptor given
     // rather than end the program at once.
-    std::function<WatchedDescriptors()> starting;
+    virtual WatchedDescriptors starting() = 0;
     // A watched descriptor is ready: true when the program is asked to end.
-    std::function<bool()> endRequested;
-    // lp has been ended: ends the program as it was asked; does not return.
-    std::function<void()> end;
+    virtual bool endRequested() = 0;
+    // lp has been ended: ends the program as it was asked.
+    [[noreturn]] virtual void end() = 0;
+
+protected:
+    ~SpoolerWatch() = default;
 };
 
 // The printer: the system's spooler `lp`, started without a shell at the first byte, its
@@ -41,15 +43,15 @@ public:
     SpoolerSink() = default;
     SpoolerSink(const SpoolerSink&) = delete;
     SpoolerSink& operator=(const SpoolerSink&) = delete;
-    ~SpoolerSink() override { finish(); }
+    ~SpoolerSink() { finish(); }
 
     void setJobSize(uint64_t bytes) { jobSize_ = bytes; }
-    void setWatch(SpoolerWatch watch) { watch_ = std::move(watch); }
+    void setWatch(SpoolerWatch* watch) { watch_ = watch; }  // nullptr: none
     bool write(const uint8_t* bytes, size_t count) override;
     // Closes the pipe and waits for lp if it is running. True unless a spooler that was
     // started failed in a way no write has reported yet.
     bool finish();
-    std::string failure() const override { return failure_; }  // what went wrong, if anything
+    const char* failure() const override { return failure_.c_str(); }  // what went wrong, if anything
 
 private:
     bool start();
@@ -64,8 +66,8 @@ private:
     int pipe_ = -1;
     pid_t spooler_ = -1;  // also lp's process group
     bool failed_ = false, reported_ = false;
-    std::string failure_;
-    SpoolerWatch watch_;
+    format::Message failure_;
+    SpoolerWatch* watch_ = nullptr;
     WatchedDescriptors watched_;
 };
 

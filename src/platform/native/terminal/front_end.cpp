@@ -21,7 +21,7 @@ namespace {
 constexpr int CTRL_C = 0x03;
 
 int toCp437(uint32_t codePoint) {
-    auto byte = cp437::fromUnicode(static_cast<char32_t>(codePoint));
+    auto byte = cp437::fromUnicodeByScan(static_cast<char32_t>(codePoint));
     return byte ? *byte : -1;
 }
 
@@ -67,8 +67,7 @@ FrontEnd::FrontEnd(model::ModelPc& pc, const char* programName) : pc_(pc), progr
     input_.emplace(0, signals::wakeFd());
     keys_.emplace(*input_, this, keysFromTerminal_, decoderOptions());
     pc_.keys = &*keys_;
-    if (canDisplay_) pc_.onScreenTakeover = [this] { takeScreen(); };
-    else pc_.onScreenTakeover = [this] { refuseScreen(); };
+    pc_.onScreenTakeover = this;
 }
 
 FrontEnd::~FrontEnd() {
@@ -82,6 +81,11 @@ void FrontEnd::enterRaw() {
     mode_->enterRaw();
     signals::setFaultRestore(terminalFd_, display_.restoreBytes(), display_.restoreSize(),
                              mode_->original());
+}
+
+void FrontEnd::screenTakenOver() {
+    if (canDisplay_) takeScreen();
+    else refuseScreen();
 }
 
 // The first write to text memory: from here the terminal shows the model's screen.

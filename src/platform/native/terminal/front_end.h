@@ -21,14 +21,14 @@
 
 namespace terminal {
 
-class FrontEnd : public KeyWait {
+class FrontEnd : public KeyWait, private model::ModelPc::ScreenTakeover {
 public:
     // Call after the host has connected its devices and before the viewer runs.
     // programName: how messages on standard error name the program.
     FrontEnd(model::ModelPc& pc, const char* programName);
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
-    ~FrontEnd() override;
+    ~FrontEnd();
 
     // Gives the terminal back as it was. A signal that ended the run is then let take
     // its default action, so the process ends as killed by it.
@@ -52,6 +52,7 @@ public:
     [[noreturn]] void endAsSignalled();
 
 private:
+    void screenTakenOver() override;
     void takeScreen();
     [[noreturn]] void refuseScreen();
     void enterRaw();

@@ -11,7 +11,7 @@ namespace {
 // double and mixed lines fall back to the single line of the same shape.
 struct LineGroup {
     char letter;
-    std::string_view bytes;
+    char bytes[7];  // NUL-terminated; in the entry, so that the table holds no pointers
 };
 constexpr LineGroup LINE_GROUPS[] = {
     {'q', "\xC4\xCD"},                  // horizontal
@@ -53,7 +53,8 @@ Fallback fallbackFor(uint8_t byte) {
     if (byte >= 0x20 && byte < 0x7F) return {static_cast<char>(byte), 0};
     if (byte == 0x00 || byte == 0xFF) return {' ', 0};
     for (const LineGroup& group : LINE_GROUPS)
-        if (group.bytes.find(static_cast<char>(byte)) != std::string_view::npos) return {0, group.letter};
+        if (std::string_view(group.bytes).find(static_cast<char>(byte)) != std::string_view::npos)
+            return {0, group.letter};
     if (byte >= 0x80 && byte < 0x80 + ACCENTED.size()) return {ACCENTED[byte - 0x80], 0};
     if (byte >= 0xA0 && byte < 0xA0 + ACCENTED_A0.size()) return {ACCENTED_A0[byte - 0xA0], 0};
     return {'?', 0};

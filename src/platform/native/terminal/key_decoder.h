@@ -20,10 +20,12 @@ public:
     static constexpr int WOKEN = -2;      // a blocking wait was cut short (a signal came)
     static constexpr int ENDED = -3;      // the input is gone (end of file, hang-up)
 
-    virtual ~ByteSource() = default;
     // The next byte (0 to 255), waiting at most timeoutMs milliseconds; timeoutMs < 0
     // waits without a limit. Only a wait without a limit may return WOKEN.
     virtual int read(int timeoutMs) = 0;
+
+protected:
+    ~ByteSource() = default;  // never deleted through this interface
 };
 
 // What one call of KeyDecoder::next found.

@@ -15,12 +15,14 @@ namespace terminal {
 // What the front end does around a wait.
 class KeyWait {
 public:
-    virtual ~KeyWait() = default;
     // Before every wait: signals that came, then the screen. keysWaiting: bytes of further
     // keys have already come, so the wait will be none.
     virtual void beforeWait(bool keysWaiting) = 0;
     // Ctrl-L was read: the whole terminal is to be repainted.
     virtual void repaintRequested() = 0;
+
+protected:
+    ~KeyWait() = default;  // never deleted through this interface
 };
 
 // The one key reader of the native viewer, for a terminal and for redirected input alike.

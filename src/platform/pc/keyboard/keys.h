@@ -37,8 +37,9 @@ enum Modifier : uint8_t { SHIFT = 1, CTRL = 2, ALT = 4 };
 struct KeyRow {
     Key key;
     // The key's name as browsers give its place on the keyboard (KeyboardEvent.code, which
-    // names the keys of the US PC keyboard); the web page looks keys up by it.
-    const char* name;
+    // names the keys of the US PC keyboard); the web page looks keys up by it. Held in the
+    // row, so that the table is plain data, with no pointer to relocate where it is loaded.
+    char name[13];
     // The INT 16h code (scan code * 100h + character) for each ShiftState; 0: none. DOS
     // delivers a code with a character as that character, any other as 00h and its scan code.
     uint16_t codes[4];
@@ -125,6 +126,25 @@ inline constexpr KeyRow KEY_TABLE[] = {
     {Key::F12, "F12", {0x8600, 0x8800, 0x8A00, 0x8C00}},
 };
 
+// The codes alone, by make code (all 0 for a code that names no key): what a host looks up
+// at run time, a quarter the size of the table with its names.
+constexpr unsigned KEY_CODE_COUNT = static_cast<unsigned>(Key::F12) + 1;
+struct KeyCodes {
+    uint16_t codes[KEY_CODE_COUNT][4];
+};
+inline constexpr KeyCodes KEY_CODES = [] {
+    KeyCodes table{};
+    for (const KeyRow& row : KEY_TABLE)
+        for (unsigned state = 0; state < 4; ++state) table.codes[static_cast<unsigned>(row.key)][state] = row.codes[state];
+    return table;
+}();
+// keyTyping looks through KEY_CODES by make code and finds the key the table's order gives.
+static_assert([] {
+    for (size_t i = 1; i < sizeof KEY_TABLE / sizeof KEY_TABLE[0]; ++i)
+        if (KEY_TABLE[i - 1].key >= KEY_TABLE[i].key) return false;
+    return true;
+}(), "KEY_TABLE runs by make code");
+
 // The row of this key, or null for a code that names no key of the table.
 constexpr const KeyRow* findKey(uint8_t scanCode) {
     for (const KeyRow& row : KEY_TABLE)
@@ -141,13 +161,10 @@ constexpr ShiftState shiftState(unsigned modifiers) {
 
 // What DOS delivers for this key with these modifiers: nothing for a combination the BIOS
 // gives no code for, and for Ctrl+Alt+Del, which restarts the PC.
-// (The row is looked for here rather than through findKey: GCC's undefined-behaviour
-// checks make a pointer's test against null no constant expression.)
 constexpr DosKey press(Key key, unsigned modifiers = 0) {
-    if (key == Key::Del && (modifiers & CTRL) && (modifiers & ALT)) return DosKey{};
-    for (const KeyRow& row : KEY_TABLE)
-        if (row.key == key) return fromBiosCode(row.codes[static_cast<unsigned>(shiftState(modifiers))]);
-    return DosKey{};
+    const unsigned code = static_cast<unsigned>(key);
+    if (code >= KEY_CODE_COUNT || (key == Key::Del && (modifiers & CTRL) && (modifiers & ALT))) return DosKey{};
+    return fromBiosCode(KEY_CODES.codes[code][static_cast<unsigned>(shiftState(modifiers))]);
 }
 
 // The key that types this character without Shift, with Shift or with Ctrl (a control
