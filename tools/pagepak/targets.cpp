@@ -15,6 +15,7 @@
 #include "format/file_bytes.h"
 #include "web_page.h"
 #include "web_page_template.h"
+#include "windows_resources.h"
 #include "format/little_endian.h"
 #include "format/windows_container.h"
 
@@ -56,6 +57,21 @@ bool fileIsPe(const std::string& path) {
     return in.seekg(at) && in.read(signature, sizeof signature) && std::memcmp(signature, "PE\0\0", 4) == 0;
 }
 
+// The viewer with the document's title as its description (what Explorer shows for the
+// file), then the document.
+std::vector<uint8_t> windowsDocument(std::span<const uint8_t> header, std::span<const uint8_t> records,
+                                     std::string& error) {
+    std::vector<uint8_t> viewer(windowsViewer().begin(), windowsViewer().end());
+    std::u16string title;
+    for (char32_t c : web_page::titleCharacters(header, records)) title += static_cast<char16_t>(c);  // code page 437: all BMP
+    error = windows_resources::fillDescription(viewer, title);
+    if (!error.empty()) {
+        error = "the Windows viewer in this pagepak is unsound: " + error;
+        return {};
+    }
+    return format::appendDocument(viewer, header, records);
+}
+
 bool fileStartsWithElf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     uint8_t start[4] = {};
@@ -79,7 +95,7 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
             executable.error = "this pagepak was built without the Windows viewer (the build found no mingw-w64)";
             break;
         }
-        executable.bytes = format::appendDocument(windowsViewer(), header, records);
+        executable.bytes = windowsDocument(header, records, executable.error);
         executable.runBit = true;  // where Wine is registered with the kernel, it runs as it is
         break;
     case Target::Dos: {
@@ -124,8 +140,10 @@ Description describeExecutable(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         format::CheckResult windows = format::checkWindowsContainer(bytes);
-        if (windows.ok()) description.text = describeBlock("windows", windows.document);
-        else description.error = windows.error;
+        windows_resources::Description title = windows_resources::readDescription(bytes);
+        if (!windows.ok()) description.error = windows.error;
+        else if (!title.error.empty()) description.error = title.error;
+        else description.text = describeBlock("windows", windows.document) + "description:     " + title.text + "\n";
         return description;
     }
     if (dos_executable::fileStartsWithMz(path)) {

@@ -120,6 +120,12 @@ std::string linesText(std::span<const uint8_t> records) {
 }
 
 std::string titleText(std::span<const uint8_t> header, std::span<const uint8_t> records) {
+    std::string title;
+    for (char32_t c : titleCharacters(header, records)) appendEscaped(title, c);
+    return title;
+}
+
+std::u32string titleCharacters(std::span<const uint8_t> header, std::span<const uint8_t> records) {
     for (size_t at = 0; at < records.size(); at += 1 + records[at]) {
         std::span<const uint8_t> line = records.subspan(at + 1, records[at]);
         auto isBlank = [](uint8_t byte) { return byte == ' ' || byte == 0 || byte == 0xFF; };
@@ -127,12 +133,12 @@ std::string titleText(std::span<const uint8_t> header, std::span<const uint8_t> 
         while (first < end && isBlank(line[first])) ++first;
         while (end > first && isBlank(line[end - 1])) --end;
         if (first == end) continue;
-        std::string title;
-        for (uint8_t byte : line.subspan(first, end - first)) appendEscaped(title, cp437::toUnicode(byte));
+        std::u32string title;
+        for (uint8_t byte : line.subspan(first, end - first)) title += cp437::toUnicode(byte);
         return title;
     }
-    std::string name;
-    for (size_t i = layout::EXPORT_NAME_OFFSET; i < header.size() && header[i] != 0; ++i) name += static_cast<char>(header[i]);
+    std::u32string name;
+    for (size_t i = layout::EXPORT_NAME_OFFSET; i < header.size() && header[i] != 0; ++i) name += static_cast<char32_t>(header[i]);
     return name;
 }
 

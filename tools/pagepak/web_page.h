@@ -36,6 +36,8 @@ std::string linesText(std::span<const uint8_t> records);
 // The title: the first line with a character other than a blank, its outer blanks cut,
 // as escaped HTML text; the export name when every line is blank.
 std::string titleText(std::span<const uint8_t> header, std::span<const uint8_t> records);
+// The same title as characters, before escaping: also the Windows document's description.
+std::u32string titleCharacters(std::span<const uint8_t> header, std::span<const uint8_t> records);
 
 // True when the bytes start like an HTML file; readPage says whether pagepak wrote it.
 bool looksLikeHtml(std::span<const uint8_t> file);
