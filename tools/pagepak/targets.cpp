@@ -63,7 +63,14 @@ std::vector<uint8_t> windowsDocument(std::span<const uint8_t> header, std::span<
                                      std::string& error) {
     std::vector<uint8_t> viewer(windowsViewer().begin(), windowsViewer().end());
     std::u16string title;
-    for (char32_t c : web_page::titleCharacters(header, records)) title += static_cast<char16_t>(c);  // code page 437: all BMP
+    for (char32_t c : web_page::titleCharacters(header, records)) {
+        if (c < 0x10000) {
+            title += static_cast<char16_t>(c);
+        } else {
+            title += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            title += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
     error = windows_resources::fillDescription(viewer, title);
     if (!error.empty()) {
         error = "the Windows viewer in this pagepak is unsound: " + error;
