@@ -13,13 +13,18 @@
 
 namespace {
 
-// Exit code 3, as the C library's abort gives; the console is given back first.
+void writeError(const char* text) {
+    DWORD written;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+}
+
+// Exit code 3, as the C library's abort gives; the console is given back first. The
+// message (ASCII) is written without taking memory, which may be what ran out.
 [[noreturn]] void stop(const char* what) {
     windows_console::restore();
-    const char prefix[] = "pagepak viewer: ";
-    windows_console::writeMessage(2, prefix, sizeof prefix - 1);
-    windows_console::writeMessage(2, what, std::strlen(what));
-    windows_console::writeMessage(2, "\r\n", 2);
+    writeError("pagepak viewer: ");
+    writeError(what);
+    writeError("\r\n");
     ExitProcess(3);
 }
 
