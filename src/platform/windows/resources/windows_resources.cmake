@@ -9,9 +9,9 @@
 #     [DESCRIPTION_FIELD <UTF-16 units, its zero included>])
 #
 # sets <object variable> to the object file. With DESCRIPTION_FIELD, the FileDescription
-# value is exactly that many units, the text padded with blanks (a string in a .rc file
-# ends at its first zero), so that a program can later fill it in place: the builder writes
-# each document's title and zeros there.
+# value is exactly that many units, the text padded with blanks: room that a program can
+# later fill without moving anything outside the version resource (the builder puts each
+# document's title there and shortens the resource to fit it).
 set(PAGEPAK_WINDOWS_RESOURCES_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_program(PAGEPAK_MINGW_WINDRES x86_64-w64-mingw32-windres REQUIRED)
 
