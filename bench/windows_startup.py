@@ -4,7 +4,8 @@ beside the native Linux viewer's, in the same run.
 
 Makes a Windows and a native document of the same text with pagepak and prints:
 - the Windows executable's size, its document block and the two apart (the viewer's own
-  bytes), with the native executable's for comparison;
+  bytes), with the native executable's for comparison, and what the viewer's bytes are:
+  its sections as the file holds them (objdump -h) and the DLLs it imports (objdump -p);
 - the time from start to the first complete page, each in its own pseudo-terminal of
   80 x 25 (TERM=xterm-256color), as the median of 11 runs taken in turn, and the ratio
   Windows under Wine / native;
@@ -39,6 +40,7 @@ QUIET = 0.15  # seconds without output that end a burst
 RUNS = 11
 TRAILER = 12  # the container's trailer: the block's size and an 8-byte magic word
 MINGW = "x86_64-w64-mingw32-g++-posix"
+OBJDUMP = "x86_64-w64-mingw32-objdump"
 
 
 def find_wine():
@@ -115,6 +117,23 @@ def block_size(path):
         return struct.unpack("<I", f.read(4))[0]
 
 
+def pe_layout(path):
+    """The sections' sizes in the file, by name, and the DLLs the program imports."""
+    if not shutil.which(OBJDUMP):
+        return [], []
+    sections = []
+    for line in subprocess.run([OBJDUMP, "-h", path], capture_output=True, text=True).stdout.splitlines():
+        fields = line.split()
+        if len(fields) >= 7 and fields[0].isdigit() and fields[1].startswith("."):
+            sections.append((fields[1], int(fields[2], 16), int(fields[5], 16)))  # name, size, file offset
+    dlls = [line.split("DLL Name:")[1].strip()
+            for line in subprocess.run([OBJDUMP, "-p", path], capture_output=True, text=True).stdout.splitlines()
+            if "DLL Name:" in line]
+    # The sections that take room in the file (.bss takes none); each is padded to the file
+    # alignment, which the gaps between offsets show.
+    return [(name, size) for name, size, offset in sections if offset > 0], dlls
+
+
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     text = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "tests", "fixtures", "manual203.txt")
@@ -167,6 +186,7 @@ def main():
             for name, (argv, marker) in programs.items():
                 timings[name].append(ms_until(argv, env, marker))
 
+        layout, dlls = pe_layout(windows)
         sizes = {}
         for name, path in (("native", native), ("windows", windows)):
             total, block = os.path.getsize(path), block_size(path)
@@ -180,6 +200,10 @@ def main():
     for name in ("windows", "native"):
         total, block, viewer = sizes[name]
         print(f"{name:<12}{total:>12,}{block + TRAILER:>12,}{viewer:>12,}")
+    if layout:
+        print("windows viewer's sections (bytes of content):",
+              ", ".join(f"{name} {size:,}" for name, size in layout))
+        print("windows viewer's DLLs:", ", ".join(dlls))
     print(f"time to the first page, 80x25 pseudo-terminal, median of {RUNS} runs taken in turn:")
     print(f"  native viewer                          {native_ms:8.1f} ms")
     print(f"  Windows viewer under Wine              {windows_ms:8.1f} ms   ratio {windows_ms / native_ms:.1f}")

@@ -15,6 +15,7 @@
 #include "format/file_bytes.h"
 #include "web_page.h"
 #include "web_page_template.h"
+#include "windows_resources.h"
 #include "format/little_endian.h"
 #include "format/windows_container.h"
 
@@ -75,6 +76,38 @@ bool fileIsPe(const std::string& path) {
     return in.seekg(at) && in.read(signature, sizeof signature) && std::memcmp(signature, "PE\0\0", 4) == 0;
 }
 
+// UTF-16 of a title, which is UTF-8 (the options and the default title make sure of it).
+std::u16string utf16(std::string_view text) {
+    std::u16string out;
+    for (size_t at = 0; at < text.size();) {
+        uint8_t first = static_cast<uint8_t>(text[at]);
+        size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? first : first & (0x7F >> length);
+        for (size_t i = 1; i < length && at + i < text.size(); ++i) c = c << 6 | (text[at + i] & 0x3F);
+        at += length;
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+// The viewer with the document's title as its description (what Explorer shows for the
+// file) and in the title field the console window shows, then the document.
+std::vector<uint8_t> windowsDocument(std::string_view title, std::span<const uint8_t> header,
+                                     std::span<const uint8_t> records, std::string& error) {
+    std::vector<uint8_t> viewer(windowsViewer().begin(), windowsViewer().end());
+    error = windows_resources::fillDescription(viewer, utf16(title));
+    if (!error.empty()) {
+        error = "the Windows viewer in this pagepak is unsound: " + error;
+        return {};
+    }
+    return format::appendWindowsDocument(viewer, title, header, records);
+}
+
 bool fileStartsWithElf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     uint8_t start[4] = {};
@@ -99,7 +132,7 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
             executable.error = "this pagepak was built without the Windows viewer (the build found no mingw-w64)";
             break;
         }
-        executable.bytes = format::appendWindowsDocument(windowsViewer(), title, header, records);
+        executable.bytes = windowsDocument(title, header, records, executable.error);
         executable.runBit = true;  // where Wine is registered with the kernel, it runs as it is
         break;
     case Target::Dos: {
@@ -144,9 +177,16 @@ Description describeExecutable(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         format::CheckResult windows = format::checkWindowsContainer(bytes);
-        if (windows.ok())
+        windows_resources::Description version = windows_resources::readDescription(bytes);
+        if (!windows.ok()) {
+            description.error = windows.error;
+        } else if (!version.error.empty() && version.error != "it has no resources" &&
+                   version.error != "it has no version resource") {
+            description.error = version.error;  // damaged; a document made before viewers carried one has none
+        } else {
             description.text = describeBlock("windows", windows.document) + titleLine(format::windowsDocumentTitle(bytes));
-        else description.error = windows.error;
+            if (version.error.empty()) description.text += "description:     " + version.text + "\n";
+        }
         return description;
     }
     if (dos_executable::fileStartsWithMz(path)) {

@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -146,10 +145,10 @@ void layOut(State& s, SMALL_RECT window, uint8_t border) {
     paintBlank(s.screen, {window.Left, belowTop, window.Right, window.Bottom}, colour);
     if (fits) return;
 
-    char notice[96];
-    int length = std::snprintf(notice, sizeof notice, " Window %dx%d: make it at least 80x25 to see the whole page ",
-                               width, height);
-    length = std::min<int>(length, width);
+    // Not snprintf: mingw-w64's printf family alone would weigh 15 KB in the viewer.
+    std::string notice = " Window " + std::to_string(width) + "x" + std::to_string(height) +
+                         ": make it at least 80x25 to see the whole page ";
+    int length = std::min<int>(static_cast<int>(notice.size()), width);
     CHAR_INFO line[96];
     for (int i = 0; i < length; ++i) {
         line[i].Char.UnicodeChar = static_cast<WCHAR>(notice[i]);
