@@ -21,6 +21,25 @@ const char* stringCapability(const char* name) {
 
 bool flagCapability(const char* name) { return tigetflag(name) > 0; }
 
+// The strings read, by their terminfo names: the fixed ones (kept without padding) and
+// those that take parameters.
+struct Named {
+    const char* Capabilities::*member;
+    const char* name;
+};
+constexpr Named FIXED[] = {
+    {&Capabilities::smcup, "smcup"}, {&Capabilities::rmcup, "rmcup"}, {&Capabilities::civis, "civis"},
+    {&Capabilities::cnorm, "cnorm"}, {&Capabilities::sgr0, "sgr0"},   {&Capabilities::bold, "bold"},
+    {&Capabilities::smul, "smul"},   {&Capabilities::rev, "rev"},     {&Capabilities::smacs, "smacs"},
+    {&Capabilities::rmacs, "rmacs"}, {&Capabilities::clear, "clear"}, {&Capabilities::el, "el"},
+    {&Capabilities::home, "home"},   {&Capabilities::ri, "ri"},       {&Capabilities::ind, "ind"},
+};
+constexpr Named PARAMETERISED[] = {
+    {&Capabilities::cup, "cup"}, {&Capabilities::csr, "csr"},     {&Capabilities::ech, "ech"},
+    {&Capabilities::hpa, "hpa"}, {&Capabilities::vpa, "vpa"},     {&Capabilities::cuf, "cuf"},
+    {&Capabilities::indn, "indn"}, {&Capabilities::setaf, "setaf"}, {&Capabilities::setab, "setab"},
+};
+
 // A fixed string copied into text without its padding; nullptr where the terminal has
 // none (or nothing is left of it).
 const char* kept(const char* name, CapabilityText& text) {
@@ -79,30 +98,8 @@ unsigned describedColumns() {
 
 Capabilities describedCapabilities(int fd, CapabilityText& text) {
     Capabilities caps;
-    caps.smcup = kept("smcup", text);
-    caps.rmcup = kept("rmcup", text);
-    caps.civis = kept("civis", text);
-    caps.cnorm = kept("cnorm", text);
-    caps.sgr0 = kept("sgr0", text);
-    caps.bold = kept("bold", text);
-    caps.smul = kept("smul", text);
-    caps.rev = kept("rev", text);
-    caps.smacs = kept("smacs", text);
-    caps.rmacs = kept("rmacs", text);
-    caps.clear = kept("clear", text);
-    caps.el = kept("el", text);
-    caps.home = kept("home", text);
-    caps.ri = kept("ri", text);
-    caps.ind = kept("ind", text);
-    caps.cup = stringCapability("cup");
-    caps.csr = stringCapability("csr");
-    caps.ech = stringCapability("ech");
-    caps.hpa = stringCapability("hpa");
-    caps.vpa = stringCapability("vpa");
-    caps.cuf = stringCapability("cuf");
-    caps.indn = stringCapability("indn");
-    caps.setaf = stringCapability("setaf");
-    caps.setab = stringCapability("setab");
+    for (const Named& fixed : FIXED) caps.*fixed.member = kept(fixed.name, text);
+    for (const Named& parameterised : PARAMETERISED) caps.*parameterised.member = stringCapability(parameterised.name);
     caps.bce = flagCapability("bce");
     caps.am = flagCapability("am");
     caps.xenl = flagCapability("xenl");
