@@ -1,73 +1,29 @@
-// Drawing the model's text memory with the terminal's control strings: looks, glyphs,
-// the copy of the terminal's contents, row updates, scrolling and the cursor.
+// The display: the terminal taken over and given back, its size, and the writes that
+// take each update to it.
 #include "platform/native/terminal/display.h"
 
+#include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 
-#include "format/cp437.h"
+#include "platform/native/terminal/capabilities.h"
 #include "platform/native/terminal/glyphs.h"
 #include "platform/native/terminal/signals.h"
-
-// term.h defines a macro for every capability name (lines, columns, bell, ...): it comes
-// last, and nothing below is named like a capability.
-#include <term.h>
 
 namespace terminal {
 
 namespace {
 
-constexpr unsigned ROWS = model::ROWS, COLUMNS = model::COLUMNS;
-constexpr unsigned PAGE_ROWS = 24;        // the rows that scroll when the page moves by lines
-constexpr unsigned MAX_SCROLL = 4;        // the farthest move looked for
 constexpr uint16_t CURSOR_OFF_BIT = 0x2000;  // bit 5 of the start line: no cursor shown
-constexpr uint16_t UNKNOWN = 0x0000;      // cellKey() never gives it: NUL becomes a blank
 constexpr long RESTORE_WAIT_MS = 1000;    // how long the terminal's restore waits once an ending is noted
 
-// ncurses' stand-ins for the VT100 line-drawing letters where a terminal has none.
-char asciiForLineDrawing(char letter) {
-    switch (letter) {
-    case 'q': case 'p': case 'r': return '-';
-    case 'x': return '|';
-    case '-': return '^';
-    case '.': return 'v';
-    case ',': case 'y': return '<';
-    case '+': case 'z': return '>';
-    case 'a': return ':';
-    case 'f': return '\'';
-    case 'g': case 'h': case 'i': case '0': return '#';
-    case '~': return 'o';
-    case '{': return '*';
-    case '|': return '!';
-    case '}': return 'f';
-    case 'o': return '~';
-    case 's': return '_';
-    default: return '+';  // corners, tees, cross, diamond
-    }
-}
-
-const char* stringCapability(const char* name) {
-    char* value = tigetstr(name);
-    return value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0' ? nullptr : value;
-}
-
-bool flagCapability(const char* name) { return tigetflag(name) > 0; }
-
-// A capability that takes parameters, expanded; nullptr where the terminal has none or
-// its string does not expand.
-const char* expanded(const char* capability, int first, int second = 0) {
-    return capability ? tiparm(capability, first, second) : nullptr;
-}
+static_assert(FrameDifference::ROWS == model::ROWS && FrameDifference::COLUMNS == model::COLUMNS);
 
 long nowMs() {
     timespec now;
@@ -93,90 +49,35 @@ int openOwnDescription(int fd) {
     return own;
 }
 
-// Copies a control string without the padding specifications ("$<5>", "$<2*/>") that
-// descriptions of slow terminals carry: a pseudo-terminal or an emulator needs no delay,
-// and tputs() would send the delay as NUL bytes. Gives the size copied, at most room - 1,
-// and ends the copy with a NUL.
-size_t withoutPadding(const char* text, char* into, size_t room) {
-    size_t size = 0;
-    while (*text && size + 1 < room) {
-        if (text[0] == '$' && text[1] == '<') {
-            const char* end = text + 2;
-            while ((*end >= '0' && *end <= '9') || *end == '.' || *end == '*' || *end == '/') ++end;
-            if (*end == '>') {
-                text = end + 1;
-                continue;
-            }
-        }
-        into[size++] = *text++;
-    }
-    into[size] = '\0';
-    return size;
-}
-
-unsigned utf8Encode(char32_t character, char* out) {
-    if (character < 0x80) {
-        out[0] = static_cast<char>(character);
-        return 1;
-    }
-    if (character < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (character >> 6));
-        out[1] = static_cast<char>(0x80 | (character & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (character >> 12));
-    out[1] = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (character & 0x3F));
-    return 3;
-}
-
-// "ESC [ params m", the form in which two colour changes can share one sequence.
-bool isPlainSgr(const char* text, size_t size) {
-    if (size < 4 || text[0] != '\033' || text[1] != '[' || text[size - 1] != 'm') return false;
-    for (size_t i = 2; i + 1 < size; ++i)
-        if ((text[i] < '0' || text[i] > '9') && text[i] != ';') return false;
-    return true;
-}
-
 }  // namespace
 
-// The control strings this display uses, padding taken out of the fixed ones.
-struct Display::Capabilities {
-    const char *smcup = nullptr, *rmcup = nullptr, *civis = nullptr, *cnorm = nullptr;
-    const char *sgr0 = nullptr, *bold = nullptr, *smul = nullptr, *rev = nullptr;
-    const char *smacs = nullptr, *rmacs = nullptr, *clear = nullptr, *el = nullptr;
-    const char *home = nullptr, *ri = nullptr, *ind = nullptr, *nextLine = nullptr;
-    bool lineTabulation = false;  // VT moves down a row and keeps the column
-    // Taking parameters (expanded when used).
-    const char *cup = nullptr, *csr = nullptr, *ech = nullptr, *hpa = nullptr, *vpa = nullptr;
-    const char *cuf = nullptr, *setaf = nullptr, *setab = nullptr, *indn = nullptr;
-    bool bce = false, am = false, xenl = false;
-    char acs[128] = {};  // per line-drawing letter, the character that selects it
-    char pool[1024] = {};
-    size_t used = 0;
+// What the display draws with once the terminal is taken: its capabilities, its glyphs,
+// and the frame difference on them (which keeps the first two by reference).
+struct Display::Drawing {
+    CapabilityText text;
+    Capabilities caps;
+    ColourDepth depth;
+    GlyphTable glyphs;
+    FrameDifference frame;
 
-    const char* keep(const char* name) {
-        const char* value = stringCapability(name);
-        if (!value) return nullptr;
-        char* at = pool + used;
-        used += withoutPadding(value, at, sizeof pool - used) + 1;
-        return *at ? at : nullptr;
+    Drawing(int outFd, ColourDepth probed)
+        : caps(describedCapabilities(outFd, text)),
+          // Colours need their strings and the reset (probe() may have read another terminal).
+          depth(caps.setaf && caps.setab && caps.sgr0 ? probed : ColourDepth::None),
+          frame(caps, depth, glyphs) {
+        chooseGlyphs(glyphs, caps.smacs && caps.rmacs ? caps.acs : nullptr);
     }
 };
 
 Display::~Display() {
     stop();
-    delete caps_;
+    delete drawing_;
 }
 
 bool Display::probe(int outFd) {
-    int error = 0;
-    if (setupterm(nullptr, outFd, &error) != 0) return false;
-    bool addressable = stringCapability("cup") != nullptr;
-    depth_ = depthFor(tigetnum("colors"), tigetnum("pairs"));
-    // Colours need a way back to the terminal's own (the reset) as well as their own strings.
-    if (!stringCapability("setaf") || !stringCapability("setab") || !stringCapability("sgr0"))
-        depth_ = ColourDepth::None;
+    if (!loadDescription(outFd)) return false;
+    bool addressable = describedCursorAddressing();
+    depth_ = describedDepth();
     // Kept for start(), which would otherwise read and parse the description again.
     probedFd_ = addressable ? outFd : -1;
     return addressable;
@@ -184,9 +85,8 @@ bool Display::probe(int outFd) {
 
 bool Display::start(int outFd) {
     if (started_) return true;
-    int error = 0;
-    if (outFd != probedFd_ && setupterm(nullptr, outFd, &error) != 0) return false;
-    if (!stringCapability("cup")) return false;
+    if (outFd != probedFd_ && !loadDescription(outFd)) return false;
+    if (!describedCursorAddressing()) return false;
     fd_ = outFd;
     if (writer_ < 0) {
         writer_ = openOwnDescription(outFd);
@@ -195,56 +95,10 @@ bool Display::start(int outFd) {
         // while one waits cuts the frame short.
         if (!ownWriter_) writer_ = outFd;
     }
-    if (!caps_) caps_ = new Capabilities;
-    Capabilities& caps = *caps_;
-    caps.smcup = caps.keep("smcup");
-    caps.rmcup = caps.keep("rmcup");
-    caps.civis = caps.keep("civis");
-    caps.cnorm = caps.keep("cnorm");
-    caps.sgr0 = caps.keep("sgr0");
-    caps.bold = caps.keep("bold");
-    caps.smul = caps.keep("smul");
-    caps.rev = caps.keep("rev");
-    caps.smacs = caps.keep("smacs");
-    caps.rmacs = caps.keep("rmacs");
-    caps.clear = caps.keep("clear");
-    caps.el = caps.keep("el");
-    caps.home = caps.keep("home");
-    caps.ri = caps.keep("ri");
-    caps.ind = caps.keep("ind");
-    caps.cup = stringCapability("cup");
-    caps.csr = stringCapability("csr");
-    caps.ech = stringCapability("ech");
-    caps.hpa = stringCapability("hpa");
-    caps.vpa = stringCapability("vpa");
-    caps.cuf = stringCapability("cuf");
-    caps.indn = stringCapability("indn");
-    caps.setaf = stringCapability("setaf");
-    caps.setab = stringCapability("setab");
-    caps.bce = flagCapability("bce");
-    caps.am = flagCapability("am");
-    caps.xenl = flagCapability("xenl");
-    if (const char* pairs = stringCapability("acsc"))
-        for (; pairs[0] && pairs[1]; pairs += 2)
-            if (static_cast<unsigned char>(pairs[0]) < 128) caps.acs[static_cast<unsigned char>(pairs[0])] = pairs[1];
-
-    // Down a row. Line tabulation (VT, 0Bh) moves a terminal of the ANSI kind (its
-    // cursor_up is ESC [ A: xterm, tmux, the Linux console) down a row like its line feed
-    // and keeps the column, and the tty's output processing leaves it alone. A
-    // cursor_down of "\n" becomes "\r\n" when that processing is on: the start of the
-    // next row.
-    termios mode{};
-    bool crlf = ::tcgetattr(outFd, &mode) == 0 && (mode.c_oflag & OPOST) && (mode.c_oflag & ONLCR);
-    const char* down = stringCapability("cud1");
-    const char* up = stringCapability("cuu1");
-    bool lineFeedDown = down && std::strcmp(down, "\n") == 0;
-    caps.lineTabulation = lineFeedDown && up && std::strcmp(up, "\033[A") == 0;
-    caps.nextLine = lineFeedDown && crlf ? "\n" : caps.lineTabulation ? "\r\v" : nullptr;
-    if (!caps.ind) caps.ind = "\n";
-    // Without the reset, an attribute once set would stay: none is used.
-    if (!caps.sgr0) caps.bold = caps.smul = caps.rev = nullptr;
-
-    if (depth_ != ColourDepth::None && (!caps.setaf || !caps.setab || !caps.sgr0)) depth_ = ColourDepth::None;
+    delete drawing_;
+    drawing_ = new Drawing(outFd, depth_);
+    depth_ = drawing_->depth;
+    const Capabilities& caps = drawing_->caps;
     alternateScreen_ = caps.smcup && caps.rmcup;
     restoreSize_ = 0;
     for (const char* part : {caps.sgr0, caps.cnorm, caps.rmcup}) {
@@ -254,81 +108,10 @@ bool Display::start(int outFd) {
             restoreSize_ += size;
         }
     }
-
-    buildGlyphs();
-    buildLooks();
     readSize(outFd);
-    layOut();
     started_ = true;
-    entered_ = false;
-    dropped_ = false;
-    redrawAll_ = true;
-    base_ = -1;
+    output_.restart();
     return true;
-}
-
-// In a UTF-8 locale every glyph is its Unicode character; elsewhere only those the
-// locale can encode, the rest get a visible stand-in.
-void Display::buildGlyphs() {
-    const char* codeset = nl_langinfo(CODESET);
-    bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        char32_t unicode = cp437::toUnicode(static_cast<uint8_t>(byte));
-        auto character = static_cast<wchar_t>(unicode);
-        lineDrawing_[byte] = 0;
-        if (::wcwidth(character) == 1) {
-            if (utf8) {
-                glyphSize_[byte] = static_cast<uint8_t>(utf8Encode(unicode, glyph_[byte]));
-                continue;
-            }
-            char encoded[MB_LEN_MAX];
-            std::mbstate_t state{};
-            size_t size = std::wcrtomb(encoded, character, &state);
-            if (size != static_cast<size_t>(-1) && size <= sizeof glyph_[byte]) {
-                std::memcpy(glyph_[byte], encoded, size);
-                glyphSize_[byte] = static_cast<uint8_t>(size);
-                continue;
-            }
-        }
-        Fallback fallback = fallbackFor(static_cast<uint8_t>(byte));
-        char shown = fallback.ascii ? fallback.ascii : ' ';
-        if (fallback.lineDrawing) {
-            char terminalCharacter = caps_->smacs && caps_->rmacs ? caps_->acs[static_cast<unsigned char>(fallback.lineDrawing)] : 0;
-            if (terminalCharacter) lineDrawing_[byte] = terminalCharacter;
-            else shown = asciiForLineDrawing(fallback.lineDrawing);
-        }
-        glyph_[byte][0] = shown;
-        glyphSize_[byte] = 1;
-    }
-}
-
-void Display::buildLooks() {
-    // The lowest attribute of each look is found through a small hash table of looks.
-    constexpr unsigned SLOTS = 512;
-    int16_t slot[SLOTS];
-    uint32_t slotKey[SLOTS];
-    for (int16_t& s : slot) s = -1;
-    for (unsigned attribute = 0; attribute < 256; ++attribute) {
-        CellLook cell = lookFor(depth_, static_cast<uint8_t>(attribute), 0x07);
-        Look look;
-        look.bold = cell.bold && caps_->bold;
-        look.underline = cell.underline && caps_->smul;
-        look.reverse = cell.reverse && caps_->rev;
-        look.blank = cell.blank;
-        if (depth_ != ColourDepth::None) {
-            // With base 07h a look's pair is the attribute's own colour code.
-            PairColours colours = pairColours(depth_, cell.pair, 0x07);
-            look.foreground = colours.foreground;
-            look.background = colours.background;
-        }
-        looks_[attribute] = look;
-        auto key = static_cast<uint32_t>((look.foreground + 1) | (look.background + 1) << 8 | look.bold << 16 |
-                                         look.underline << 17 | look.reverse << 18 | look.blank << 19);
-        unsigned at = (key * 2654435761u) >> 23;  // 9 bits
-        while (slot[at] >= 0 && slotKey[at] != key) at = (at + 1) % SLOTS;
-        if (slot[at] < 0) slot[at] = static_cast<int16_t>(attribute), slotKey[at] = key;
-        sameLook_[attribute] = static_cast<uint8_t>(slot[at]);
-    }
 }
 
 void Display::readSize(int outFd) {
@@ -336,500 +119,47 @@ void Display::readSize(int outFd) {
     if (::ioctl(outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         height_ = size.ws_row;
         width_ = size.ws_col;
-        return;
-    }
-    int described = tigetnum("lines"), wide = tigetnum("cols");
-    height_ = described > 0 ? static_cast<unsigned>(described) : ROWS;
-    width_ = wide > 0 ? static_cast<unsigned>(wide) : COLUMNS;
-}
-
-// Where the screen and the notice go in the window as it is now.
-void Display::layOut() {
-    small_ = height_ < ROWS || width_ < COLUMNS;
-    // The notice takes the line below the screen when there is one, else the last line.
-    rowsShown_ = height_ > ROWS ? ROWS : (small_ ? height_ - 1 : height_);
-    columnsShown_ = width_ < COLUMNS ? width_ : COLUMNS;
-}
-
-// The key a cell is compared by: the lowest attribute of the same look, and the byte,
-// NUL and invisible characters as the blank they show.
-uint16_t Display::cellKey(uint16_t cell) const {
-    uint8_t attribute = sameLook_[cell >> 8];
-    auto character = static_cast<uint8_t>(cell);
-    if (character == 0 || looks_[attribute].blank) character = ' ';
-    return static_cast<uint16_t>(attribute << 8 | character);
-}
-
-// ---- output ----------------------------------------------------------------------------
-
-void Display::put(const char* bytes, size_t count) {
-    if (outSize_ + count > sizeof out_) flush();
-    if (dropped_) return;  // the rest of a frame cut short
-    if (count > sizeof out_) {
-        send(bytes, count);
-        return;
-    }
-    std::memcpy(out_ + outSize_, bytes, count);
-    outSize_ += count;
-}
-
-void Display::put(const char* text) {
-    if (text) put(text, std::strlen(text));
-}
-
-void Display::putParameterised(const char* capability, int first, int second) {
-    if (const char* text = expanded(capability, first, second)) {
-        char bytes[64];
-        put(bytes, withoutPadding(text, bytes, sizeof bytes));
-    }
-}
-
-size_t Display::parameterisedLength(const char* capability, int first, int second) {
-    const char* text = expanded(capability, first, second);
-    return text ? std::strlen(text) : SIZE_MAX;
-}
-
-void Display::flush() {
-    if (outSize_ && writer_ >= 0) send(out_, outSize_);
-    outSize_ = 0;
-}
-
-// Whatever the terminal does not take at once is waited for where signals are seen. A
-// frame stops at an ending signal: the rest of it is dropped, as the terminal is given
-// back next. What gives it back goes on waiting until an ending comes, and then for at
-// most RESTORE_WAIT_MS: a terminal that reads nothing cannot hold the program's end.
-void Display::send(const char* bytes, size_t count) {
-    long deadline = -1;
-    while (count > 0) {
-        ssize_t n = ::write(writer_, bytes, count);
-        if (n > 0) {
-            bytes += n;
-            count -= static_cast<size_t>(n);
-            if (count == 0) return;
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            return;  // the terminal is gone (or refuses): nothing more reaches it
-        }
-        // Less than all was taken: the terminal is full, or a signal came.
-        if (signals::endingPending()) {
-            if (!restoring_) {
-                dropped_ = true;
-                return;
-            }
-            if (deadline < 0) deadline = nowMs() + RESTORE_WAIT_MS;
-        }
-        int wait = -1;
-        if (deadline >= 0) {
-            long left = deadline - nowMs();
-            if (left <= 0) return;
-            wait = static_cast<int>(left);
-        }
-        signals::waitToWrite(writer_, wait, /*endingStops=*/deadline < 0);
-    }
-}
-
-// ---- the terminal's state --------------------------------------------------------------
-
-void Display::setLineDrawing(bool on) {
-    if (on == lineDrawingOn_) return;
-    put(on ? caps_->smacs : caps_->rmacs);
-    lineDrawingOn_ = on;
-}
-
-// From the look in force to that of attribute: attributes that must go need the reset,
-// which also resets the colours; colours that change are set, both in one sequence
-// where the terminal's strings allow.
-void Display::setLook(uint8_t attribute) {
-    const Look& wanted = looks_[attribute];
-    if (look_ >= 0 && looks_[look_] == wanted) return;
-    Look now;  // after a reset: no attributes, the terminal's own colours
-    if (look_ >= 0) now = looks_[look_];
-    if (look_ < 0 || (now.bold && !wanted.bold) || (now.underline && !wanted.underline) ||
-        (now.reverse && !wanted.reverse)) {
-        setLineDrawing(false);
-        put(caps_->sgr0);
-        now = Look{};
-        lineDrawingOn_ = false;
-    }
-    if (wanted.bold && !now.bold) put(caps_->bold);
-    if (wanted.underline && !now.underline) put(caps_->smul);
-    if (wanted.reverse && !now.reverse) put(caps_->rev);
-    char foreground[32] = {}, background[32] = {};
-    size_t foregroundSize = 0, backgroundSize = 0;
-    auto expand = [](const char* capability, int colour, char* into, size_t room) -> size_t {
-        const char* text = expanded(capability, colour);
-        return text ? withoutPadding(text, into, room) : 0;
-    };
-    if (wanted.foreground >= 0 && wanted.foreground != now.foreground)
-        foregroundSize = expand(caps_->setaf, wanted.foreground, foreground, sizeof foreground);
-    if (wanted.background >= 0 && wanted.background != now.background)
-        backgroundSize = expand(caps_->setab, wanted.background, background, sizeof background);
-    if (foregroundSize && backgroundSize && isPlainSgr(foreground, foregroundSize) &&
-        isPlainSgr(background, backgroundSize)) {
-        // ESC [ 97 m and ESC [ 44 m as ESC [ 97 ; 44 m.
-        foreground[foregroundSize - 1] = ';';
-        put(foreground, foregroundSize);
-        put(background + 2, backgroundSize - 2);
     } else {
-        put(foreground, foregroundSize);
-        put(background, backgroundSize);
+        height_ = describedLines() ? describedLines() : model::ROWS;
+        width_ = describedColumns() ? describedColumns() : model::COLUMNS;
     }
-    look_ = attribute;
+    drawing_->frame.setWindow(height_, width_);
 }
-
-// The shortest way there that this terminal offers from where the cursor is. forCell: a
-// character is written there next, so a cursor waiting to wrap may simply do so.
-void Display::moveTo(unsigned row, unsigned column, bool forCell) {
-    auto r = static_cast<int>(row), c = static_cast<int>(column);
-    bool known = row_ >= 0 && column_ >= 0;
-    bool pending = known && column_ >= static_cast<int>(width_);  // the last column written
-    if (known && !pending && r == row_ && c == column_) return;
-
-    enum { CUP, HOME, WRAP, FEEDS, DOWN, RETURN_DOWN, RIGHT, RETURN, RETURN_RIGHT, HPA, VPA } best = CUP;
-    size_t bestSize = SIZE_MAX;
-    auto consider = [&](decltype(best) way, size_t size) {
-        if (size < bestSize) best = way, bestSize = size;
-    };
-    if (r == 0 && c == 0 && caps_->home) consider(HOME, std::strlen(caps_->home));
-    const int down = r - row_;
-    if (known && down >= 1 && down <= 4) {
-        // A line feed at the bottom of a scroll region scrolls it instead: every feed
-        // here is made above row r, which must then lie inside the region.
-        bool mayFeed = !regionSet_ || r <= static_cast<int>(PAGE_ROWS) - 1;
-        if (mayFeed) {
-            if (down == 1 && c == 0 && pending && forCell && caps_->am && caps_->xenl) consider(WRAP, 0);
-            if (c == 0 && caps_->nextLine) consider(FEEDS, 2 * static_cast<size_t>(down));
-            if (caps_->lineTabulation && !pending && c == column_) consider(DOWN, static_cast<size_t>(down));
-            if (caps_->lineTabulation && c == 0) consider(RETURN_DOWN, 1 + static_cast<size_t>(down));
-        }
-    }
-    if (known && r == row_ && c == 0) consider(RETURN, 1);
-    // The moves that take parameters are worked out only when nothing short is at hand.
-    if (bestSize > 2 && known && r == row_) {
-        if (!pending && c > column_ && caps_->cuf) consider(RIGHT, parameterisedLength(caps_->cuf, c - column_));
-        if (c > 0 && caps_->cuf) consider(RETURN_RIGHT, 1 + parameterisedLength(caps_->cuf, c));
-        if (caps_->hpa) consider(HPA, parameterisedLength(caps_->hpa, c));
-    }
-    if (bestSize > 2 && known && !pending && c == column_ && caps_->vpa)
-        consider(VPA, parameterisedLength(caps_->vpa, r));
-    if (bestSize > 2) consider(CUP, parameterisedLength(caps_->cup, r, c));
-    if (best == CUP && bestSize == SIZE_MAX) {
-        // Cursor addressing that does not expand: where the cursor is stays unknown.
-        row_ = column_ = -1;
-        return;
-    }
-    switch (best) {
-    case CUP: putParameterised(caps_->cup, r, c); break;
-    case HOME: put(caps_->home); break;
-    case WRAP: break;  // the character written next goes to the start of the next row
-    case FEEDS: for (int i = 0; i < down; ++i) put(caps_->nextLine); break;
-    case RETURN_DOWN: put("\r", 1); [[fallthrough]];
-    case DOWN: for (int i = 0; i < down; ++i) put("\v", 1); break;
-    case RIGHT: putParameterised(caps_->cuf, c - column_); break;
-    case RETURN: put("\r", 1); break;
-    case RETURN_RIGHT: put("\r", 1); putParameterised(caps_->cuf, c); break;
-    case HPA: putParameterised(caps_->hpa, c); break;
-    case VPA: putParameterised(caps_->vpa, r); break;
-    }
-    row_ = r;
-    column_ = c;
-}
-
-void Display::writeCell(uint16_t key) {
-    auto attribute = static_cast<uint8_t>(key >> 8), character = static_cast<uint8_t>(key);
-    if (attribute != look_) setLook(attribute);  // keys hold the lowest attribute of a look
-    if (char line = lineDrawing_[character]) {
-        setLineDrawing(true);
-        put(&line, 1);
-    } else {
-        setLineDrawing(false);
-        put(glyph_[character], glyphSize_[character]);
-    }
-    // Past the last column the cursor waits to wrap; only a return or an address is
-    // sure to move it from there.
-    ++column_;
-}
-
-void Display::resetScrollRegion() {
-    if (!regionSet_) return;
-    regionSet_ = false;
-    if (!caps_->csr) return;  // a terminal without margins has none set
-    putParameterised(caps_->csr, 0, static_cast<int>(height_) - 1);
-    row_ = column_ = 0;  // setting the margins homes the cursor
-}
-
-// ---- updates ---------------------------------------------------------------------------
-
-// Clears the window in the base attribute's look (so its blanks cost nothing to keep)
-// and puts the notice of a small window up; every cell is then drawn anew.
-void Display::redrawEverything(uint8_t base) {
-    if (!entered_) {
-        put(caps_->smcup);
-        entered_ = true;
-        look_ = -1;
-        lineDrawingOn_ = false;
-        cursorVisible_ = -1;
-        // A program before this one may have left margins set (where the terminal has any).
-        regionSet_ = caps_->csr != nullptr;
-        resetScrollRegion();
-    }
-    setLook(sameLook_[base]);
-    const bool cleared = caps_->clear != nullptr;
-    put(caps_->clear);
-    // Without a clear the cursor stays where it was, and every cell is written.
-    row_ = column_ = cleared ? 0 : -1;
-    base_ = base;
-    const Look& look = looks_[sameLook_[base]];
-    bool plain = look.foreground < 0 && look.background < 0 && !look.reverse && !look.underline;
-    // Without back colour erase a cleared cell has the terminal's own colours.
-    bool clearedToBase = cleared && (caps_->bce || plain);
-    uint16_t blank = cellKey(static_cast<uint16_t>(base << 8 | ' '));
-    for (uint16_t& cell : shown_) cell = clearedToBase ? blank : UNKNOWN;
-    if (!clearedToBase) {
-        // The window around the screen, which the model does not cover, like a monitor's
-        // border in the base attribute (uncleared, the notice's line as well).
-        for (unsigned r = 0; r < height_; ++r) {
-            unsigned from = r < rowsShown_ ? columnsShown_ : 0;
-            bool noticeLine = small_ && r == (height_ - 1 < ROWS ? height_ - 1 : ROWS);
-            if (from >= width_ || (noticeLine && cleared)) continue;
-            moveTo(r, from);
-            for (unsigned c = from; c < width_; ++c) {
-                if (caps_->am && !caps_->xenl && r == height_ - 1 && c == width_ - 1) break;  // would scroll
-                writeCell(blank);
-            }
-        }
-    }
-    if (small_ && height_ > 0) {
-        char notice[160];
-        int size = std::snprintf(notice, sizeof notice,
-                                 " Window %ux%u: make it at least 80x25 to see the whole page ", width_, height_);
-        size_t shown = size < 0 ? 0 : static_cast<size_t>(size) < width_ ? static_cast<size_t>(size) : width_;
-        moveTo(height_ - 1 < ROWS ? height_ - 1 : ROWS, 0);
-        // The base look reversed, as no attribute gives it: a look of its own, reset after.
-        setLook(sameLook_[base]);
-        put(caps_->rev);
-        if (caps_->am && !caps_->xenl && shown == width_ && height_ - 1 < ROWS) --shown;
-        put(notice, shown);
-        look_ = -1;
-        column_ += static_cast<int>(shown);
-    }
-    redrawAll_ = false;
-}
-
-// A page that moved by a few lines is scrolled in the page rows: the rows it keeps then
-// stay, and only those that came in are drawn.
-bool Display::scrollPage() {
-    if (!caps_->csr || !caps_->ri || rowsShown_ < PAGE_ROWS || columnsShown_ != COLUMNS || base_ < 0) return false;
-    const Look& look = looks_[sameLook_[base_]];
-    bool plain = look.foreground < 0 && look.background < 0 && !look.reverse && !look.underline;
-    // Without back colour erase the rows that come in have the terminal's own colours and
-    // are written out in full; right of the screen they would stay so.
-    bool clearedToBase = caps_->bce || plain;
-    if (!clearedToBase && width_ != COLUMNS) return false;
-    auto rowDiffers = [&](unsigned wantedRow, unsigned shownRow) {
-        return std::memcmp(wanted_ + wantedRow * COLUMNS, shown_ + shownRow * COLUMNS, COLUMNS * sizeof(uint16_t)) != 0;
-    };
-    unsigned before = 0;
-    for (unsigned r = 0; r < PAGE_ROWS; ++r) before += rowDiffers(r, r);
-    if (before < 3) return false;
-    int bestShift = 0;
-    unsigned bestRows = before;
-    for (int shift = -static_cast<int>(MAX_SCROLL); shift <= static_cast<int>(MAX_SCROLL); ++shift) {
-        if (shift == 0) continue;
-        // shift > 0: the text moved up by shift rows (the page went on by lines).
-        unsigned moved = static_cast<unsigned>(shift < 0 ? -shift : shift), rows = moved;
-        for (unsigned r = 0; r + moved < PAGE_ROWS && rows < bestRows; ++r)
-            rows += shift > 0 ? rowDiffers(r, r + moved) : rowDiffers(r + moved, r);
-        if (rows < bestRows) bestShift = shift, bestRows = rows;
-    }
-    // Scrolling costs about what a short row of text does.
-    if (bestShift == 0 || bestRows + 2 > before) return false;
-
-    unsigned moved = static_cast<unsigned>(bestShift < 0 ? -bestShift : bestShift);
-    // The rows that come in take the colours in force: those of the base.
-    setLook(sameLook_[base_]);
-    putParameterised(caps_->csr, 0, PAGE_ROWS - 1);
-    regionSet_ = true;
-    row_ = column_ = 0;  // setting the margins homes the cursor
-    uint16_t blank = clearedToBase ? cellKey(static_cast<uint16_t>(base_ << 8 | ' ')) : UNKNOWN;
-    if (bestShift > 0) {
-        moveTo(PAGE_ROWS - 1, 0);
-        for (unsigned i = 0; i < moved; ++i) put(caps_->ind);
-        column_ = 0;
-        std::memmove(shown_, shown_ + moved * COLUMNS, (PAGE_ROWS - moved) * COLUMNS * sizeof(uint16_t));
-        for (unsigned i = (PAGE_ROWS - moved) * COLUMNS; i < PAGE_ROWS * COLUMNS; ++i) shown_[i] = blank;
-    } else {
-        for (unsigned i = 0; i < moved; ++i) put(caps_->ri);
-        std::memmove(shown_ + moved * COLUMNS, shown_, (PAGE_ROWS - moved) * COLUMNS * sizeof(uint16_t));
-        for (unsigned i = 0; i < moved * COLUMNS; ++i) shown_[i] = blank;
-    }
-    return true;
-}
-
-// Page rows that are to be blank from some row to the bottom of the page are cleared in
-// one go: a scroll region of just those rows scrolled by its height fills them with
-// blanks in the base colours (back colour erase), instead of erasing them row by row.
-void Display::clearTrailingRows() {
-    if (!caps_->csr || !caps_->indn || !caps_->bce || rowsShown_ < PAGE_ROWS || columnsShown_ != COLUMNS || base_ < 0)
-        return;
-    const Look& look = looks_[sameLook_[base_]];
-    if (look.reverse || look.underline) return;
-    uint16_t blank = cellKey(static_cast<uint16_t>(base_ << 8 | ' '));
-    unsigned first = PAGE_ROWS;
-    while (first > 0) {
-        const uint16_t* cells = wanted_ + (first - 1) * COLUMNS;
-        unsigned c = 0;
-        while (c < COLUMNS && cells[c] == blank) ++c;
-        if (c != COLUMNS) break;
-        --first;
-    }
-    unsigned differing = 0;
-    for (unsigned r = first; r < PAGE_ROWS; ++r)
-        differing += std::memcmp(wanted_ + r * COLUMNS, shown_ + r * COLUMNS, COLUMNS * sizeof(uint16_t)) != 0;
-    // About five bytes a row erased one by one, against some twenty for the region.
-    if (first == 0 || differing < 5) return;
-    setLook(sameLook_[base_]);
-    putParameterised(caps_->csr, static_cast<int>(first), PAGE_ROWS - 1);
-    putParameterised(caps_->indn, static_cast<int>(PAGE_ROWS - first));
-    regionSet_ = true;
-    row_ = column_ = 0;  // setting the margins homes the cursor
-    for (unsigned i = first * COLUMNS; i < PAGE_ROWS * COLUMNS; ++i) shown_[i] = blank;
-}
-
-// Sends the cells of one row that differ from what the terminal shows. Unchanged
-// stretches are stepped over (or written again where that is shorter), and blanks that
-// the terminal can erase in the right colours are erased rather than written.
-void Display::drawRow(unsigned row, const uint16_t* cells) {
-    uint16_t* shown = shown_ + row * COLUMNS;
-    const unsigned width = columnsShown_;
-    unsigned last = width;
-    while (last > 0 && cells[last - 1] == shown[last - 1]) --last;
-    if (last == 0) return;
-    const bool bottomRight = caps_->am && !caps_->xenl && row == height_ - 1;
-    unsigned c = 0;
-    while (c < last) {
-        if (cells[c] == shown[c]) {
-            unsigned end = c;
-            while (end < last && cells[end] == shown[end]) ++end;
-            // Written again when that is no longer than a move: the same look, plain text.
-            bool rewrite = row_ == static_cast<int>(row) && column_ == static_cast<int>(c) && end - c <= 3;
-            size_t bytes = 0;
-            for (unsigned i = c; rewrite && i < end; ++i) {
-                auto character = static_cast<uint8_t>(cells[i]);
-                rewrite = (cells[i] >> 8) == look_ && !lineDrawing_[character];
-                bytes += glyphSize_[character];
-            }
-            if (rewrite && bytes <= 3) {
-                for (unsigned i = c; i < end; ++i) writeCell(cells[i]);
-            }
-            c = end;
-            continue;
-        }
-        const uint16_t key = cells[c];
-        const auto attribute = static_cast<uint8_t>(key >> 8);
-        const Look& look = looks_[attribute];
-        bool erasable = (key & 0xFF) == ' ' && !look.reverse && !look.underline &&
-                        (caps_->bce || (look.foreground < 0 && look.background < 0));
-        if (erasable) {
-            unsigned end = c;
-            while (end < width && cells[end] == key) ++end;
-            // To the end of the line: cells right of the screen are in the base look.
-            bool toLineEnd = end == width && caps_->el && (width == width_ || (base_ >= 0 && sameLook_[base_] == attribute));
-            if (toLineEnd && end - c >= 3) {
-                moveTo(row, c);
-                setLook(attribute);
-                put(caps_->el);
-                for (unsigned i = c; i < end; ++i) shown[i] = key;
-                c = end;
-                continue;
-            }
-            if (caps_->ech && end - c >= 8) {
-                moveTo(row, c);
-                setLook(attribute);
-                putParameterised(caps_->ech, static_cast<int>(end - c));
-                for (unsigned i = c; i < end; ++i) shown[i] = key;
-                c = end;
-                continue;
-            }
-        }
-        if (bottomRight && c == width_ - 1) break;  // writing there would scroll the window
-        moveTo(row, c, true);
-        writeCell(key);
-        shown[c] = key;
-        ++c;
-    }
-}
-
-namespace {
-uint8_t commonAttribute(const uint16_t* memory) {
-    unsigned counts[256] = {};
-    for (unsigned i = 0; i < ROWS * COLUMNS; ++i) ++counts[memory[i] >> 8];
-    unsigned best = 0;
-    for (unsigned a = 1; a < 256; ++a)
-        if (counts[a] > counts[best]) best = a;
-    return static_cast<uint8_t>(best);
-}
-}  // namespace
 
 void Display::show(model::ModelPc& pc) {
     if (!started_) return;
-    if (dropped_) {
+    if (output_.dropped()) {
         // A frame was cut short: what the terminal shows is not known.
-        dropped_ = false;
-        forgetTerminalState();
+        output_.restart();
+        drawing_->frame.forget();
     }
-    const uint16_t* memory = pc.activeMemory();
-    // The attribute most cells have is what the window is cleared with.
-    uint8_t base = commonAttribute(memory);
-    if (base != base_) redrawAll_ = true;
-    for (unsigned r = 0; r < rowsShown_; ++r)
-        for (unsigned c = 0; c < columnsShown_; ++c) wanted_[r * COLUMNS + c] = cellKey(memory[r * COLUMNS + c]);
-    if (redrawAll_) redrawEverything(base);
-    else if (!scrollPage()) clearTrailingRows();
-    for (unsigned r = 0; r < rowsShown_; ++r) drawRow(r, wanted_ + r * COLUMNS);
-    resetScrollRegion();
+    Cursor cursor;
+    cursor.row = pc.cursorRow;
+    cursor.column = pc.cursorColumn;
+    cursor.shown = !(pc.cursorShape & CURSOR_OFF_BIT);
+    drawing_->frame.update(pc.activeMemory(), cursor, output_);
+    output_.flush();
+}
 
-    bool cursorOn = !(pc.cursorShape & CURSOR_OFF_BIT) && pc.cursorRow < rowsShown_ && pc.cursorColumn < columnsShown_;
-    if (cursorOn) {
-        moveTo(pc.cursorRow, pc.cursorColumn);
-        // Shown only after the update, so it does not flicker across the cells being drawn.
-        if (cursorVisible_ != 1 && caps_->cnorm) put(caps_->cnorm), cursorVisible_ = 1;
-    } else if (cursorVisible_ != 0 && caps_->civis) {
-        // A hidden cursor stays wherever the drawing left it.
-        put(caps_->civis);
-        cursorVisible_ = 0;
-    }
-    flush();
+void Display::requestRepaint() {
+    if (drawing_) drawing_->frame.repaint();
 }
 
 void Display::windowChanged(int outFd) {
     if (!started_) return;
     readSize(outFd);
-    layOut();
-    redrawAll_ = true;
 }
 
-// Leaves the screen as curses programs do: the cursor on the last line, attributes
-// reset, the cursor shown, the terminal's own screen back.
 void Display::leave() {
-    if (dropped_) {
-        dropped_ = false;
-        forgetTerminalState();
+    if (output_.dropped()) {
+        output_.restart();
+        drawing_->frame.forget();
     }
-    if (!entered_) return;
+    if (!drawing_->frame.entered()) return;
     restoring_ = true;
-    resetScrollRegion();
-    setLineDrawing(false);
-    moveTo(height_ - 1, 0);
-    put(caps_->sgr0);
-    if (cursorVisible_ != 1) put(caps_->cnorm);
-    put(caps_->rmcup);
-    flush();
+    drawing_->frame.leave(output_);
+    output_.flush();
     restoring_ = false;
-    entered_ = false;
-    look_ = -1;
-    row_ = column_ = -1;
-    cursorVisible_ = -1;
-    redrawAll_ = true;
 }
 
 void Display::suspend() {
@@ -838,7 +168,7 @@ void Display::suspend() {
 
 void Display::resume() {
     // The terminal may have been used meanwhile: the next show() starts from scratch.
-    redrawAll_ = true;
+    if (drawing_) drawing_->frame.repaint();
 }
 
 void Display::stop() {
@@ -851,16 +181,42 @@ void Display::stop() {
     fd_ = -1;
 }
 
-// After a frame cut short the terminal may be in any state this display puts it in: the
-// next output sets each part anew.
-void Display::forgetTerminalState() {
-    outSize_ = 0;
-    regionSet_ = caps_->csr != nullptr;
-    lineDrawingOn_ = caps_->smacs && caps_->rmacs;
-    look_ = -1;
-    cursorVisible_ = -1;
-    row_ = column_ = -1;
-    redrawAll_ = true;
+// ---- output ----------------------------------------------------------------------------
+
+bool Display::sendTo(void* display, const char* bytes, size_t count) {
+    return static_cast<Display*>(display)->send(bytes, count);
+}
+
+// Whatever the terminal does not take at once is waited for where signals are seen. A
+// frame stops at an ending signal: the rest of it is dropped (false), as the terminal is
+// given back next. What gives it back goes on waiting until an ending comes, and then for
+// at most RESTORE_WAIT_MS: a terminal that reads nothing cannot hold the program's end.
+bool Display::send(const char* bytes, size_t count) {
+    if (writer_ < 0) return true;
+    long deadline = -1;
+    while (count > 0) {
+        ssize_t n = ::write(writer_, bytes, count);
+        if (n > 0) {
+            bytes += n;
+            count -= static_cast<size_t>(n);
+            if (count == 0) return true;
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            return true;  // the terminal is gone (or refuses): nothing more reaches it
+        }
+        // Less than all was taken: the terminal is full, or a signal came.
+        if (signals::endingPending()) {
+            if (!restoring_) return false;
+            if (deadline < 0) deadline = nowMs() + RESTORE_WAIT_MS;
+        }
+        int wait = -1;
+        if (deadline >= 0) {
+            long left = deadline - nowMs();
+            if (left <= 0) return true;
+            wait = static_cast<int>(left);
+        }
+        signals::waitToWrite(writer_, wait, /*endingStops=*/deadline < 0);
+    }
+    return true;
 }
 
 }  // namespace terminal

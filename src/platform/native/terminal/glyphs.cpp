@@ -1,7 +1,16 @@
-// Stand-ins for the glyphs: box drawing by shape, accented letters by their base letter.
+// The glyphs of the locale, and stand-ins where it has none: box drawing by shape,
+// accented letters by their base letter.
 #include "platform/native/terminal/glyphs.h"
 
+#include <langinfo.h>
+
+#include <climits>
+#include <cstring>
+#include <cwchar>
 #include <string_view>
+
+#include "format/cp437.h"
+#include "format/utf8.h"
 
 namespace terminal {
 
@@ -47,6 +56,28 @@ constexpr std::string_view ACCENTED =
     "EaAooouuyOU";      // 90h to 9Ah
 constexpr std::string_view ACCENTED_A0 = "aiounN";  // A0h to A5h
 
+// ncurses' stand-ins for the VT100 line-drawing letters where a terminal has none.
+char asciiForLineDrawing(char letter) {
+    switch (letter) {
+    case 'q': case 'p': case 'r': return '-';
+    case 'x': return '|';
+    case '-': return '^';
+    case '.': return 'v';
+    case ',': case 'y': return '<';
+    case '+': case 'z': return '>';
+    case 'a': return ':';
+    case 'f': return '\'';
+    case 'g': case 'h': case 'i': case '0': return '#';
+    case '~': return 'o';
+    case '{': return '*';
+    case '|': return '!';
+    case '}': return 'f';
+    case 'o': return '~';
+    case 's': return '_';
+    default: return '+';  // corners, tees, cross, diamond
+    }
+}
+
 }  // namespace
 
 Fallback fallbackFor(uint8_t byte) {
@@ -58,6 +89,41 @@ Fallback fallbackFor(uint8_t byte) {
     if (byte >= 0x80 && byte < 0x80 + ACCENTED.size()) return {ACCENTED[byte - 0x80], 0};
     if (byte >= 0xA0 && byte < 0xA0 + ACCENTED_A0.size()) return {ACCENTED_A0[byte - 0xA0], 0};
     return {'?', 0};
+}
+
+// In a UTF-8 locale every glyph is its Unicode character; elsewhere only those the
+// locale can encode, the rest get a visible stand-in.
+void chooseGlyphs(GlyphTable& glyphs, const char* lineDrawingSet) {
+    const char* codeset = nl_langinfo(CODESET);
+    bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        char32_t unicode = cp437::toUnicode(static_cast<uint8_t>(byte));
+        auto character = static_cast<wchar_t>(unicode);
+        glyphs.lineDrawing[byte] = 0;
+        if (::wcwidth(character) == 1) {
+            if (utf8) {
+                glyphs.size[byte] = static_cast<uint8_t>(format::encodeUtf8(unicode, glyphs.bytes[byte]));
+                continue;
+            }
+            char encoded[MB_LEN_MAX];
+            std::mbstate_t state{};
+            size_t size = std::wcrtomb(encoded, character, &state);
+            if (size != static_cast<size_t>(-1) && size <= sizeof glyphs.bytes[byte]) {
+                std::memcpy(glyphs.bytes[byte], encoded, size);
+                glyphs.size[byte] = static_cast<uint8_t>(size);
+                continue;
+            }
+        }
+        Fallback fallback = fallbackFor(static_cast<uint8_t>(byte));
+        char shown = fallback.ascii ? fallback.ascii : ' ';
+        if (fallback.lineDrawing) {
+            char terminalCharacter = lineDrawingSet ? lineDrawingSet[static_cast<unsigned char>(fallback.lineDrawing)] : 0;
+            if (terminalCharacter) glyphs.lineDrawing[byte] = terminalCharacter;
+            else shown = asciiForLineDrawing(fallback.lineDrawing);
+        }
+        glyphs.bytes[byte][0] = shown;
+        glyphs.size[byte] = 1;
+    }
 }
 
 }  // namespace terminal

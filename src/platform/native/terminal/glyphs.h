@@ -1,4 +1,4 @@
-// What stands in for a code page 437 glyph where the locale cannot show it.
+// The code page 437 glyph for a cell on this terminal.
 //
 // In a UTF-8 locale every glyph is shown as its Unicode character. Elsewhere (the C
 // locale, Latin-1) non-ASCII characters would come out blank; a visible stand-in is
@@ -15,5 +15,17 @@ struct Fallback {
 };
 
 Fallback fallbackFor(uint8_t byte);
+
+// Per code page 437 byte, what shows it: its bytes in the locale's encoding, or a
+// character of the terminal's line-drawing set.
+struct GlyphTable {
+    char bytes[256][4] = {};
+    uint8_t size[256] = {};
+    char lineDrawing[256] = {};  // non-zero: this character, with the line-drawing set selected
+};
+
+// The glyphs in the locale of LC_CTYPE. lineDrawingSet: per VT100 line-drawing letter, the
+// character that selects it on this terminal; nullptr where it has no set to switch to.
+void chooseGlyphs(GlyphTable& glyphs, const char* lineDrawingSet);
 
 }  // namespace terminal
