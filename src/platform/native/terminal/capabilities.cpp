@@ -23,9 +23,10 @@ bool flagCapability(const char* name) { return tigetflag(name) > 0; }
 
 // The strings read, by their terminfo names: the fixed ones (kept without padding) and
 // those that take parameters.
+// The names lie in the table itself: a pointer to each would cost the viewer a relocation.
 struct Named {
     const char* Capabilities::*member;
-    const char* name;
+    char name[6];
 };
 constexpr Named FIXED[] = {
     {&Capabilities::smcup, "smcup"}, {&Capabilities::rmcup, "rmcup"}, {&Capabilities::civis, "civis"},
