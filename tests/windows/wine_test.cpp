@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -309,12 +310,12 @@ TEST_F(Wine, RedirectedOutputGetsThePromptBytes) {
 
 TEST_F(Wine, TheConsoleIsGivenBackAfterEscAndAfterCtrlCAtThePrompt) {
     // Each key, and the DOS keys read by then whose screen the viewer must show before the
-    // next key is sent (null: the key shows nothing, or ends the viewer). Ctrl-C comes to
+    // next key is sent (none: the key shows nothing, or ends the viewer). Ctrl-C comes to
     // the viewer by a way of its own (the terminal's signal, then the console's control
     // event): the PgDn after it shows that the viewer still reads keys once it has.
     struct Step {
         const char* key;
-        const char* screenAfter;
+        std::optional<std::string> screenAfter;  // DOS bytes, PgDn's 00h among them
     };
     struct Ending {
         const char* what;
@@ -324,10 +325,10 @@ TEST_F(Wine, TheConsoleIsGivenBackAfterEscAndAfterCtrlCAtThePrompt) {
     const std::string ctrlCThenPgDn =
         std::string(pc::press(pc::Key::C, pc::CTRL).text()) + std::string(pc::PGDN.text());
     const Ending endings[] = {
-        {"Esc", {{"Escape", nullptr}}, 0},
-        {"Ctrl-C at the page prompt", {{"3", "3"}, {"C-c", nullptr}}, INTERRUPTED_STATUS},
+        {"Esc", {{"Escape", std::nullopt}}, 0},
+        {"Ctrl-C at the page prompt", {{"3", "3"}, {"C-c", std::nullopt}}, INTERRUPTED_STATUS},
         {"Ctrl-C in the viewer is a plain key, then Esc",
-         {{"C-c", nullptr}, {"NPage", ctrlCThenPgDn.c_str()}, {"Escape", nullptr}},
+         {{"C-c", std::nullopt}, {"NPage", ctrlCThenPgDn}, {"Escape", std::nullopt}},
          0},
     };
     TempDir documents;
@@ -339,7 +340,7 @@ TEST_F(Wine, TheConsoleIsGivenBackAfterEscAndAfterCtrlCAtThePrompt) {
         for (const Step& step : ending.steps) {
             run.keys({step.key});
             if (step.screenAfter) {
-                ASSERT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, step.screenAfter)), "")
+                ASSERT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, *step.screenAfter)), "")
                     << "after " << step.key << ":\n" << run.tmux->capture();
             }
         }
