@@ -59,7 +59,12 @@ bool waitForText(PaneRun& run, const std::string& text) {
 // Wine draws the first screen before it sets that mode; a key sent in between is echoed
 // by the terminal as ^[[6~ and never reaches the viewer.
 ::testing::AssertionResult waitForViewer(PaneRun& run, const std::string& text = "Esc:Exit") {
-    if (!waitForText(run, text)) return ::testing::AssertionFailure() << "no \"" << text << "\":\n" << run.tmux->capture();
+    if (!waitForText(run, text)) {
+        std::string status = run.dir.read("status");
+        return ::testing::AssertionFailure() << "no \"" << text << "\""
+                                             << (status.empty() ? "" : ", and Wine ended with status " + status) << ":\n"
+                                             << run.tmux->capture();
+    }
     if (!run.waitForProgramMode())
         return ::testing::AssertionFailure() << "the terminal never left the shell's mode:\n" << run.tmux->capture();
     return ::testing::AssertionSuccess();
