@@ -17,6 +17,7 @@
 #include "dos_executable.h"
 #include "dosbox_session.h"
 #include "dos_viewer_image.h"
+#include "platform/pc/keyboard/keys.h"
 #include "support/screen_grid.h"
 
 namespace {
@@ -31,9 +32,7 @@ constexpr uint16_t HIDDEN_CURSOR = 0x2000;
 constexpr uint16_t STATUS_CURSOR = 24 << 8 | 78;  // where the status line leaves the cursor
 constexpr unsigned SESSION_SECONDS = 240;
 
-const std::string ESC = "\x1b";
-const std::string PGDN = std::string("\0\x51", 2);
-const std::string END = std::string("\0\x4F", 2);
+const std::string ESC(pc::ESC.text()), PGDN(pc::PGDN.text()), END(pc::END.text());
 const std::string& PRINTER_QUESTION = messages::PRINTER_READY;
 const std::string& USAGE_OUTPUT = messages::USAGE_OUTPUT;
 const std::string& STATUS_TEXT = messages::STATUS_LINE;

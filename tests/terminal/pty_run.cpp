@@ -71,7 +71,7 @@ std::string PtyRun::read(int timeoutMs) {
 }
 
 bool PtyRun::readUntil(const std::string& text) {
-    auto deadline = Clock::now() + milliseconds(10000);
+    auto deadline = Clock::now() + milliseconds(30000);  // generous, for a busy machine
     bool seen = false;
     while (Clock::now() < deadline) {
         std::string bytes = read(seen ? 200 : 100);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/keyboard/keys.h"
+
 namespace {
 
 using terminal::ByteInput;
@@ -50,13 +52,15 @@ TEST(TerminalKeys, KeysTypedAheadGetOneScreenUpdate) {
     for (int i = 0; i < 100; ++i) hundredPgDn += "\x1b[6~";
     Reading decoded = readAll(hundredPgDn, true);
     EXPECT_EQ(decoded.bytes.size(), 200u);
-    EXPECT_EQ(decoded.bytes.substr(0, 4), std::string("\x00\x51\x00\x51", 4));
+    EXPECT_EQ(decoded.bytes.substr(0, 4), std::string(pc::PGDN.text()) + std::string(pc::PGDN.text()));
     // Only the wait after the last key finds nothing waiting.
     EXPECT_EQ(decoded.updates, 1u);
 
     // Redirected input, as DOS reads it: the same.
-    Reading raw = readAll(std::string("\x00\x51\x00\x49" "5\r", 6), false);
-    EXPECT_EQ(raw.bytes, std::string("\x00\x51\x00\x49" "5\r", 6));
+    const std::string typed = std::string(pc::PGDN.text()) + std::string(pc::PGUP.text()) + "5" +
+                              std::string(pc::ENTER.text());
+    Reading raw = readAll(typed, false);
+    EXPECT_EQ(raw.bytes, typed);
     EXPECT_EQ(raw.updates, 1u);
 }
 

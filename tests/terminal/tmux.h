@@ -44,8 +44,9 @@ public:
     void resize(unsigned width, unsigned height);
     // The pane's terminal device, for writing to the screen behind the program's back.
     std::string paneTty();
-    // Polls the screen text until the condition holds (true) or about 10 s pass (false).
-    bool waitFor(const std::function<bool(const std::string&)>& condition, int timeoutMs = 10000);
+    // Polls the screen text until the condition holds (true) or about 30 s pass (false):
+    // generous, for a machine busy with other tests.
+    bool waitFor(const std::function<bool(const std::string&)>& condition, int timeoutMs = 30000);
 
     ProcessResult tmux(std::vector<std::string> arguments);
 

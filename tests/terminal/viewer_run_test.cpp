@@ -17,6 +17,7 @@
 #include "tests/cases/messages.h"
 #include "tests/terminal/cursor_only_terminfo.h"
 #include "tests/terminal/pane_grid.h"
+#include "tests/terminal/pane_shell.h"
 #include "tests/terminal/pty_run.h"
 #include "tests/terminal/tmux.h"
 
@@ -112,26 +113,17 @@ struct Start {
     std::string redirection;  // e.g. "> out.txt"
 };
 
-// One run: a pane whose shell prints a line, saves `stty -a`, runs the viewer, and then
-// saves the exit status, `stty -a` again and prints a second line.
-class ViewerRun {
+std::string viewerCommand(const Start& start) {
+    return (start.input.empty() ? "" : start.input + " | ") + "sh -c 'echo $$ > viewer.pid; exec \"$@\"' viewer " +
+           start.prefix + " " + std::string(PAGEPAK_TERMINAL_DOCUMENT) + " " + start.arguments + " " +
+           start.redirection;
+}
+
+// One run of the viewer in a pane (see PaneShell); its process id is in viewer.pid.
+class ViewerRun : public terminal_tests::PaneShell {
 public:
-    explicit ViewerRun(const Start& start = {}) {
-        std::string script =
-            std::string("echo 'before the viewer'\n"
-                        "stty -a > stty.before\n") +
-            (start.input.empty() ? "" : start.input + " | ") + "sh -c 'echo $$ > viewer.pid; exec \"$@\"' viewer " +
-            start.prefix + " " + std::string(PAGEPAK_TERMINAL_DOCUMENT) + " " + start.arguments + " " +
-            start.redirection +
-            "\n"
-            "status=$?\n"
-            "stty -a > stty.after\n"
-            "echo $status > status\n"
-            "echo 'after the viewer'\n"
-            "exec sleep 600\n";
-        dir.write("run.sh", script);
-        tmux = std::make_unique<Tmux>(start.width, start.height, start.term, dir.path(), dir.file("run.sh"));
-    }
+    explicit ViewerRun(const Start& start = {})
+        : PaneShell(viewerCommand(start), start.width, start.height, start.term) {}
 
     bool waitForPage(unsigned top, unsigned width = 80, unsigned height = 24) {
         return tmux->waitFor([&](const std::string& screen) { return pageShown(screen, top, width, height); });
@@ -140,25 +132,12 @@ public:
         return tmux->waitFor([&](const std::string& screen) { return contains(screen, text); });
     }
 
-    // The viewer's exit status as its shell saw it; -1 when it has not ended in time.
-    int waitForStatus() {
-        for (int i = 0; i < 500; ++i) {
-            std::string status = dir.read("status");
-            if (!status.empty()) return std::stoi(status);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
     pid_t viewerPid() {
         std::string pid = dir.read("viewer.pid");
         return pid.empty() ? -1 : static_cast<pid_t>(std::stol(pid));
     }
 
     PaneGrid grid() { return PaneGrid(tmux->capture(true)); }
-
-    TempDir dir;
-    std::unique_ptr<Tmux> tmux;
 };
 
 ::testing::AssertionResult sameCells(const PaneCell& cell, int foreground, int background, const char* where) {
@@ -307,9 +286,10 @@ TEST(ViewerInTmux, EveryEndingRestoresTheTerminal) {
             ::kill(run.viewerPid(), ending.signal);
         }
         EXPECT_EQ(run.waitForStatus(), ending.status);
-        EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+        EXPECT_TRUE(run.terminalRestored());
         // The shell's own screen is back: its two lines one below the other, with only
         // the shell's word on a killed program ("Terminated", "Hangup") between them.
+        ASSERT_TRUE(run.waitForText("after the viewer")) << run.tmux->capture();
         std::vector<std::string> rows = screenRows(run.tmux->capture());
         ASSERT_GE(rows.size(), 3u);
         EXPECT_EQ(trimmed(rows[0]), "before the viewer");
@@ -324,11 +304,12 @@ TEST(ViewerInTmux, EveryEndingRestoresTheTerminal) {
 const char* const SLEEPING_LP =
     "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/lp.pid\"\nexec sleep 600 > /dev/null 2>&1\n";
 
-// Whether the process has ended within 5 s; one left running is ended here.
+// Whether the process ends in good time; one left running is ended here.
 bool processGone(const std::string& pidText) {
     if (pidText.empty()) return false;
     pid_t pid = static_cast<pid_t>(std::stol(pidText));
-    for (int i = 0; i < 250; ++i) {
+    for (auto deadline = std::chrono::steady_clock::now() + terminal_tests::PROGRAM_DEADLINE;
+         std::chrono::steady_clock::now() < deadline;) {
         if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -360,13 +341,17 @@ TEST(ViewerInTmux, PrintingThroughAStuckSpoolerCanBeStopped) {
         start.arguments = "/h";
         ViewerRun run(start);
         ASSERT_TRUE(run.waitForText("Printer ready? (y/n)")) << run.tmux->capture();
+        // The question is written before the viewer reads its answer in its own mode.
+        ASSERT_TRUE(run.waitForProgramMode()) << "the viewer never took the terminal's keys";
         run.tmux->keys({"y"});
-        for (int i = 0; i < 500 && bin.read("lp.pid").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (auto deadline = std::chrono::steady_clock::now() + terminal_tests::PROGRAM_DEADLINE;
+             bin.read("lp.pid").empty() && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_FALSE(bin.read("lp.pid").empty()) << "lp was not started";
         if (ending.key) run.tmux->keys({ending.key});
         else ::kill(run.viewerPid(), ending.signal);
         EXPECT_EQ(run.waitForStatus(), ending.status) << run.tmux->capture();
-        EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+        EXPECT_TRUE(run.terminalRestored());
         EXPECT_TRUE(processGone(bin.read("lp.pid"))) << "lp is still running";
     }
 }
@@ -376,13 +361,14 @@ TEST(ViewerInTmux, UsageMessageWritesWhereTheShellsCursorIs) {
     start.arguments = "/x";
     ViewerRun run(start);
     EXPECT_EQ(run.waitForStatus(), 0);
+    ASSERT_TRUE(run.waitForText("after the viewer")) << run.tmux->capture();
     std::vector<std::string> rows = screenRows(run.tmux->capture());
     ASSERT_GE(rows.size(), 3u);
     // The message follows the shell's line, and the screen was never taken over.
     EXPECT_EQ(trimmed(rows[0]), "before the viewer");
     EXPECT_TRUE(contains(run.tmux->capture(), messages::UNKNOWN_PARM)) << run.tmux->capture();
     EXPECT_FALSE(contains(run.tmux->capture(), messages::STATUS_LINE.substr(0, 10))) << run.tmux->capture();
-    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+    EXPECT_TRUE(run.terminalRestored());
 }
 
 TEST(ViewerInTmux, LargerWindowShowsTheScreenTopLeft) {
@@ -447,7 +433,7 @@ TEST(ViewerInTmux, TerminalWithoutColoursIsMonochrome) {
     EXPECT_TRUE(run.waitForPage(24)) << run.tmux->capture();
     run.tmux->keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
-    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+    EXPECT_TRUE(run.terminalRestored());
     // vt100 has no alternate screen: what stays is the reset screen, blank, as on DOS.
     EXPECT_TRUE(run.waitForText("after the viewer"));
     EXPECT_FALSE(contains(run.tmux->capture(), "through lines four and through")) << run.tmux->capture();
@@ -487,7 +473,7 @@ TEST(ViewerInTmux, TerminalsWithFewerCapabilitiesShowThePages) {
         }
         run.tmux->keys({"Escape"});
         EXPECT_EQ(run.waitForStatus(), 0) << run.tmux->capture();
-        EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+        EXPECT_TRUE(run.terminalRestored());
         EXPECT_TRUE(run.waitForText("after the viewer")) << run.tmux->capture();
     }
     // And one without cursor addressing: the viewer says it cannot show its screen.
@@ -499,7 +485,7 @@ TEST(ViewerInTmux, TerminalsWithFewerCapabilitiesShowThePages) {
         std::erase(screen, '\n');
         return contains(screen, "cannot show the viewer's screen");
     })) << run.tmux->capture();
-    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+    EXPECT_TRUE(run.terminalRestored());
 }
 
 // A DEC VT52's screen, which tmux does not play: 80 x 25 cells of UTF-8 text, driven by
@@ -606,7 +592,7 @@ TEST(ViewerOnAPseudoTerminal, Vt52ShowsThePagesInItsOwnEscapes) {
     ASSERT_TRUE(run.started());
     Vt52Screen screen;
     auto waitForPage = [&](unsigned top) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + terminal_tests::PROGRAM_DEADLINE;
         while (std::chrono::steady_clock::now() < deadline) {
             screen.feed(run.read(50));
             if (pageShown(screen.text(), top) && contains(screen.text(), STATUS_TEXT)) return true;
@@ -625,7 +611,7 @@ TEST(ViewerOnAPseudoTerminal, Vt52ShowsThePagesInItsOwnEscapes) {
     }
     EXPECT_EQ(screen.strange(), 0u) << "bytes a VT52 does not take";
     run.type("\033");
-    EXPECT_EQ(run.waitForStatus(std::chrono::milliseconds(5000)), 0);
+    EXPECT_EQ(run.waitForStatus(terminal_tests::PROGRAM_DEADLINE), 0);
     EXPECT_EQ(run.now().c_lflag, run.before().c_lflag);
     EXPECT_EQ(run.now().c_iflag, run.before().c_iflag);
 }
@@ -653,7 +639,7 @@ TEST(ViewerInTmux, AnUnusableTerminalEndsTheViewerAtOnce) {
             std::erase(screen, '\n');
             return contains(screen, message);
         })) << run.tmux->capture();
-        EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+        EXPECT_TRUE(run.terminalRestored());
     }
     Start start;
     start.prefix = "env TERM=dumb";
@@ -661,6 +647,8 @@ TEST(ViewerInTmux, AnUnusableTerminalEndsTheViewerAtOnce) {
     ViewerRun run(start);
     EXPECT_EQ(run.waitForStatus(), 0) << run.tmux->capture();
     EXPECT_FALSE(run.dir.read("MANUAL20.TXT").empty());
+    // Whatever the viewer wrote is on the screen before the shell's line that follows it.
+    ASSERT_TRUE(run.waitForText("after the viewer")) << run.tmux->capture();
     EXPECT_FALSE(contains(run.tmux->capture(), "cannot show")) << run.tmux->capture();
 }
 
@@ -705,18 +693,21 @@ TEST(ViewerInTmux, StoppedAndContinuedItRedrawsTheScreen) {
     EXPECT_TRUE(run.waitForPage(48)) << run.tmux->capture();
     run.tmux->keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
-    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+    EXPECT_TRUE(run.terminalRestored());
 }
 
 TEST(ViewerInTmux, RedirectedKeysWithTheScreenOnTheTerminal) {
     // Keys as DOS reads redirected input (00h 51h is PgDn); the screen is still shown.
+    // The input stays open until the test has seen the page (the file shown), as its end
+    // would end the viewer.
     Start start;
-    start.input = "{ printf '\\000\\121'; sleep 1; }";
+    start.input = "{ printf '\\000\\121'; while [ ! -e shown ]; do sleep 0.02; done; }";
     ViewerRun run(start);
     EXPECT_TRUE(run.waitForPage(24)) << run.tmux->capture();
+    run.dir.write("shown", "");
     // The end of the input is Esc: the viewer ends by itself.
     EXPECT_EQ(run.waitForStatus(), 0);
-    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+    EXPECT_TRUE(run.terminalRestored());
 }
 
 // Started with standard input closed: it reads as an empty input (whose end is Esc), as
@@ -726,7 +717,7 @@ TEST(ViewerInTmux, ClosedStandardInputEndsTheViewer) {
     start.redirection = "<&-";
     ViewerRun run(start);
     EXPECT_EQ(run.waitForStatus(), 0) << run.tmux->capture();
-    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+    EXPECT_TRUE(run.terminalRestored());
     EXPECT_TRUE(run.waitForText("after the viewer")) << run.tmux->capture();
 }
 
@@ -757,7 +748,7 @@ TEST(ViewerInTmux, RedirectedOutputGetsThePromptBytes) {
     run.tmux->keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
     EXPECT_EQ(run.dir.read("out.txt"), messages::PAGE_PROMPT + "4");
-    EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+    EXPECT_TRUE(run.terminalRestored());
 }
 
 TEST(ViewerInTmux, LocaleWithoutUtf8FallsBackToLineDrawing) {
@@ -805,7 +796,7 @@ TEST(ViewerWithoutTerminal, ASignalWhilePrintingEndsTheSpoolerToo) {
     ::chmod(bin.file("lp").c_str(), 0755);
     const std::string script =
         "printf y | \"$0\" /h > /dev/null & viewer=$!\n"
-        "while [ ! -s lp.pid ]; do sleep 0.02; done\n"
+        "tries=0; while [ ! -s lp.pid ] && [ $tries -lt 1500 ]; do sleep 0.02; tries=$((tries + 1)); done\n"
         "kill -TERM $viewer; wait $viewer; echo \"status $?\"\n";
     terminal_tests::ProcessResult result = terminal_tests::runProcess(
         {"sh", "-c", script, PAGEPAK_TERMINAL_DOCUMENT}, "", {"PATH=" + bin.path() + ":/usr/bin:/bin"},

@@ -44,6 +44,9 @@ except ImportError:
 
 ARGS = None
 
+# How long a wait for the page may take: generous, for a machine busy with other tests.
+DEADLINE = 30
+
 # The PC's 16 text colours, as the page's style gives them back.
 PALETTE = ["000", "00a", "0a0", "0aa", "a00", "a0a", "a50", "aaa",
            "555", "55f", "5f5", "5ff", "f55", "f5f", "ff5", "fff"]
@@ -178,7 +181,7 @@ class BrowserCase(unittest.TestCase):
 
     def settle(self, keys_read, state=None):
         """Waits until the program has read this many key bytes and waits or has ended."""
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + DEADLINE
         while True:
             shown = self.screen()
             if shown["keysRead"] == keys_read and shown["state"] in ((state,) if state else ("waiting", "ended")):
@@ -341,7 +344,7 @@ class Switches(BrowserCase):
         self.open(self.page)
         self.driver.execute_script(STUB_PRINT)
         self.driver.find_element("id", "print").click()
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + DEADLINE
         while not self.driver.execute_script("return window.printed.length") and time.monotonic() < deadline:
             time.sleep(0.02)
         self.assertEqual(self.driver.execute_script("return window.printed")[0]["text"], self.expected_print_view())
@@ -352,7 +355,7 @@ class Switches(BrowserCase):
         directory = tempfile.mkdtemp(prefix="pagepak-download-", dir=self.pages.directory)
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": directory})
         start()
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + DEADLINE
         while time.monotonic() < deadline:
             names = os.listdir(directory)
             if names and not any(n.endswith(".crdownload") for n in names):
@@ -433,6 +436,14 @@ class Network(BrowserCase):
             server.server_close()
 
 
+# Where a button is, and whether a click at its middle reaches it (nothing lies over it).
+BUTTON_PLACE = """
+const button = arguments[0], box = button.getBoundingClientRect();
+const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+return {box: [box.left, box.top, box.width, box.height], hit: hit === button || button.contains(hit)};
+"""
+
+
 class Phone(BrowserCase):
     """A phone-sized window with touch: the grid fits, swipes turn pages, the status row's
     words and the number pad act as keys."""
@@ -488,10 +499,14 @@ class Phone(BrowserCase):
         self.assertFalse(self.driver.find_element("id", "pad").get_attribute("hidden"))
         for read, label in ((10, "3"), (11, "Enter")):  # the pad's keys are buttons, pressed as buttons are
             button = self.driver.find_element("xpath", "//div[@id='pad']/button[text()='%s']" % label)
-            # The pad may still be moving into place on a busy machine: click where it rests.
-            deadline, rest = time.monotonic() + 5, None
-            while button.rect != rest and time.monotonic() < deadline:
-                rest = button.rect
+            # The pad may still be moving into place on a busy machine: click once it rests
+            # where a click at its middle lands on the button.
+            deadline, rest = time.monotonic() + DEADLINE, None
+            while time.monotonic() < deadline:
+                place = self.driver.execute_script(BUTTON_PLACE, button)
+                if place["hit"] and place == rest:
+                    break
+                rest = place
                 time.sleep(0.05)
             button.click()
             shown = self.settle(read, "waiting")
@@ -510,6 +525,15 @@ for (const name of ['compile', 'instantiate']) {
   const original = WebAssembly[name];
   WebAssembly[name] = function (...args) { window.moduleCalls++; return original.apply(this, args); };
 }
+"""
+
+# Resolves once the page's event loop has turned a few times, a frame drawn in each turn:
+# what the events before it set going has run by then.
+DRAIN_EVENTS = """
+const done = arguments[arguments.length - 1];
+let turns = 3;
+const turn = () => (turns-- > 0 ? setTimeout(() => requestAnimationFrame(turn), 0) : done());
+turn();
 """
 
 READ_REFUSAL = """
@@ -684,7 +708,7 @@ class Damaged(BrowserCase):
         self.driver.execute_script(STUB_PRINT)
         # The script marks the page as starting as soon as it runs; a page loaded without
         # that mark never ran it and stays as it is.
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + DEADLINE
         while True:
             shown = self.driver.execute_script(READ_REFUSAL)
             settled = shown["state"] not in (None, "starting") or (shown["loaded"] and shown["state"] is None)
@@ -702,7 +726,7 @@ class Damaged(BrowserCase):
         # Keys, and the controls pressed all the same, run nothing.
         self.type_dos_bytes([0, 0x51, 0x1B])
         self.driver.execute_script("document.getElementById('save').click(); document.getElementById('print').click()")
-        time.sleep(0.2)
+        self.driver.execute_async_script(DRAIN_EVENTS)
         shown = self.driver.execute_script(READ_REFUSAL)
         self.assertEqual(shown["moduleCalls"], 0, "the module is neither compiled nor started")
         self.assertIsNone(shown["keysRead"], "no program read a key")
@@ -733,7 +757,7 @@ class Damaged(BrowserCase):
                 self.type_dos_bytes([0, 0x51, 0x1B])
                 self.driver.execute_script(
                     "for (const id of ['save', 'print', 'restart']) document.getElementById(id)?.click()")
-                time.sleep(0.2)
+                self.driver.execute_async_script(DRAIN_EVENTS)
                 after = self.driver.execute_script(READ_REFUSAL)
                 self.assertIsNone(after["keysRead"], "no program ran")
                 self.assertEqual(after["printed"], [])

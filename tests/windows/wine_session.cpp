@@ -1,13 +1,13 @@
 // Making Windows documents, running them under Wine, and reading the pane against the model.
 #include "tests/windows/wine_session.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
+#include <stdexcept>
 
 #include "format/cp437.h"
 #include "format/utf8.h"
+#include "platform/pc/keyboard/keys.h"
 #include "support/document_builder.h"
 #include "support/escaped_bytes.h"
 
@@ -31,36 +31,35 @@ using format::utf8;
 // The keys that make DOS bytes, as tmux sends them. Wine's console reads the terminal's
 // escape sequences; it knows Home and End as ESC O H and ESC [ F but not as the ESC [ 1 ~
 // and ESC [ 4 ~ that tmux sends for them.
-std::vector<std::vector<std::string>> keyNames(std::string_view keys) {
-    std::vector<std::vector<std::string>> names;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        unsigned char byte = static_cast<unsigned char>(keys[i]);
-        if (byte == 0 && i + 1 < keys.size()) {
-            switch (static_cast<unsigned char>(keys[++i])) {
-            case 0x51: names.push_back({"NPage"}); break;
-            case 0x49: names.push_back({"PPage"}); break;
-            case 0x48: names.push_back({"Up"}); break;
-            case 0x50: names.push_back({"Down"}); break;
-            case 0x4B: names.push_back({"Left"}); break;
-            case 0x47: names.push_back({"-H", "1b", "4f", "48"}); break;
-            case 0x4F: names.push_back({"-H", "1b", "5b", "46"}); break;
-            case 0x3B: names.push_back({"F1"}); break;
-            case 0x30: names.push_back({"M-b"}); break;  // Alt+B
-            default: throw std::invalid_argument("no key for scan code " + std::to_string(keys[i]));
-            }
-        } else if (byte == '\r') {
-            names.push_back({"Enter"});
-        } else if (byte == 0x1B) {
-            names.push_back({"Escape"});
-        } else if (byte == 0x03) {
-            names.push_back({"C-c"});
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            names.push_back({"-l", std::string(1, static_cast<char>(byte))});
-        } else {
-            throw std::invalid_argument("no key for byte " + std::to_string(byte));
-        }
-    }
+struct KeyName {
+    pc::DosKey key;
+    std::vector<std::string> names;
+};
+
+const std::vector<KeyName>& keyNames() {
+    static const std::vector<KeyName> names = {
+        {pc::PGDN, {"NPage"}},
+        {pc::PGUP, {"PPage"}},
+        {pc::UP, {"Up"}},
+        {pc::DOWN, {"Down"}},
+        {pc::press(pc::Key::Left), {"Left"}},
+        {pc::HOME, {"-H", "1b", "4f", "48"}},
+        {pc::END, {"-H", "1b", "5b", "46"}},
+        {pc::press(pc::Key::F1), {"F1"}},
+        {pc::press(pc::Key::B, pc::ALT), {"M-b"}},
+        {pc::ENTER, {"Enter"}},
+        {pc::ESC, {"Escape"}},
+        {pc::press(pc::Key::C, pc::CTRL), {"C-c"}},
+    };
     return names;
+}
+
+std::vector<std::string> namesOf(std::string_view key) {
+    for (const KeyName& name : keyNames())
+        if (name.key.text() == key) return name.names;
+    unsigned char byte = static_cast<unsigned char>(key[0]);
+    if (key.size() == 1 && byte >= 0x20 && byte < 0x7F) return {"-l", std::string(key)};
+    throw std::invalid_argument("no key for the bytes \"" + testing_support::escapedBytes(key) + "\"");
 }
 
 std::string describe(const PaneCell& cell) {
@@ -76,6 +75,13 @@ const std::string& wine() {
 
 std::vector<std::string> wineEnvironment(const std::string& prefix) {
     return {"WINEPREFIX=" + prefix, "WINEDEBUG=-all", "LANG=C.UTF-8"};
+}
+
+std::vector<std::string> splitDosKeys(std::string_view keys) {
+    std::vector<std::string> split;
+    for (size_t i = 0; i < keys.size(); i += split.back().size())
+        split.emplace_back(keys.substr(i, keys[i] == 0 && i + 1 < keys.size() ? 2 : 1));
+    return split;
 }
 
 std::vector<std::string> numberedLines(unsigned count) { return testing_support::numberedLines(count); }
@@ -104,40 +110,28 @@ ProcessResult runWine(const std::vector<std::string>& arguments, const std::stri
     return terminal_tests::runProcess({"sh", "-c", command}, input, wineEnvironment(prefix), /*setsid=*/true, directory);
 }
 
-PaneRun::PaneRun(const std::string& executable, const std::string& arguments, unsigned width, unsigned height) {
-    std::string environment;
-    for (const std::string& setting : wineEnvironment()) environment += setting + " ";
-    std::string script = "trap 'echo' INT\n"
-                         "echo 'before the viewer'\n"
-                         "stty -a > stty.before\n" +
-                         environment + shellQuoted(wine()) + " " + shellQuoted(executable) + " " + arguments +
-                         "\n"
-                         "status=$?\n"
-                         "stty -a > stty.after\n"
-                         "echo $status > status\n"
-                         "echo 'after the viewer'\n"
-                         "exec sleep 600\n";
-    dir.write("run.sh", script);
-    tmux = std::make_unique<terminal_tests::Tmux>(width, height, "xterm-256color", dir.path(), dir.file("run.sh"));
+namespace {
+
+std::string wineCommand(const std::string& executable, const std::string& arguments) {
+    std::string command;
+    for (const std::string& setting : wineEnvironment()) command += setting + " ";
+    return command + shellQuoted(wine()) + " " + shellQuoted(executable) + " " + arguments;
 }
+
+}  // namespace
+
+PaneRun::PaneRun(const std::string& executable, const std::string& arguments, unsigned width, unsigned height)
+    : PaneShell(wineCommand(executable, arguments), width, height, "xterm-256color", "trap 'echo' INT\n") {}
 
 void PaneRun::keys(const std::vector<std::string>& names) { tmux->keys(names); }
 
 void PaneRun::typeDosKeys(std::string_view keys) {
-    for (const std::vector<std::string>& key : keyNames(keys)) {
-        tmux->keys(key);
-        // Apart, so that Wine's console never reads an Esc and the next key as one sequence.
-        std::this_thread::sleep_for(std::chrono::milliseconds(key[0] == "Escape" ? 80 : 30));
+    std::vector<std::string> split = splitDosKeys(keys);
+    for (size_t i = 0; i < split.size(); ++i) {
+        if (split[i] == pc::ESC.text() && i + 1 < split.size())
+            throw std::invalid_argument("an Esc before further keys: type up to it and wait for what it does");
+        tmux->keys(namesOf(split[i]));
     }
-}
-
-int PaneRun::waitForStatus() {
-    for (int i = 0; i < 750; ++i) {
-        std::string status = dir.read("status");
-        if (!status.empty()) return std::stoi(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
 }
 
 ModelScreen modelScreen(const std::vector<std::string>& lines, std::string_view keys) {

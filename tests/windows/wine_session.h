@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/terminal/pane_grid.h"
+#include "tests/terminal/pane_shell.h"
 #include "tests/terminal/tmux.h"
 
 namespace wine_tests {
@@ -44,25 +45,23 @@ terminal_tests::ProcessResult runWine(const std::vector<std::string>& arguments,
                                       const std::string& directory = {}, const std::string& errorsPath = {},
                                       const std::string& prefix = PREFIX);
 
-// One run in a tmux pane: the pane's shell prints a line, notes `stty -a`, runs the
-// document under Wine, then notes `stty -a` again and the exit status and prints a
-// second line. A Ctrl-C reaches the shell too (Wine leaves the terminal's signal keys on),
-// which only prints a blank line for it.
-class PaneRun {
+// One run in a tmux pane (see PaneShell): the document under Wine between the shell's
+// notes. A Ctrl-C reaches the shell too (Wine leaves the terminal's signal keys on), which
+// only prints a blank line for it.
+class PaneRun : public terminal_tests::PaneShell {
 public:
     PaneRun(const std::string& executable, const std::string& arguments = {}, unsigned width = 80, unsigned height = 25);
 
-    // Sends DOS key bytes as the keys that make them (00h 51h is PgDn), one at a time.
+    // Sends DOS key bytes as the keys that make them (00h 51h is PgDn), one send each. An
+    // Esc must be the last: Wine's console reads an Esc and a key sent soon after it as
+    // one sequence, so the test types up to the Esc and waits for what it does.
     void typeDosKeys(std::string_view keys);
     // tmux key names.
     void keys(const std::vector<std::string>& names);
-
-    // The exit status the shell saw, -1 when the program has not ended within 15 s.
-    int waitForStatus();
-
-    terminal_tests::TempDir dir;
-    std::unique_ptr<terminal_tests::Tmux> tmux;
 };
+
+// The keys of a script one by one, each as the DOS bytes it gives (00h 51h is PgDn).
+std::vector<std::string> splitDosKeys(std::string_view keys);
 
 // An 80 x 25 screen as the model PC holds it: characters and attributes, and the cursor.
 struct ModelScreen {

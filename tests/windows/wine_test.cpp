@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "cases/viewer_cases.h"
 #include "format/container.h"
 #include "support/document_builder.h"
+#include "platform/pc/keyboard/keys.h"
 #include "support/escaped_bytes.h"
 #include "tests/windows/wine_session.h"
 
@@ -41,7 +43,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // Waits until the pane agrees with the screen; the last difference when it never does.
 std::string waitForScreen(PaneRun& run, const ModelScreen& screen, unsigned rows = 25, unsigned columns = 80) {
     std::string difference;
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);;) {
+    for (auto deadline = std::chrono::steady_clock::now() + terminal_tests::PROGRAM_DEADLINE;;) {
         difference = wine_tests::paneDifference(PaneGrid(run.tmux->capture(true)), screen, rows, columns);
         if (difference.empty() || std::chrono::steady_clock::now() > deadline) return difference;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -49,7 +51,49 @@ std::string waitForScreen(PaneRun& run, const ModelScreen& screen, unsigned rows
 }
 
 bool waitForText(PaneRun& run, const std::string& text) {
-    return run.tmux->waitFor([&](const std::string& screen) { return contains(screen, text); }, 20000);
+    return run.tmux->waitFor([&](const std::string& screen) { return contains(screen, text); },
+                             static_cast<int>(terminal_tests::PROGRAM_DEADLINE.count()));
+}
+
+// Waits until the viewer has the console: the text on the pane (its status row unless the
+// window is too small for it) and the terminal in the mode Wine's console reads keys in.
+// Wine draws the first screen before it sets that mode; a key sent in between is echoed
+// by the terminal as ^[[6~ and never reaches the viewer.
+::testing::AssertionResult waitForViewer(PaneRun& run, const std::string& text = "Esc:Exit") {
+    if (!waitForText(run, text)) {
+        std::string status = run.dir.read("status");
+        return ::testing::AssertionFailure() << "no \"" << text << "\""
+                                             << (status.empty() ? "" : ", and Wine ended with status " + status) << ":\n"
+                                             << run.tmux->capture();
+    }
+    if (!run.waitForProgramMode())
+        return ::testing::AssertionFailure() << "the terminal never left the shell's mode:\n" << run.tmux->capture();
+    return ::testing::AssertionSuccess();
+}
+
+// Waits until the cursor is shown or hidden as wanted; whether it is at the end.
+bool waitForCursor(PaneRun& run, bool visible) {
+    for (auto deadline = std::chrono::steady_clock::now() + terminal_tests::PROGRAM_DEADLINE;;) {
+        if (run.tmux->cursor().visible == visible) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Types the keys one by one, each once the pane shows what the keys before it led to
+// (Wine's console must read an Esc apart from the key after it); the first difference
+// from the model's screen, or "".
+std::string typeAndFollow(PaneRun& run, const std::vector<std::string>& lines, std::string_view before,
+                          std::string_view keys) {
+    std::string typed(before);
+    for (const std::string& key : wine_tests::splitDosKeys(keys)) {
+        run.typeDosKeys(key);
+        typed += key;
+        std::string difference = waitForScreen(run, wine_tests::modelScreen(lines, typed));
+        if (!difference.empty())
+            return "after \"" + testing_support::escapedBytes(typed) + "\": " + difference + "\n" + run.tmux->capture();
+    }
+    return "";
 }
 
 class Wine : public ::testing::Test {
@@ -77,15 +121,23 @@ TEST_P(WineKeyScript, LeavesTheScreenTheModelPcShows) {
     Document document = wine_tests::makeDocument(documents, "L" + std::to_string(c.lines), wine_tests::numberedLines(c.lines));
     ModelScreen expected = wine_tests::modelScreen(document.lines, c.keys);
     PaneRun run(document.path);
-    ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
-    run.typeDosKeys(c.keys);
-    // Time for the last keys to arrive before the screen is judged: a screen that already
-    // agrees before they are read must not pass for one that agrees after.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(waitForViewer(run));
+    ASSERT_EQ(typeAndFollow(run, document.lines, "", c.keys), "");
     std::string difference = waitForScreen(run, expected);
     EXPECT_EQ(difference, "") << run.tmux->capture();
+    waitForCursor(run, expected.cursorVisible);
     terminal_tests::Cursor cursor = run.tmux->cursor();
     EXPECT_EQ(cursor.visible, expected.cursorVisible);
+    // A screen that agrees before the last keys are read must not pass for one that agrees
+    // after: a digit (which opens the page prompt, or adds to an open one) changes the
+    // screen, and the pane shows the model's screen for it only once the viewer has read
+    // every key before it.
+    std::string marked = std::string(c.keys) + "0";
+    ModelScreen markedScreen = wine_tests::modelScreen(document.lines, marked);
+    ASSERT_NE(markedScreen.cells, expected.cells) << "the digit must change the screen";
+    EXPECT_EQ(typeAndFollow(run, document.lines, c.keys, "0"), "");
+    // Esc leaves the prompt, and Esc again the viewer.
+    EXPECT_EQ(typeAndFollow(run, document.lines, marked, pc::ESC.text()), "");
     run.keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
 }
@@ -124,7 +176,7 @@ TEST_F(Wine, EachColourAttributeShowsAsThePcShowsIt) {
         ModelScreen expected;
         expected.cells.assign(pc.activeMemory(), pc.activeMemory() + 2000);
         PaneRun run(document.path);
-        ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+        ASSERT_TRUE(waitForViewer(run));
         EXPECT_EQ(waitForScreen(run, expected), "");
         // The mapping itself, on a page cell: the terminal colours written out.
         PaneGrid grid(run.tmux->capture(true));
@@ -140,7 +192,7 @@ TEST_F(Wine, ALargerWindowShowsTheScreenTopLeftInItsBorderColour) {
     TempDir documents;
     Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
     PaneRun run(document.path, "", 100, 30);
-    ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+    ASSERT_TRUE(waitForViewer(run));
     EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, "")), "");
     PaneGrid grid(run.tmux->capture(true));
     // Right of the screen and below it: blanks in the border colour, 1Fh's blue.
@@ -148,8 +200,8 @@ TEST_F(Wine, ALargerWindowShowsTheScreenTopLeftInItsBorderColour) {
         terminal_tests::PaneCell cell = column < grid.columns(row) ? grid.at(row, column) : grid.trailing(row);
         EXPECT_EQ(cell.background, wine_tests::terminalColour(1)) << "row " << row << ", column " << column;
     }
-    run.typeDosKeys(std::string("\0\x51", 2));
-    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, std::string("\0\x51", 2))), "");
+    run.typeDosKeys(pc::PGDN.text());
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, pc::PGDN.text())), "");
 }
 
 TEST_F(Wine, ASmallWindowShowsWhatFitsAndANotice) {
@@ -158,10 +210,10 @@ TEST_F(Wine, ASmallWindowShowsWhatFitsAndANotice) {
     PaneRun run(document.path, "", 60, 20);
     // 19 rows of 60 columns, and the notice on the last line.
     EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, ""), 19, 60), "") << run.tmux->capture();
-    ASSERT_TRUE(waitForText(run, "80x25")) << run.tmux->capture();
+    ASSERT_TRUE(waitForViewer(run, "80x25"));
     // Keys work as ever.
-    run.typeDosKeys(std::string("\0\x51", 2));
-    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, std::string("\0\x51", 2)), 19, 60), "");
+    run.typeDosKeys(pc::PGDN.text());
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, pc::PGDN.text()), 19, 60), "");
     run.keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
 }
@@ -212,11 +264,11 @@ TEST_P(WineResize, TheWholeScreenComesBackWhereItBelongs) {
     TempDir documents;
     Document document = wine_tests::makeDocument(documents, "L100", wine_tests::numberedLines(100));
     PaneRun run(document.path);
-    ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+    ASSERT_TRUE(waitForViewer(run));
     for (auto [columns, rows] : r.sizes) run.tmux->resize(columns, rows);
     EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, "")), "") << run.tmux->capture();
-    run.typeDosKeys(std::string("\0\x51", 2));
-    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, std::string("\0\x51", 2))), "")
+    run.typeDosKeys(pc::PGDN.text());
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, pc::PGDN.text())), "")
         << run.tmux->capture();
     run.keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
@@ -238,8 +290,9 @@ TEST_F(Wine, SlashCStartsTheViewer) {
     Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
     PaneRun run(document.path, "/c");
     EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, "")), "") << run.tmux->capture();
-    run.typeDosKeys(std::string("\0\x51", 2));
-    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, std::string("\0\x51", 2))), "");
+    ASSERT_TRUE(waitForViewer(run));
+    run.typeDosKeys(pc::PGDN.text());
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, pc::PGDN.text())), "");
     run.keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
 }
@@ -250,9 +303,10 @@ TEST_F(Wine, RedirectedOutputGetsThePromptBytes) {
     TempDir documents;
     Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
     PaneRun run(document.path, "> out.txt");
-    ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
-    run.typeDosKeys("34\r");
-    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, "34\r")), "") << "page 4, the prompt gone";
+    ASSERT_TRUE(waitForViewer(run));
+    const std::string keys = "34" + std::string(pc::ENTER.text());
+    run.typeDosKeys(keys);
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, keys)), "") << "page 4, the prompt gone";
     run.keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
     EXPECT_EQ(run.dir.read("out.txt"), messages::PAGE_PROMPT + "4");
@@ -288,28 +342,43 @@ TEST_F(Wine, TheWindowIsTitledWithTheDocumentWhileItShows) {
 // ---- leaving ---------------------------------------------------------------------------
 
 TEST_F(Wine, TheConsoleIsGivenBackAfterEscAndAfterCtrlCAtThePrompt) {
+    // Each key, and the DOS keys read by then whose screen the viewer must show before the
+    // next key is sent (none: the key shows nothing, or ends the viewer). Ctrl-C comes to
+    // the viewer by a way of its own (the terminal's signal, then the console's control
+    // event): the PgDn after it shows that the viewer still reads keys once it has.
+    struct Step {
+        const char* key;
+        std::optional<std::string> screenAfter;  // DOS bytes, PgDn's 00h among them
+    };
     struct Ending {
         const char* what;
-        std::vector<std::vector<std::string>> keys;
+        std::vector<Step> steps;
         int status;
     };
+    const std::string ctrlCThenPgDn =
+        std::string(pc::press(pc::Key::C, pc::CTRL).text()) + std::string(pc::PGDN.text());
     const Ending endings[] = {
-        {"Esc", {{"Escape"}}, 0},
-        {"Ctrl-C at the page prompt", {{"3"}, {"C-c"}}, INTERRUPTED_STATUS},
-        {"Ctrl-C in the viewer is a plain key, then Esc", {{"C-c"}, {"Escape"}}, 0},
+        {"Esc", {{"Escape", std::nullopt}}, 0},
+        {"Ctrl-C at the page prompt", {{"3", "3"}, {"C-c", std::nullopt}}, INTERRUPTED_STATUS},
+        {"Ctrl-C in the viewer is a plain key, then Esc",
+         {{"C-c", std::nullopt}, {"NPage", ctrlCThenPgDn}, {"Escape", std::nullopt}},
+         0},
     };
     TempDir documents;
     Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.what);
         PaneRun run(document.path);
-        ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
-        for (const auto& key : ending.keys) {
-            run.keys(key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(waitForViewer(run));
+        for (const Step& step : ending.steps) {
+            run.keys({step.key});
+            if (step.screenAfter) {
+                ASSERT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, *step.screenAfter)), "")
+                    << "after " << step.key << ":\n" << run.tmux->capture();
+            }
         }
         EXPECT_EQ(run.waitForStatus(), ending.status);
-        EXPECT_EQ(run.dir.read("stty.after"), run.dir.read("stty.before"));
+        EXPECT_TRUE(run.terminalRestored());
         // The original screen buffer is back (Wine's console redraws it, without the lines
         // the shell wrote before Wine started), the viewer's screen gone, the cursor shown.
         ASSERT_TRUE(waitForText(run, "after the viewer")) << run.tmux->capture();
@@ -412,7 +481,7 @@ TEST_F(Wine, RedirectedKeysAreReadAsDosReadsThem) {
     Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
     // PgDn as 00h 51h, then the page prompt; the prompt's bytes go to the redirected
     // standard output. The end of the input is Esc.
-    terminal_tests::ProcessResult result = wine_tests::runWine({document.path}, std::string("\0\x51", 2) + "34\r");
+    terminal_tests::ProcessResult result = wine_tests::runWine({document.path}, std::string(pc::PGDN.text()) + "34" + std::string(pc::ENTER.text()));
     EXPECT_EQ(result.out, messages::PAGE_PROMPT + "4");
     EXPECT_EQ(result.status, 0);
 }
