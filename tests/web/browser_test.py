@@ -499,16 +499,15 @@ class Phone(BrowserCase):
         self.assertFalse(self.driver.find_element("id", "pad").get_attribute("hidden"))
         for read, label in ((10, "3"), (11, "Enter")):  # the pad's keys are buttons, pressed as buttons are
             button = self.driver.find_element("xpath", "//div[@id='pad']/button[text()='%s']" % label)
-            # The pad may still be moving into place on a busy machine: click once it rests
-            # where a click at its middle lands on the button.
-            deadline, rest = time.monotonic() + DEADLINE, None
-            while time.monotonic() < deadline:
-                place = self.driver.execute_script(BUTTON_PLACE, button)
-                if place["hit"] and place == rest:
-                    break
-                rest = place
+            # The pad must be where a press at its middle lands on the button. The press is
+            # the button's own click(): WebDriver's mouse click right after a touch gesture
+            # was lost now and then on a loaded machine, and a synthesized tap gives a
+            # button no click at all in headless Chromium (seen on a bare page too).
+            deadline = time.monotonic() + DEADLINE
+            while not self.driver.execute_script(BUTTON_PLACE, button)["hit"]:
+                self.assertLess(time.monotonic(), deadline, "the pad's %s is not where it is shown" % label)
                 time.sleep(0.05)
-            button.click()
+            self.driver.execute_script("arguments[0].click()", button)
             shown = self.settle(read, "waiting")
         self.assertEqual(shown["rows"][0].rstrip(), "Line 49")
         self.assertNotIn("Page:", shown["rows"][24])
