@@ -44,13 +44,13 @@ int openRegularFile(const std::string& path, uint64_t& size, CheckResult& result
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
         result.systemError = errno;
-        result.error = std::string("cannot read the file: ") + std::strerror(errno);
+        result.error = std::string(CANNOT_READ_FILE) + std::strerror(errno);
         if (fd >= 0) ::close(fd);
         return -1;
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        result.error = "not a regular file";
+        result.error = NOT_A_REGULAR_FILE;
         return -1;
     }
     size = static_cast<uint64_t>(status.st_size);
@@ -67,6 +67,15 @@ CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(con
     result = check(DescriptorBytes(fd, size));
     ::close(fd);
     return result;
+}
+
+bool useRegularFile(const std::string& path, const std::function<void(const FileBytes&)>& use, CheckResult& failure) {
+    uint64_t size = 0;
+    int fd = openRegularFile(path, size, failure);
+    if (fd < 0) return false;
+    use(DescriptorBytes(fd, size));
+    ::close(fd);
+    return true;
 }
 
 MappedDocument mapContainerDocument(const std::string& path, DocumentPlace (*find)(const FileBytes&)) {
