@@ -95,3 +95,20 @@ add_dependencies(windows_builder pagepak)
 set(PAGEPAK_WINDOWS_BUILDER ${PAGEPAK_WINDOWS_BUILDER} PARENT_SCOPE)
 
 install(PROGRAMS ${PAGEPAK_WINDOWS_BUILDER} DESTINATION ${CMAKE_INSTALL_DATADIR}/pagepak)
+
+# `cmake --build build --target windows-zip`: pagepak.exe for Windows users, with its
+# manual as text and the licence.
+find_program(PAGEPAK_GROFF groff)
+if(PAGEPAK_GROFF)
+  set(win_zip_folder pagepak-${PROJECT_VERSION}-windows-x64)
+  set(PAGEPAK_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/${win_zip_folder}.zip)
+  add_custom_command(OUTPUT ${PAGEPAK_WINDOWS_ZIP}
+    COMMAND ${CMAKE_COMMAND} -DEXE=${win_builder_linked} -DMAN_PAGE=${man_page} -DGZIP=${PAGEPAK_GZIP}
+      -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DGROFF=${PAGEPAK_GROFF} -DWORK=${win_builder_out}/zip
+      -DFOLDER=${win_zip_folder} -DZIP=${PAGEPAK_WINDOWS_ZIP} -P ${win_builder_dir}/windows_zip.cmake
+    DEPENDS ${win_builder_linked} ${man_page} ${PROJECT_SOURCE_DIR}/LICENSE ${win_builder_dir}/windows_zip.cmake
+    COMMENT "Packing pagepak.exe for Windows users"
+    VERBATIM)
+  add_custom_target(windows-zip DEPENDS ${PAGEPAK_WINDOWS_ZIP})
+  set(PAGEPAK_WINDOWS_ZIP ${PAGEPAK_WINDOWS_ZIP} PARENT_SCOPE)
+endif()
