@@ -44,13 +44,13 @@ int openRegularFile(const char* path, uint64_t& size, Message& error, int& syste
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
         systemError = errno;
-        (error = "cannot read the file: ") += std::strerror(errno);
+        (error = CANNOT_READ_FILE) += std::strerror(errno);
         if (fd >= 0) ::close(fd);
         return -1;
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        error = "not a regular file";
+        error = NOT_A_REGULAR_FILE;
         return -1;
     }
     size = static_cast<uint64_t>(status.st_size);
@@ -71,6 +71,19 @@ CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(con
     result = check(DescriptorBytes(fd, size));
     ::close(fd);
     return result;
+}
+
+bool useRegularFile(const std::string& path, const std::function<void(const FileBytes&)>& use, CheckResult& failure) {
+    Message error;
+    uint64_t size = 0;
+    int fd = openRegularFile(path.c_str(), size, error, failure.systemError);
+    if (fd < 0) {
+        failure.error = error;
+        return false;
+    }
+    use(DescriptorBytes(fd, size));
+    ::close(fd);
+    return true;
 }
 
 MappedDocument mapContainerDocument(const char* path, DocumentPlace (*find)(const FileBytes&)) {

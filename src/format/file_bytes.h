@@ -2,7 +2,9 @@
 // and the native viewer's check of its document where it lies in its file.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "format/container.h"
 
@@ -13,6 +15,15 @@ namespace format {
 // regular file, is an error too (its message names the cause; systemError is set for one
 // that cannot be opened).
 CheckResult checkContainerFile(const std::string& path, CheckResult (*check)(const FileBytes&) = checkContainer);
+
+// How a file that cannot be checked is refused, in the words of every reader of files.
+constexpr std::string_view CANNOT_READ_FILE = "cannot read the file: ";  // and the system's cause
+constexpr std::string_view NOT_A_REGULAR_FILE = "not a regular file";
+
+// Opens the regular file at path and hands it to use; false, with failure's error (and
+// systemError) set as checkContainerFile sets them, when it cannot be opened or is not a
+// regular file.
+bool useRegularFile(const std::string& path, const std::function<void(const FileBytes&)>& use, CheckResult& failure);
 
 // The document of the container in the file at path (found by find), checked where it
 // lies: through a read-only mapping of the file, a window of it at a time, each window let

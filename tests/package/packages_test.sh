@@ -2,13 +2,15 @@
 # The packages as a user gets them: CPack makes the Debian package and the tarball from
 # this build; the package holds pagepak, its man page, the licence as a machine-readable
 # copyright file and a Debian changelog, depends on the libraries pagepak links, and
-# unpacked into a throwaway root it makes and runs a document.
+# unpacked into a throwaway root it makes and runs a document. A build with the Windows
+# target adds pagepak.exe, the builder for Windows, in share/pagepak.
 #
-#   packages_test.sh BUILD_DIR SOURCE_DIR CPACK
+#   packages_test.sh BUILD_DIR SOURCE_DIR CPACK [PAGEPAK_EXE]
 set -euo pipefail
 build=$1
 source_dir=$2
 cpack=$3
+windows_builder=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -25,10 +27,10 @@ tarball=$(echo "$work"/out/pagepak-*.tar.gz)
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package does not depend on libc6: $(dpkg-deb -f "$deb" Depends)"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 expected=$'./usr/bin/pagepak\n./usr/share/doc/pagepak/changelog.gz\n./usr/share/doc/pagepak/copyright\n./usr/share/man/man1/pagepak.1.gz'
+[ -n "$windows_builder" ] && expected+=$'\n./usr/share/pagepak/pagepak.exe'
 [ "$files" = "$expected" ] || fail "the package holds"$'\n'"$files"$'\n'"rather than"$'\n'"$expected"
 in_tarball=$(tar -tzf "$tarball" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
-[ "$in_tarball" = $'bin/pagepak\nshare/doc/pagepak/changelog.gz\nshare/doc/pagepak/copyright\nshare/man/man1/pagepak.1.gz' ] ||
-    fail "the tarball holds"$'\n'"$in_tarball"
+[ "$in_tarball" = "$(sed 's|^\./usr/||' <<<"$expected")" ] || fail "the tarball holds"$'\n'"$in_tarball"
 
 # Unpacked into a throwaway root: the builder runs, makes a document, and the document runs.
 dpkg-deb -x "$deb" "$work/root"
@@ -36,6 +38,10 @@ dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/bin/pagepak" -o "$work/manual" "$source_dir/tests/fixtures/manual203.txt" ||
     fail "the packaged pagepak cannot make a document"
 (cd "$work" && ./manual /f) || fail "the packaged pagepak's document does not run"
+if [ -n "$windows_builder" ]; then
+    cmp -s "$work/root/usr/share/pagepak/pagepak.exe" "$windows_builder" ||
+        fail "the packaged pagepak.exe is not the one the build made"
+fi
 cmp -s <(tr -d '\r' < "$work/MANUAL20.TXT") <(tr -d '\r' < "$source_dir/tests/fixtures/manual203.txt" | sed 's/^$/ /') ||
     fail "the document's export differs from its text"
 page=$(LC_ALL=C MANWIDTH=80 man -l "$work/root/usr/share/man/man1/pagepak.1.gz" 2>&1 | col -bx)

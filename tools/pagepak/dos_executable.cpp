@@ -2,9 +2,7 @@
 #include "dos_executable.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "format/little_endian.h"
@@ -101,12 +99,6 @@ bool looksLikeMz(std::span<const uint8_t> file) {
     return file.size() >= 2 && file[0] == 'M' && file[1] == 'Z';
 }
 
-bool fileStartsWithMz(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char start[2] = {};
-    return in.read(start, 2) && start[0] == 'M' && start[1] == 'Z';
-}
-
 ReadResult readExecutable(std::span<const uint8_t> file, std::span<const uint8_t> viewer) {
     if (!looksLikeMz(file)) return notOurs("it does not start with MZ");
     if (file.size() < MZ_HEADER_SIZE) return damaged("the file ends inside its 64-byte MZ header");
@@ -138,25 +130,15 @@ ReadResult readExecutable(std::span<const uint8_t> file, std::span<const uint8_t
     return result;
 }
 
-ReadResult readExecutableFile(const std::string& path, std::span<const uint8_t> viewer) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ReadResult result;
-        result.error = std::string("cannot read: ") + std::strerror(errno);
-        return result;
-    }
-    // A DOS executable of pagepak's holds at most one segment: read one byte beyond that
-    // so that a larger file is recognised without reading all of it.
-    std::vector<uint8_t> bytes(MZ_HEADER_SIZE + SEGMENT_SIZE + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
+ReadResult readExecutableFile(const format::FileBytes& file, std::span<const uint8_t> viewer) {
+    // A DOS executable of pagepak's holds at most one segment.
+    if (file.size() > MZ_HEADER_SIZE + SEGMENT_SIZE) return notOurs("it is larger than any DOS executable pagepak writes");
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    if (!file.read(0, bytes.data(), bytes.size())) {
         ReadResult result;
         result.error = "cannot read: input/output error";
         return result;
     }
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (bytes.size() > MZ_HEADER_SIZE + SEGMENT_SIZE)
-        return notOurs("it is larger than any DOS executable pagepak writes");
     return readExecutable(bytes, viewer);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format/block.h"
+#include "format/container.h"
 
 namespace dos_executable {
 
@@ -56,8 +57,6 @@ Built makeExecutable(std::span<const uint8_t> viewer, std::span<const uint8_t> h
 // True when the bytes start like an MZ executable; readExecutable says whether pagepak
 // wrote it.
 bool looksLikeMz(std::span<const uint8_t> file);
-// The same for a file by its path; false also when it cannot be read.
-bool fileStartsWithMz(const std::string& path);
 
 struct ReadResult {
     bool ok() const { return error.empty(); }
@@ -69,7 +68,8 @@ struct ReadResult {
 // that the viewer part is this viewer, the header fields and every record.
 ReadResult readExecutable(std::span<const uint8_t> file, std::span<const uint8_t> viewer);
 
-// The same on a file by its path.
-ReadResult readExecutableFile(const std::string& path, std::span<const uint8_t> viewer);
+// The same on a file, which is refused unread when it is larger than any DOS executable
+// pagepak writes.
+ReadResult readExecutableFile(const format::FileBytes& file, std::span<const uint8_t> viewer);
 
 }  // namespace dos_executable

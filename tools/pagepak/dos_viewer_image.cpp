@@ -1,16 +1,14 @@
-// The DOS viewer image's bytes, from the file the build names.
+// The DOS viewer image's bytes, from the file the build names; empty in a pagepak built
+// without the DOS viewer (PAGEPAK_DOS off), which says so for the dos target and for
+// --info on a DOS executable.
 #include "dos_viewer_image.h"
 
+#ifdef PAGEPAK_DOS_VIEWER_IMAGE
 #include "embedded_file.h"
-
-#ifndef PAGEPAK_DOS_VIEWER_IMAGE
-#error "the build must define PAGEPAK_DOS_VIEWER_IMAGE as the path of the flat viewer image"
-#endif
 
 PAGEPAK_EMBED_FILE(pagepak_dos_viewer, PAGEPAK_DOS_VIEWER_IMAGE);
 
-namespace dos_viewer {
-
-std::span<const uint8_t> image() { return PAGEPAK_EMBEDDED_BYTES(pagepak_dos_viewer); }
-
-}  // namespace dos_viewer
+std::span<const uint8_t> dos_viewer::image() { return PAGEPAK_EMBEDDED_BYTES(pagepak_dos_viewer); }
+#else
+std::span<const uint8_t> dos_viewer::image() { return {}; }
+#endif

@@ -7,17 +7,31 @@
 
 #include <span>
 
+// Read-only data is .rodata in ELF and .rdata in PE/COFF, whose assembler has neither
+// .pushsection nor .hidden: there the bytes end in .text again (the compiler names a
+// function's section before each one anyway), and a symbol is seen outside its program
+// only when exported, which nothing is.
+#ifdef __ELF__
+#define PAGEPAK_EMBED_SECTION ".pushsection .rodata\n"
+#define PAGEPAK_EMBED_HIDE(SYMBOL) ".hidden " SYMBOL "\n"
+#define PAGEPAK_EMBED_END ".popsection\n"
+#else
+#define PAGEPAK_EMBED_SECTION ".section .rdata,\"dr\"\n"
+#define PAGEPAK_EMBED_HIDE(SYMBOL)
+#define PAGEPAK_EMBED_END ".text\n"
+#endif
+
 // Defines NAME_start and NAME_end around the bytes of the file at PATH (a string literal
 // the build supplies), in read-only data.
 #define PAGEPAK_EMBED_FILE(NAME, PATH)                                  \
-    asm(".pushsection .rodata\n"                                        \
+    asm(PAGEPAK_EMBED_SECTION                                           \
         ".balign 16\n"                                                  \
         ".global " #NAME "_start\n"                                     \
-        ".hidden " #NAME "_start\n" #NAME "_start:\n"                   \
+        PAGEPAK_EMBED_HIDE(#NAME "_start") #NAME "_start:\n"            \
         ".incbin \"" PATH "\"\n"                                        \
         ".global " #NAME "_end\n"                                       \
-        ".hidden " #NAME "_end\n" #NAME "_end:\n"                       \
-        ".popsection\n");                                               \
+        PAGEPAK_EMBED_HIDE(#NAME "_end") #NAME "_end:\n"                \
+        PAGEPAK_EMBED_END);                                             \
     extern "C" const uint8_t NAME##_start[];                            \
     extern "C" const uint8_t NAME##_end[]
 

@@ -3,16 +3,14 @@
 // built without the DOS viewer is refused later, with status 1: the value is good.
 #include "options.h"
 
-#include <filesystem>
-
 #include "format/export_name.h"
 #include "title.h"
 
 namespace builder {
 
-const char USAGE_TEXT[] =
-    "Usage: pagepak [OPTIONS] INPUT\n"
-    "       pagepak --info FILE\n"
+namespace {
+
+constexpr char USAGE_BODY[] =
     "Make one executable that shows the text file INPUT full screen. INPUT - reads\n"
     "standard input, and then -o is needed.\n"
     "\n"
@@ -53,6 +51,14 @@ const char USAGE_TEXT[] =
     "Report bugs in pagepak's issue tracker:\n"
     "  " PAGEPAK_BUG_REPORT_URL "\n";
 
+}  // namespace
+
+std::string usageText(std::string_view program) {
+    const std::string name(program);
+    return "Usage: " + name + " [OPTIONS] INPUT\n"
+           "       " + name + " --info FILE\n" + USAGE_BODY;
+}
+
 namespace {
 
 struct OptionKind {
@@ -74,8 +80,8 @@ constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
 // program (.win.exe), a DOS or a Windows program (any other .exe or .com), or nothing.
 enum class NamedAs { Anything, Web, Windows, DosOrWindows };
 
-NamedAs namedAs(std::string_view output) {
-    std::string name(output.substr(output.rfind('/') + 1));
+NamedAs namedAs(std::string_view output, PathStyle paths) {
+    std::string name(fileNameOf(output, paths));
     for (char& c : name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     if (name.ends_with(".html") || name.ends_with(".htm")) return NamedAs::Web;
     if (name.ends_with(".win.exe")) return NamedAs::Windows;
@@ -87,7 +93,7 @@ NamedAs namedAs(std::string_view output) {
 // A Linux program named .exe, or a web page that is no .html, is what the user meant
 // least: such a name is a usage error rather than a guess.
 std::string chooseTarget(Options& options, bool targetGiven) {
-    NamedAs named = options.output == STANDARD_STREAM ? NamedAs::Anything : namedAs(options.output);
+    NamedAs named = options.output == STANDARD_STREAM ? NamedAs::Anything : namedAs(options.output, options.paths);
     const std::string output = "output '" + options.output + "'";
     const std::string given = std::string("--target ") + TARGET_NAMES[static_cast<int>(options.target)];
     switch (named) {
@@ -181,9 +187,10 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyle paths) {
     CommandLine result;
     Options& options = result.options;
+    options.paths = paths;
     std::vector<std::string> operands;
     bool targetGiven = false;
     auto fail = [&](std::string message) {
@@ -245,7 +252,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     std::string mismatch = chooseTarget(options, targetGiven);
     if (!mismatch.empty()) return fail(mismatch);
     if (options.target == Target::Dos && !options.output.empty() &&
-        format::isDosDeviceName(std::filesystem::path(options.output).filename().string()))
+        format::isDosDeviceName(fileNameOf(options.output, options.paths)))
         return fail("output '" + options.output + "' has a DOS device name: DOS cannot start a program of that name");
     return result;
 }

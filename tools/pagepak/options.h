@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "paths.h"
 #include "text_rules.h"
 
 namespace builder {
@@ -25,6 +26,7 @@ struct Options {
     std::string infoFile;    // --info: describe this file instead of building
     bool help = false;
     bool version = false;
+    PathStyle paths = HOST_PATH_STYLE;  // how input and output are taken apart
 };
 
 struct CommandLine {
@@ -32,7 +34,8 @@ struct CommandLine {
     std::string usageError;  // set when the command line cannot be understood (exit 2)
 };
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+// The arguments after the program's name; paths as this style names files.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyle paths = HOST_PATH_STYLE);
 
 // The input or output "-": standard input or output.
 constexpr std::string_view STANDARD_STREAM = "-";
@@ -40,6 +43,7 @@ constexpr std::string_view STANDARD_STREAM = "-";
 // Exactly two hexadecimal digits, either case.
 std::optional<uint8_t> parseAttribute(std::string_view text);
 
-extern const char USAGE_TEXT[];
+// --help's text, for the program of this name ("pagepak", "pagepak.exe").
+std::string usageText(std::string_view program);
 
 }  // namespace builder

@@ -2,10 +2,9 @@
 // Windows container.
 #include "targets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "dos_executable.h"
 #include "embedded_viewer.h"
@@ -18,12 +17,6 @@
 #include "windows_resources.h"
 #include "format/little_endian.h"
 #include "format/windows_container.h"
-
-// Configured with PAGEPAK_DOS off, pagepak carries no DOS viewer and says so for the dos
-// target and for --info on a DOS executable.
-#ifdef PAGEPAK_WITHOUT_DOS_VIEWER
-std::span<const uint8_t> dos_viewer::image() { return {}; }
-#endif
 
 namespace builder {
 
@@ -49,12 +42,10 @@ std::string describeBlock(const char* target, const format::DocumentBlock& docum
 
 std::string titleLine(const std::string& title) { return "title:           " + title + "\n"; }
 
-// The text of a page's <title> element, its character references (&amp; &lt;) undone.
-std::string pageTitle(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string start(64 << 10, '\0');  // the title stands in the head, before the scripts
-    in.read(start.data(), static_cast<std::streamsize>(start.size()));
-    start.resize(static_cast<size_t>(in.gcount()));
+// The text of a page's <title> element (which stands in its head, before the scripts), its
+// character references (&amp; &lt;) undone.
+std::string pageTitle(std::span<const uint8_t> page) {
+    std::string_view start(reinterpret_cast<const char*>(page.data()), page.size());
     size_t open = start.find("<title>"), close = start.find("</title>");
     if (open == std::string::npos || close == std::string::npos || close < open) return "";
     std::string title;
@@ -67,13 +58,11 @@ std::string pageTitle(const std::string& path) {
 }
 
 // MZ, and at the offset its header's word at 3Ch gives, the PE signature.
-bool fileIsPe(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+bool fileIsPe(const format::FileBytes& file) {
     uint8_t mz[64] = {};
-    if (!in.read(reinterpret_cast<char*>(mz), sizeof mz) || mz[0] != 'M' || mz[1] != 'Z') return false;
-    uint32_t at = format::getU32(mz + 0x3C);
-    char signature[4] = {};
-    return in.seekg(at) && in.read(signature, sizeof signature) && std::memcmp(signature, "PE\0\0", 4) == 0;
+    if (!file.read(0, mz, sizeof mz) || mz[0] != 'M' || mz[1] != 'Z') return false;
+    uint8_t signature[4] = {};
+    return file.read(format::getU32(mz + 0x3C), signature, sizeof signature) && std::memcmp(signature, "PE\0\0", 4) == 0;
 }
 
 // UTF-16 of a title, which is UTF-8 (the options and the default title make sure of it).
@@ -108,10 +97,11 @@ std::vector<uint8_t> windowsDocument(std::string_view title, std::span<const uin
     return format::appendWindowsDocument(viewer, title, header, records);
 }
 
-bool fileStartsWithElf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    uint8_t start[4] = {};
-    return in.read(reinterpret_cast<char*>(start), sizeof start) && format::looksLikeElf(start);
+// The file's first bytes, as many as it has up to count.
+std::vector<uint8_t> startOf(const format::FileBytes& file, size_t count) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(file.size(), count)));
+    if (!file.read(0, bytes.data(), bytes.size())) bytes.clear();
+    return bytes;
 }
 
 }  // namespace
@@ -156,26 +146,32 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
     return executable;
 }
 
-std::string defaultOutputPath(Target target, const std::string& input) {
-    std::filesystem::path path(input);
-    if (target == Target::Native) return path.replace_extension().string();
-    if (target == Target::Web) return path.replace_extension(".html").string();
+std::string defaultOutputPath(Target target, const std::string& input, PathStyle paths) {
+    if (target == Target::Native) return replaceExtension(input, "", paths);
+    if (target == Target::Web) return replaceExtension(input, ".html", paths);
     // Windows: ".win.exe" in place of the extension. The DOS target's default name never
     // holds a dot before its .EXE, so the two cannot be one file, even where the file
     // system ignores case.
-    if (target == Target::Windows) return path.replace_extension(".win.exe").string();
+    if (target == Target::Windows) return replaceExtension(input, ".win.exe", paths);
     // DOS: the input's base name upper-cased and cut to 8 characters, as the export name
     // makes it (characters DOS does not take become '_'), with .EXE.
-    std::string name = format::exportNameFromInput(input);
-    return path.replace_filename(name.substr(0, name.find('.')) + ".EXE").string();
+    std::string name = format::exportNameFromInput(fileNameOf(input, paths));
+    return replaceFileName(input, name.substr(0, name.find('.')) + ".EXE", paths);
 }
 
-Description describeExecutable(const std::string& path) {
+Description describeDocument(const format::FileBytes& file) {
     Description description;
+    // The whole file, for the containers that are checked in memory.
+    auto whole = [&](std::vector<uint8_t>& bytes) {
+        bytes.resize(static_cast<size_t>(file.size()));
+        if (file.read(0, bytes.data(), bytes.size())) return true;
+        description.error = "cannot read the file";
+        return false;
+    };
+    std::vector<uint8_t> bytes;
     // A Windows document is a PE file, which starts with MZ too: told apart first.
-    if (fileIsPe(path)) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (fileIsPe(file)) {
+        if (!whole(bytes)) return description;
         format::CheckResult windows = format::checkWindowsContainer(bytes);
         windows_resources::Description version = windows_resources::readDescription(bytes);
         if (!windows.ok()) {
@@ -189,24 +185,25 @@ Description describeExecutable(const std::string& path) {
         }
         return description;
     }
-    if (dos_executable::fileStartsWithMz(path)) {
+    const std::vector<uint8_t> start = startOf(file, 64);
+    if (dos_executable::looksLikeMz(start)) {
         if (dos_viewer::image().empty()) {
             description.error = NO_DOS_VIEWER;
             return description;
         }
-        dos_executable::ReadResult dos = dos_executable::readExecutableFile(path, dos_viewer::image());
+        dos_executable::ReadResult dos = dos_executable::readExecutableFile(file, dos_viewer::image());
         if (dos.ok()) description.text = describeBlock("dos", dos.document);
         else description.error = dos.error;
         return description;
     }
-    if (web_page::fileStartsLikeHtml(path)) {
-        web_page::ReadResult web = web_page::readPageFile(path);
-        if (web.ok()) description.text = describeBlock("web", web.document) + titleLine(pageTitle(path));
+    if (web_page::looksLikeHtml(start)) {
+        web_page::ReadResult web = web_page::readPageFile(file);
+        if (web.ok()) description.text = describeBlock("web", web.document) + titleLine(pageTitle(startOf(file, 64 << 10)));
         else description.error = web.error;
         return description;
     }
-    format::CheckResult native = fileStartsWithElf(path) ? format::checkContainerFile(path, format::checkElfContainer)
-                                                         : format::checkContainerFile(path);
+    format::CheckResult native = format::looksLikeElf(start) ? format::checkElfContainer(file)
+                                                                                          : format::checkContainer(file);
     if (native.ok()) description.text = describeBlock("native", native.document);
     else description.error = native.error;
     return description;

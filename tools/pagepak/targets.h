@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "format/container.h"
 #include "options.h"
+#include "paths.h"
 
 namespace builder {
 
@@ -25,8 +27,9 @@ struct Executable {
 Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records,
                           std::string_view title);
 
-// Where the executable goes when -o is not given.
-std::string defaultOutputPath(Target target, const std::string& input);
+// Where the executable goes when -o is not given: beside the input, whose path is taken
+// apart as paths names files.
+std::string defaultOutputPath(Target target, const std::string& input, PathStyle paths = HOST_PATH_STYLE);
 
 // --info: what the file carries, as lines of "field: value" (the title last, for the
 // targets that carry one), or an error saying why it is not an executable written by pagepak.
@@ -34,6 +37,6 @@ struct Description {
     std::string text;
     std::string error;
 };
-Description describeExecutable(const std::string& path);
+Description describeDocument(const format::FileBytes& file);
 
 }  // namespace builder

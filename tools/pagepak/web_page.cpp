@@ -2,10 +2,8 @@
 #include "web_page.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
 #include "digests.h"
@@ -230,31 +228,18 @@ ReadResult readPage(std::span<const uint8_t> file) {
     return result;
 }
 
-bool fileStartsLikeHtml(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string start(DOCTYPE.size(), '\0');
-    return in.read(start.data(), static_cast<std::streamsize>(start.size())) && start == DOCTYPE;
-}
-
-ReadResult readPageFile(const std::string& path) {
+ReadResult readPageFile(const format::FileBytes& file) {
     ReadResult result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = std::string("cannot read: ") + std::strerror(errno);
-        return result;
-    }
     // The largest page pagepak writes: every line 80 characters of five bytes (&amp;), and
-    // far more than any template. Read one byte beyond so that a larger file is recognised.
+    // far more than any template.
     constexpr size_t MAX_PAGE_SIZE = (1 << 20) + size_t{layout::MAX_LINE_COUNT} * (5 * layout::MAX_LINE_LENGTH + 1);
-    std::vector<uint8_t> bytes(MAX_PAGE_SIZE + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        result.error = "cannot read: input/output error";
+    if (file.size() > MAX_PAGE_SIZE) {
+        result.error = "not a sound web page of pagepak's: it is larger than any page pagepak writes";
         return result;
     }
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (bytes.size() > MAX_PAGE_SIZE) {
-        result.error = "not a sound web page of pagepak's: it is larger than any page pagepak writes";
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    if (!file.read(0, bytes.data(), bytes.size())) {
+        result.error = "cannot read: input/output error";
         return result;
     }
     return readPage(bytes);

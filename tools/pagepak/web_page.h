@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/block.h"
+#include "format/container.h"
 
 namespace web_page {
 
@@ -37,8 +38,6 @@ std::string linesText(std::span<const uint8_t> records);
 
 // True when the bytes start like an HTML file; readPage says whether pagepak wrote it.
 bool looksLikeHtml(std::span<const uint8_t> file);
-// The same for a file by its path; false also when it cannot be read.
-bool fileStartsLikeHtml(const std::string& path);
 
 struct ReadResult {
     bool ok() const { return error.empty(); }
@@ -52,7 +51,7 @@ struct ReadResult {
 // checks the block.
 ReadResult readPage(std::span<const uint8_t> file);
 
-// The same on a file by its path.
-ReadResult readPageFile(const std::string& path);
+// The same on a file, which is refused unread when it is larger than any page pagepak writes.
+ReadResult readPageFile(const format::FileBytes& file);
 
 }  // namespace web_page

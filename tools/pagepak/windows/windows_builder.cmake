@@ -1,0 +1,114 @@
+# pagepak.exe, the builder for 64-bit Windows: the builder library's sources and the
+# format's, compiled again by mingw-w64, with the Windows front end, linked statically (no
+# DLL beyond Windows' own). It embeds the very viewer files the Linux pagepak embeds, so
+# the two make the same bytes. Included from ../CMakeLists.txt, in its directory scope:
+# the generated character tables and the native viewer's copy are that directory's
+# outputs.
+set(win_builder_dir ${CMAKE_CURRENT_SOURCE_DIR}/windows)
+set(win_builder_out ${CMAKE_CURRENT_BINARY_DIR}/windows)
+pagepak_sources_of(win_format_sources pagepak_format)
+list(FILTER win_format_sources EXCLUDE REGEX "/file_bytes\\.cpp$")  # POSIX; the front end reads files itself
+set(win_builder_sources)
+foreach(source IN LISTS PAGEPAK_BUILDER_SOURCES)
+  if(IS_ABSOLUTE ${source})
+    list(APPEND win_builder_sources ${source})
+  else()
+    list(APPEND win_builder_sources ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+  endif()
+endforeach()
+list(APPEND win_builder_sources
+  ${CMAKE_CURRENT_SOURCE_DIR}/embedded_viewer.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/dos_viewer_image.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/web_page_template.cpp
+  ${win_builder_dir}/output_file.cpp
+  ${win_builder_dir}/windows_text.cpp
+  ${win_builder_dir}/windows_main.cpp
+  ${win_format_sources})
+
+# The definitions the Linux build gives single sources, for all of them here.
+set(win_builder_definitions
+  "-DPAGEPAK_BUG_REPORT_URL=\"${PAGEPAK_BUG_REPORT_URL}\""
+  "-DPAGEPAK_VERSION=\"${PROJECT_VERSION}\""
+  "-DPAGEPAK_COPYRIGHT=\"${PAGEPAK_COPYRIGHT}\""
+  "-DPAGEPAK_NATIVE_VIEWER=\"${PAGEPAK_EMBEDDED_VIEWER}\""
+  "-DPAGEPAK_WINDOWS_VIEWER=\"${PAGEPAK_WINDOWS_VIEWER}\"")
+set(win_embedded_files ${PAGEPAK_EMBEDDED_VIEWER} ${PAGEPAK_WINDOWS_VIEWER})
+if(PAGEPAK_DOS)
+  list(APPEND win_builder_definitions "-DPAGEPAK_DOS_VIEWER_IMAGE=\"${PAGEPAK_DOS_IMAGE}\"")
+  list(APPEND win_embedded_files ${PAGEPAK_DOS_IMAGE})
+endif()
+if(TARGET web_page_template)
+  list(APPEND win_builder_definitions "-DPAGEPAK_WEB_TEMPLATE=\"${PAGEPAK_WEB_TEMPLATE}\"")
+  list(APPEND win_embedded_files ${PAGEPAK_WEB_TEMPLATE})
+endif()
+set(win_builder_flags
+  -std=c++20 -O2 -ffunction-sections
+  -D_WIN32_WINNT=0x0A00 -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX
+  ${PAGEPAK_WARNING_FLAGS})
+
+# Made here: a custom command's output folder exists only where the generator makes it.
+file(MAKE_DIRECTORY ${win_builder_out}/objects)
+set(win_builder_objects)
+foreach(source IN LISTS win_builder_sources)
+  if(source MATCHES "^${PROJECT_BINARY_DIR}/")
+    file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR} ${source})
+  else()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+  endif()
+  string(REPLACE "/" "_" object ${relative})
+  set(object ${win_builder_out}/objects/${object}.obj)
+  set(embedded)
+  if(source MATCHES "/(embedded_viewer|dos_viewer_image|web_page_template)\\.cpp$")
+    set(embedded ${win_embedded_files})
+  endif()
+  add_custom_command(OUTPUT ${object}
+    COMMAND ${PAGEPAK_MINGW_CXX} ${win_builder_flags} ${win_builder_definitions}
+      -I${PROJECT_SOURCE_DIR}/src -I${CMAKE_CURRENT_SOURCE_DIR} -MD -MF ${object}.d -c ${source} -o ${object}
+    DEPENDS ${source} ${embedded} ${win_builder_dir}/windows_builder.cmake
+    DEPFILE ${object}.d
+    COMMENT "Compiling ${relative} for pagepak.exe"
+    VERBATIM)
+  list(APPEND win_builder_objects ${object})
+endforeach()
+
+# The place for pagepak.exe's resources (a version block, a manifest, an icon) once the
+# Windows viewer has them: compile them with windres into an object and add it here.
+set(win_builder_resources)
+
+# Linked in a folder of its own, then put beside the Linux pagepak: CMake takes a
+# dependency on "pagepak.exe" beside the target pagepak for that target itself.
+set(win_builder_linked ${win_builder_out}/pagepak.exe)
+set(PAGEPAK_WINDOWS_BUILDER ${CMAKE_CURRENT_BINARY_DIR}/pagepak.exe)
+add_custom_command(OUTPUT ${win_builder_linked}
+  COMMAND ${PAGEPAK_MINGW_CXX} -static -municode -s -Wl,--gc-sections -o ${win_builder_linked}
+    ${win_builder_objects} ${win_builder_resources}
+  DEPENDS ${win_builder_objects} ${win_builder_resources}
+  COMMENT "Linking pagepak.exe"
+  VERBATIM)
+add_custom_target(windows_builder ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${win_builder_linked} ${PAGEPAK_WINDOWS_BUILDER}
+  DEPENDS ${win_builder_linked}
+  BYPRODUCTS ${PAGEPAK_WINDOWS_BUILDER}
+  VERBATIM)
+# The Linux pagepak first: it makes the character tables and the viewers' copies that both embed.
+add_dependencies(windows_builder pagepak)
+set(PAGEPAK_WINDOWS_BUILDER ${PAGEPAK_WINDOWS_BUILDER} PARENT_SCOPE)
+
+install(PROGRAMS ${PAGEPAK_WINDOWS_BUILDER} DESTINATION ${CMAKE_INSTALL_DATADIR}/pagepak)
+
+# `cmake --build build --target windows-zip`: pagepak.exe for Windows users, with its
+# manual as text and the licence.
+find_program(PAGEPAK_GROFF groff)
+if(PAGEPAK_GROFF)
+  set(win_zip_folder pagepak-${PROJECT_VERSION}-windows-x64)
+  set(PAGEPAK_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/${win_zip_folder}.zip)
+  add_custom_command(OUTPUT ${PAGEPAK_WINDOWS_ZIP}
+    COMMAND ${CMAKE_COMMAND} -DEXE=${win_builder_linked} -DMAN_PAGE=${man_page} -DGZIP=${PAGEPAK_GZIP}
+      -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DGROFF=${PAGEPAK_GROFF} -DWORK=${win_builder_out}/zip
+      -DFOLDER=${win_zip_folder} -DZIP=${PAGEPAK_WINDOWS_ZIP} -P ${win_builder_dir}/windows_zip.cmake
+    DEPENDS ${win_builder_linked} ${man_page} ${PROJECT_SOURCE_DIR}/LICENSE ${win_builder_dir}/windows_zip.cmake
+    COMMENT "Packing pagepak.exe for Windows users"
+    VERBATIM)
+  add_custom_target(windows-zip DEPENDS ${PAGEPAK_WINDOWS_ZIP})
+  set(PAGEPAK_WINDOWS_ZIP ${PAGEPAK_WINDOWS_ZIP} PARENT_SCOPE)
+endif()
