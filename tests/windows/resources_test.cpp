@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,15 +66,18 @@ TEST(WindowsViewerFile, FitsIn64KBAndNeedsOnlyWindowsOwnDlls) {
     terminal_tests::ProcessResult headers = terminal_tests::runProcess({PAGEPAK_OBJDUMP, "-p", PAGEPAK_WINDOWS_VIEWER});
     ASSERT_EQ(headers.status, 0);
     std::set<std::string> dlls;
-    std::regex dll(R"(DLL Name: (\S+))");
-    for (std::sregex_iterator i(headers.out.begin(), headers.out.end(), dll), end; i != end; ++i) {
-        std::string name = (*i)[1].str();
+    // (No <regex> here: GCC 12's own headers for it warn under the sanitizers.)
+    const std::string label = "DLL Name: ";
+    for (size_t at = headers.out.find(label); at != std::string::npos; at = headers.out.find(label, at + 1)) {
+        size_t from = at + label.size(), to = headers.out.find_first_of(" \t\r\n", from);
+        std::string name = headers.out.substr(from, to == std::string::npos ? std::string::npos : to - from);
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         dlls.insert(name);
     }
     EXPECT_TRUE(dlls.count("KERNEL32.DLL")) << headers.out;
-    const std::regex windowsOwn(R"(KERNEL32\.DLL|MSVCRT\.DLL|UCRTBASE\.DLL|API-MS-WIN-CRT-[A-Z0-9-]+\.DLL|WINSPOOL\.DRV|USER32\.DLL)");
-    for (const std::string& name : dlls) EXPECT_TRUE(std::regex_match(name, windowsOwn)) << name << " is not Windows' own";
+    const std::set<std::string> windowsOwn = {"KERNEL32.DLL", "MSVCRT.DLL", "UCRTBASE.DLL", "WINSPOOL.DRV", "USER32.DLL"};
+    for (const std::string& name : dlls)
+        EXPECT_TRUE(windowsOwn.count(name) || name.rfind("API-MS-WIN-CRT-", 0) == 0) << name << " is not Windows' own";
 }
 
 // ---- a document's resources ------------------------------------------------------------
@@ -99,7 +101,8 @@ TEST_F(WindowsDocumentResources, VersionInformationNamesTheProductAndTheDocument
     std::string rc = resourcesOf(document);
     std::string version = versionInfoOf(rc);
     ASSERT_FALSE(version.empty()) << rc;
-    std::string commas = std::regex_replace(PAGEPAK_VERSION, std::regex(R"(\.)"), ", ");
+    std::string commas;
+    for (char c : std::string(PAGEPAK_VERSION)) commas += c == '.' ? std::string(", ") : std::string(1, c);
     EXPECT_TRUE(contains(version, "FILEVERSION " + commas + ", 0")) << version;
     EXPECT_TRUE(contains(version, "PRODUCTVERSION " + commas + ", 0")) << version;
     EXPECT_TRUE(contains(version, "FILETYPE 0x1")) << version;  // an application
@@ -125,10 +128,16 @@ TEST_F(WindowsDocumentResources, ManifestAndIconArePresent) {
     EXPECT_TRUE(contains(manifest, "</assembly>")) << manifest;
     // Windows 10's id, which Windows 11 shares.
     EXPECT_TRUE(contains(manifest, R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)")) << manifest;
-    EXPECT_TRUE(std::regex_search(manifest, std::regex(R"(<longPathAware xmlns="[^"]+">true</longPathAware>)")))
-        << manifest;
-    EXPECT_TRUE(std::regex_search(manifest, std::regex(R"(<activeCodePage xmlns="[^"]+">UTF-8</activeCodePage>)")))
-        << manifest;
+    // An element with its namespace and this text: <NAME xmlns="...">TEXT</NAME>.
+    auto element = [&](const std::string& name, const std::string& text) {
+        size_t open = manifest.find("<" + name + " xmlns=\"");
+        if (open == std::string::npos) return false;
+        size_t end = manifest.find("\">", open);
+        return end != std::string::npos && manifest.compare(end, 2 + text.size() + name.size() + 3,
+                                                            "\">" + text + "</" + name + ">") == 0;
+    };
+    EXPECT_TRUE(element("longPathAware", "true")) << manifest;
+    EXPECT_TRUE(element("activeCodePage", "UTF-8")) << manifest;
     EXPECT_TRUE(contains(manifest, R"(<requestedExecutionLevel level="asInvoker")")) << manifest;
 
     std::string rc = resourcesOf(document);
