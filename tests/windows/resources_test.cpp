@@ -163,6 +163,17 @@ TEST_F(WindowsDocumentResources, TitleOfABlankDocumentAndOfAFullLine) {
     EXPECT_TRUE(contains(versionInfoOf(resourcesOf(blank)), R"("FileDescription", "empty.txt")"));
 }
 
+// pagepak.exe carries what every pagepak Windows program does: its version information,
+// the manifest and the icon.
+TEST(WindowsBuilderFile, CarriesTheVersionInformationManifestAndIcon) {
+    std::string rc = resourcesOf(PAGEPAK_WINDOWS_BUILDER);
+    std::string version = versionInfoOf(rc);
+    EXPECT_TRUE(contains(version, R"("ProductName", "pagepak")")) << rc;
+    EXPECT_TRUE(contains(version, R"("InternalName", "pagepak")")) << rc;
+    EXPECT_TRUE(contains(rc, "RT_MANIFEST")) << rc;
+    EXPECT_TRUE(contains(rc, "RT_GROUP_ICON")) << rc;
+}
+
 // ---- setting the description -----------------------------------------------------------
 
 // Each length shifts what follows the string by a different amount (the nodes lie on 4-byte

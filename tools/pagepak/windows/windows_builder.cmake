@@ -71,9 +71,11 @@ foreach(source IN LISTS win_builder_sources)
   list(APPEND win_builder_objects ${object})
 endforeach()
 
-# The place for pagepak.exe's resources (a version block, a manifest, an icon) once the
-# Windows viewer has them: compile them with windres into an object and add it here.
-set(win_builder_resources)
+# pagepak.exe's resources: the version block, manifest and icon of every pagepak Windows
+# program (src/platform/windows/resources).
+include(${PROJECT_SOURCE_DIR}/src/platform/windows/resources/windows_resources.cmake)
+pagepak_windows_resources(win_builder_resources NAME pagepak
+  DESCRIPTION "pagepak: makes a text document into a program that shows it")
 
 # Linked in a folder of its own, then put beside the Linux pagepak: CMake takes a
 # dependency on "pagepak.exe" beside the target pagepak for that target itself.
