@@ -16,6 +16,7 @@
 #include "format/block.h"
 #include "targets.h"
 #include "text_rules.h"
+#include "language.h"
 #include "title.h"
 
 #if !defined(PAGEPAK_VERSION) || !defined(PAGEPAK_COPYRIGHT)
@@ -183,7 +184,8 @@ int build(const builder::Options& options) {
                                       : builder::defaultTitle(converted.lines, options.input == builder::STANDARD_STREAM
                                                                                    ? exportName
                                                                                    : fileNameOf(options.input));
-    builder::Executable executable = builder::makeExecutable(options.target, header, records, title);
+    std::string language = options.language ? *options.language : builder::guessLanguage(converted.lines);
+    builder::Executable executable = builder::makeExecutable(options.target, header, records, title, language);
     if (!executable.error.empty())
         return refuse(executable.inputAtFault ? options.input + ": " + executable.error : executable.error);
     std::string writeError;
