@@ -2,7 +2,8 @@
 // key scripts against what the model PC shows (expected_screens.json, as the Chromium tests
 // in browser_test.py use it), and the switches: the usage message, /c, the printer question
 // and its print view, and the bytes /f and Save as text hand to the download against the
-// bytes the native viewer's /f writes. One Firefox serves every case.
+// bytes the native viewer's /f writes; the status row's buttons and the focus from the
+// keyboard. One Firefox serves every case.
 //
 //   node firefox_test.mjs --pagepak PAGEPAK --expected JSON --fixtures DIR
 //
@@ -275,6 +276,27 @@ async function switches(viewer, expected) {
   return count + 2;
 }
 
+// The status row's buttons from the keyboard: Tab reaches PgDn, Enter presses it and the
+// focus stays on it; after Esc, Start again has it.
+async function focus(viewer) {
+  const page = writePage('lines100', numbered(100));
+  const focused = () => viewer.page.evaluate(() => {
+    const at = document.activeElement;
+    return !at || at === document.body ? 'nothing' : at.dataset.word ?? at.id;
+  });
+  await viewer.open(page);
+  await viewer.page.keyboard.press('Tab');  // 09h reaches the viewer too
+  await viewer.settle(1, 'waiting');
+  check(await focused() === 'PgDn', `Tab: the focus is on ${await focused()}, not PgDn`);
+  await viewer.page.keyboard.press('Enter');
+  check((await viewer.settle(3, 'waiting')).rows[0].trimEnd() === 'Line 25', 'Enter on PgDn: the next page');
+  check(await focused() === 'PgDn', `after PgDn: the focus is on ${await focused()}`);
+  await viewer.type([0x1B]);
+  await viewer.settle(4, 'ended');
+  check(await focused() === 'restart', `after Esc: the focus is on ${await focused()}, not Start again`);
+  return 1;
+}
+
 async function main() {
   if (!fs.existsSync(FIREFOX)) skip(`needs Firefox ESR (${FIREFOX}; Debian's firefox-esr)`);
   let puppeteer;
@@ -293,7 +315,7 @@ async function main() {
     await page.evaluateOnNewDocument(recordDownloads);
     const viewer = new Viewer(page);
     console.log('Firefox', await browser.version());
-    for (const [group, run] of [['key scripts', keyScripts], ['switches', switches]]) {
+    for (const [group, run] of [['key scripts', keyScripts], ['switches', switches], ['focus', focus]]) {
       const before = failures;
       try {
         const cases = await run(viewer, expected);
