@@ -145,13 +145,17 @@ function pressStatus(action) {
   pad.hidden = false;
 }
 
+function statusRowText() {
+  const memory = visible.machine.text[COLOUR_SEGMENT].subarray((ROWS - 1) * COLUMNS);
+  return cp437Text(Array.from(memory, (c) => c & 0xFF));
+}
+
 // A tap on the status row's words; true when it was one.
 function pressStatusWord(x, y) {
   if (!visible) return false;
   const cell = screen.cellAt(x, y);
   if (!cell || cell.row !== ROWS - 1) return false;
-  const memory = visible.machine.text[COLOUR_SEGMENT].subarray((ROWS - 1) * COLUMNS);
-  const action = statusButton(cp437Text(Array.from(memory, (c) => c & 0xFF)), cell.column);
+  const action = statusButton(statusRowText(), cell.column);
   if (action) pressStatus(action);
   return action !== null;
 }
@@ -196,8 +200,7 @@ async function startPage() {
   pc.addEventListener('click', (event) => {
     const word = event.target.closest?.('#screen button')?.dataset.word;
     if (!visible || !word || (event.detail && !getSelection().isCollapsed)) return;
-    const memory = visible.machine.text[COLOUR_SEGMENT].subarray((ROWS - 1) * COLUMNS);
-    const found = statusWords(cp437Text(Array.from(memory, (c) => c & 0xFF))).find((w) => w.word === word);
+    const found = statusWords(statusRowText()).find((w) => w.word === word);
     if (found) pressStatus(found.action);
   });
   let touch = null;
