@@ -33,6 +33,9 @@ TEST(Options, SpellingsOfTheOptions) {
     EXPECT_EQ(parsed.options.input, "-");
     EXPECT_EQ(parsed.options.output, "-");
     EXPECT_EQ(parseCommandLine({"in.txt"}).options.title, std::nullopt);
+    EXPECT_EQ(parseCommandLine({"--lang", "de-CH", "in.txt"}).options.language, "de-CH");
+    EXPECT_EQ(parseCommandLine({"--lang=sv", "in.txt"}).options.language, "sv");
+    EXPECT_EQ(parseCommandLine({"in.txt"}).options.language, std::nullopt);
     EXPECT_FALSE(parseCommandLine({"in.txt"}).options.text.strict);
     EXPECT_TRUE(parseCommandLine({"--strict", "in.txt"}).options.text.strict);
 }
@@ -126,6 +129,9 @@ TEST(Options, UsageErrors) {
         {"--title", "", "a.txt"},
         {"--title", "two\nlines", "a.txt"},
         {"--title"},
+        {"--lang", "en_US", "a.txt"},
+        {"--lang", "", "a.txt"},
+        {"--lang"},
         {"-"},                               // standard input needs -o
     };
     for (const auto& arguments : cases) {

@@ -60,6 +60,7 @@ inline std::vector<Refusal> refusalCases(const std::string& program) {
          p + "--target dos does not fit output 'in.html', which is named like a web page: choose --target web"},
         {{"-t", "native", "-o", "in.exe", "in.txt"}, "x", 2, "choose --target dos or --target windows"},
         {{"--title", "", "in.txt"}, "x", 2, p + "the title is empty"},
+        {{"--lang", "en_GB", "-o", "in.html", "in.txt"}, "x", 2, p + "language tag 'en_GB' is not a BCP 47 tag"},
         {{"-"}, "x", 2, p + "reading standard input (-) needs -o FILE"},
         {{"missing.txt"}, "x", 1, p + "missing.txt: cannot read: No such file or directory\n"},
         {{"in.txt"}, "", 1, p + "in.txt: the text has no lines"},

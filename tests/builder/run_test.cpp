@@ -524,6 +524,7 @@ TEST(Builder, WebPageBesideTheInput) {
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"notes.txt", "notes.html"}));
     std::string page = readFile(work.path() + "/notes.html");
     EXPECT_NE(page.find("<title>Notes &amp; &lt;more></title>"), std::string::npos);
+    EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos) << "too few words to guess another";
     EXPECT_NE(page.find("\"> \n  Notes &amp; &lt;more>\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97</div>"), std::string::npos);
 
     Outcome info = runProgram({BUILDER, "--info", "notes.html"}, in(work.path()));
@@ -645,6 +646,35 @@ TEST(Builder, TheTitleIsGivenOrFoundInTheDocument) {
     writeFile(work.path() + "/in.txt", "Notes\n");
     ASSERT_EQ(runProgram({BUILDER, "--title", "Notes", "-o", "out", "in.txt"}, in(work.path())).status, 0);
     EXPECT_EQ(runProgram({BUILDER, "--info", "out"}, in(work.path())).out.find("title:"), std::string::npos);
+}
+
+// The web page's language: --lang's, or the one the document's words give, en by default.
+TEST(Builder, TheWebPageLanguageIsGivenOrGuessed) {
+    const std::string german = "Der Text ist nicht lang, und die Seite zeigt ihn auf einen Blick.\n";
+    struct Case {
+        std::string text;
+        std::vector<std::string> arguments;
+        std::string language;
+    };
+    const Case cases[] = {
+        {readFile(PAGEPAK_FIXTURES "/../../docs/guide.txt"), {}, "en"},
+        {german, {}, "de"},
+        {german, {"--lang", "de-AT"}, "de-AT"},  // the author knows better than the guess
+        {german, {"--lang", "en"}, "en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.arguments));
+        TempDir work;
+        writeFile(work.path() + "/in.txt", c.text);
+        std::vector<std::string> all = {BUILDER, "-o", "out.html"};
+        all.insert(all.end(), c.arguments.begin(), c.arguments.end());
+        all.push_back("in.txt");
+        Outcome build = runProgram(all, in(work.path()));
+        if (build.err.find("was built without") != std::string::npos) GTEST_SKIP() << build.err;
+        ASSERT_EQ(build.status, 0) << build.err;
+        std::string page = readFile(work.path() + "/out.html");
+        EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"" + c.language + "\">\n")) << page.substr(0, 40);
+    }
 }
 
 // - as INPUT reads standard input, and -o - writes standard output, but never a terminal.

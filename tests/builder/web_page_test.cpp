@@ -24,7 +24,7 @@ Bytes header(unsigned lineCount, const std::string& exportName = "MANUAL.TXT") {
 }
 
 std::string pageOf(const Bytes& head, const Bytes& records, const std::string& title = "Manual") {
-    web_page::Built built = web_page::makePage(web_page::pageTemplate(), head, records, title);
+    web_page::Built built = web_page::makePage(web_page::pageTemplate(), head, records, title, "en");
     EXPECT_EQ(built.error, "");
     return std::string(built.bytes.begin(), built.bytes.end());
 }

@@ -9,7 +9,7 @@ Damaged pages include the shared block damage table done to the sound page's blo
 (block_damages.json, printed by block_damages.cpp from tests/format/block_damage.h).
 
 usage: browser_test.py --pagepak PAGEPAK --expected JSON --damages JSON --fixtures DIR [GROUP ...]
-Groups: KeyScripts, Switches, Network, Phone, Damaged. Exits 77 when the browser cannot be had.
+Groups: KeyScripts, Accessibility, Switches, Network, Phone, Damaged. Exits 77 when the browser cannot be had.
 """
 
 import argparse
@@ -278,8 +278,8 @@ class KeyScripts(BrowserCase):
         spoken = self.driver.find_element("id", "spoken")
         self.assertEqual(spoken.get_attribute("aria-live"), "polite")
         lines = spoken.get_attribute("textContent").split("\n")
-        self.assertEqual(lines[:6], ["Line 25", "Line 26", "Line 27", "Line 28", "Line 29", "Line 30"])
-        self.assertTrue(lines[-1].startswith("Keys: PgDn PgUp Home End"), lines[-1])
+        self.assertEqual(lines, ["Line 25", "Line 26", "Line 27", "Line 28", "Line 29", "Line 30"],
+                         "the page's lines, not the status row")
 
     def test_browser_shortcuts_the_viewer_has_no_use_for_still_work(self):
         page = self.pages.write("shortcut", numbered(30))
@@ -288,6 +288,129 @@ class KeyScripts(BrowserCase):
         shown = self.settle(1, "waiting")  # Ctrl+A reached the viewer as 01h and changed nothing
         self.assertEqual(shown["rows"][0].rstrip(), "Line 1")
         self.assertIn("Line 1", self.driver.execute_script("return getSelection().toString()"))
+
+
+# Records what the live region says, each time it is given something new to say.
+WATCH_SPOKEN = """
+const spoken = document.getElementById('spoken');
+window.announced = [];
+new MutationObserver((records) => records.forEach(() => announced.push(spoken.textContent)))
+  .observe(spoken, {childList: true, characterData: true, subtree: true});
+"""
+
+# What the focus is on: a status button by its word, another element by its id.
+FOCUSED = """
+const at = document.activeElement;
+return at === document.body || !at ? 'nothing' : at.dataset.word ?? at.id ?? at.tagName;
+"""
+
+
+def lines_from(first, count=24):
+    return "\n".join("Line %d" % n for n in range(first, first + count))
+
+
+class Accessibility(BrowserCase):
+    """What screen readers and keyboard users get: the page's lines in the accessibility
+    tree, buttons with names, one announcement a page, the focus kept."""
+
+    def tree(self):
+        """Chromium's accessibility tree: its nodes that are not ignored, by id."""
+        self.driver.execute_cdp_cmd("Accessibility.enable", {})
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        return {node["nodeId"]: node for node in nodes}
+
+    @staticmethod
+    def value(node, field):
+        return node.get(field, {}).get("value", "")
+
+    def texts_under(self, tree, node):
+        """The text of every StaticText node below node, in tree order."""
+        texts = []
+        for child in node.get("childIds", []):
+            if child not in tree:
+                continue
+            if self.value(tree[child], "role") == "StaticText" and not tree[child].get("ignored"):
+                texts.append(self.value(tree[child], "name"))
+            texts.extend(self.texts_under(tree, tree[child]))
+        return texts
+
+    def test_the_page_s_lines_and_named_controls_are_in_the_tree(self):
+        page = self.pages.write("tree", numbered(100))
+        self.open(page)
+        self.type_dos_bytes([0, 0x51])
+        self.settle(2, "waiting")
+        tree = self.tree()
+        live = [n for n in tree.values() if not n.get("ignored")]
+        [viewer] = [n for n in live if self.value(n, "role") == "main"]
+        self.assertEqual(self.value(viewer, "name"), "Document viewer, 80 by 25 characters")
+        grid_text = "".join(self.texts_under(tree, viewer))
+        for line in range(25, 49):
+            self.assertIn("Line %d " % line, grid_text, "page 2's line %d is text in the viewer" % line)
+        # No copy of the rest of the document: the hidden element's lines stay out.
+        everywhere = " ".join(self.value(n, "name") for n in live)
+        for line in (24, 49, 100):
+            self.assertNotIn("Line %d " % line, everywhere + " ", "line %d is not on the page shown" % line)
+
+        buttons = [n for n in live if self.value(n, "role") == "button"]
+        names = [self.value(n, "name") for n in buttons]
+        for name in ("PgDn, next page", "PgUp, previous page", "Home, first page", "End, last page",
+                     "Up arrow, one line back", "Down arrow, one line on", "(0-9), go to a page by its number",
+                     "Esc:Exit, leave the document", "Save as text", "Print"):
+            self.assertIn(name, names)
+        # Every control a person can reach has a role and a name.
+        for node in live:
+            focusable = any(p["name"] == "focusable" and p["value"]["value"] for p in node.get("properties", []))
+            if focusable or self.value(node, "role") == "button":
+                self.assertNotIn(self.value(node, "role"), ("", "generic", "none"), node)
+                self.assertNotEqual(self.value(node, "name").strip(), "", node)
+
+        # The status row's words are still the row's text, where the model has them.
+        self.assertEqual(self.screen()["rows"][24][:42], "Keys: PgDn PgUp Home End \u2191\u2193 (0-9) Esc:Exit")
+
+    def test_each_page_is_announced_once(self):
+        page = self.pages.write("announce", numbered(100))
+        self.open(page)
+        self.driver.execute_script(WATCH_SPOKEN)
+        announced = lambda: self.driver.execute_script("return window.announced")
+        self.type_dos_bytes([0, 0x51])
+        self.settle(2, "waiting")
+        self.assertEqual(announced(), [lines_from(25)])
+        self.type_dos_bytes([ord("3"), ord("3")])  # the prompt, and a digit echoed in it
+        self.assertIn("Page:", self.settle(4, "waiting")["rows"][24])
+        self.assertEqual(announced(), [lines_from(25)], "the prompt's digits are not announced")
+        self.type_dos_bytes([0x0D, 0, 0x47])
+        self.settle(7, "waiting")
+        self.assertEqual(announced(), [lines_from(25), lines_from(49), lines_from(1)])
+        self.type_dos_bytes([0, 0x47])  # Home on the first page: nothing new to say
+        self.settle(9, "waiting")
+        self.assertEqual(len(announced()), 3)
+
+    def test_keys_never_lose_the_focus(self):
+        page = self.pages.write("focus", numbered(100))
+        self.open(page)
+        focused = lambda: self.driver.execute_script(FOCUSED)
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()  # 09h reaches the viewer too
+        self.settle(1, "waiting")
+        self.assertEqual(focused(), "PgDn", "the status row's first button is the first stop")
+        self.driver.execute_script("document.activeElement.dataset.mark = 'kept'")
+        still_the_same = lambda: self.driver.execute_script("return document.activeElement.dataset.mark === 'kept'")
+        self.type_dos_bytes([0x0D])  # pressed as buttons are: PgDn's two bytes
+        self.assertEqual(self.settle(3, "waiting")["rows"][0].rstrip(), "Line 25")
+        # The prompt and the redrawn status row keep the button; Enter ends the number.
+        self.type_dos_bytes([ord("3"), ord("3"), 0x0D])
+        self.assertEqual(self.settle(6, "waiting")["rows"][0].rstrip(), "Line 49")
+        self.assertTrue(still_the_same(), "the focused button outlived the status row's redrawing")
+        # A click presses a word and leaves the focus where it was.
+        self.driver.execute_script("document.querySelector('#screen button[data-word=Home]').click()")
+        ActionChains(self.driver).click(self.driver.find_element("css selector", "#screen button[data-word=End]")).perform()
+        self.assertEqual(self.settle(10, "waiting")["rows"][0].rstrip(), "Line 77")
+        self.assertTrue(still_the_same())
+        self.type_dos_bytes([0x1B])
+        self.settle(11, "ended")
+        self.assertEqual(focused(), "restart", "the ended run's buttons gone, Start again takes the focus")
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.assertEqual(self.settle(0, "waiting")["rows"][0].rstrip(), "Line 1")
+        self.assertEqual(focused(), "pc", "Start again hidden, the viewer takes the focus")
 
 
 class Switches(BrowserCase):

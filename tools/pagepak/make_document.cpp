@@ -6,6 +6,7 @@
 #include "format/block.h"
 #include "format/export_name.h"
 #include "text_rules.h"
+#include "language.h"
 #include "title.h"
 
 #if !defined(PAGEPAK_VERSION) || !defined(PAGEPAK_COPYRIGHT)
@@ -153,7 +154,8 @@ Result makeDocument(const Request& request) {
                                       : defaultTitle(converted.lines, options.input == STANDARD_STREAM
                                                                           ? names.exportName
                                                                           : fileNameFor(options.input, options.paths));
-    Executable executable = makeExecutable(options.target, header, records, title);
+    std::string language = options.language ? *options.language : guessLanguage(converted.lines);
+    Executable executable = makeExecutable(options.target, header, records, title, language);
     if (!executable.error.empty()) {
         if (!executable.inputAtFault) return refuse(executable.error);
         result.status = REFUSED;

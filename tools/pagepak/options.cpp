@@ -4,6 +4,7 @@
 #include "options.h"
 
 #include "format/export_name.h"
+#include "language.h"
 #include "title.h"
 
 namespace builder {
@@ -32,6 +33,10 @@ constexpr char USAGE_BODY[] =
     "      --title TEXT         the title of the web page and the Windows console\n"
     "                           window (default: the first line with a letter or\n"
     "                           digit, without its box drawing, up to 60 characters)\n"
+    "      --lang TAG           the web page's language, a BCP 47 tag such as de or\n"
+    "                           pt-BR (default: guessed from the commonest words of\n"
+    "                           English, German, French, Spanish, Italian, Dutch,\n"
+    "                           Swedish and Danish; en when none stands out)\n"
     "      --encoding ENCODING  auto (the default), utf-8, cp437, cp1252 (Windows\n"
     "                           \"ANSI\"), latin1 (ISO-8859-1) or utf-16 (with its\n"
     "                           byte-order mark); auto takes a byte-order mark or\n"
@@ -71,7 +76,7 @@ constexpr OptionKind OPTION_KINDS[] = {
     {'o', "output", true},       {'t', "target", true},   {'a', "attribute", true},
     {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},      {0, "strict", false},
     {0, "info", true},           {'h', "help", false},    {0, "version", false},
-    {0, "title", true},
+    {0, "title", true},          {0, "lang", true},
 };
 
 constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
@@ -172,6 +177,10 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
         std::string problem = titleProblem(value);
         if (!problem.empty()) return "the title " + problem;
         options.title = value;
+    } else if (name == "lang") {
+        std::string problem = languageTagProblem(value);
+        if (!problem.empty()) return problem;
+        options.language = value;
     } else if (name == "strict") {
         options.text.strict = true;
     } else if (name == "info") {

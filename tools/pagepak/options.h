@@ -22,6 +22,7 @@ struct Options {
     uint8_t attribute = 0x1F;
     std::optional<std::string> exportName;  // upper-cased, a bare DOS 8.3 name
     std::optional<std::string> title;       // --title, checked by titleProblem
+    std::optional<std::string> language;    // --lang, checked by languageTagProblem
     TextOptions text;
     std::string infoFile;    // --info: describe this file instead of building
     bool help = false;

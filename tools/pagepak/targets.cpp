@@ -107,7 +107,7 @@ std::vector<uint8_t> startOf(const format::FileBytes& file, size_t count) {
 }  // namespace
 
 Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records,
-                          std::string_view title) {
+                          std::string_view title, std::string_view language) {
     Executable executable;
     switch (target) {
     case Target::Native: {
@@ -137,7 +137,7 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
         break;
     }
     case Target::Web: {
-        web_page::Built built = web_page::makePage(web_page::pageTemplate(), header, records, title);
+        web_page::Built built = web_page::makePage(web_page::pageTemplate(), header, records, title, language);
         executable.bytes = std::move(built.bytes);
         executable.error = std::move(built.error);
         break;

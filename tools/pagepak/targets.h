@@ -23,9 +23,10 @@ struct Executable {
 };
 
 // The executable for the target: its viewer with this header block and these records, and
-// for the web and windows targets this title (UTF-8).
+// for the web and windows targets this title (UTF-8); for the web target this language (a
+// tag languageTagProblem accepts).
 Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records,
-                          std::string_view title);
+                          std::string_view title, std::string_view language);
 
 // Where the executable goes when -o is not given: beside the input, whose path is taken
 // apart as paths names files.

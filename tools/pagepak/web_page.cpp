@@ -118,19 +118,22 @@ std::string linesText(std::span<const uint8_t> records) {
 }
 
 Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, std::span<const uint8_t> records,
-               std::string_view documentTitle) {
+               std::string_view documentTitle, std::string_view language) {
     Built built;
+    size_t lang = pageTemplate.find(LANG_PLACE);
     size_t title = pageTemplate.find(TITLE_PLACE);
     size_t headerAt = pageTemplate.find(HEADER_PLACE);
     size_t lines = pageTemplate.find(LINES_PLACE);
-    if (title == std::string_view::npos || headerAt == std::string_view::npos || lines == std::string_view::npos ||
-        !(title < headerAt && headerAt < lines)) {
+    if (lang == std::string_view::npos || title == std::string_view::npos || headerAt == std::string_view::npos ||
+        lines == std::string_view::npos || !(lang < title && title < headerAt && headerAt < lines)) {
         built.error = "this pagepak was built without the web target (it needs clang's wasm32 target, wasm-ld, "
                       "wasm-opt and esbuild)";
         return built;
     }
     std::string page;
-    page.append(pageTemplate.substr(0, title));
+    page.append(pageTemplate.substr(0, lang));
+    page.append(language);
+    page.append(pageTemplate.substr(lang + LANG_PLACE.size(), title - lang - LANG_PLACE.size()));
     for (char c : documentTitle) {  // UTF-8, where & and < never stand inside a longer character
         if (c == '&') page += "&amp;";
         else if (c == '<') page += "&lt;";

@@ -17,6 +17,7 @@
 namespace web_page {
 
 // The places in the template that the builder fills, each standing once, in this order.
+constexpr std::string_view LANG_PLACE = "{{lang}}";
 constexpr std::string_view TITLE_PLACE = "{{title}}";
 constexpr std::string_view HEADER_PLACE = "{{header}}";
 constexpr std::string_view LINES_PLACE = "{{lines}}";
@@ -27,9 +28,10 @@ struct Built {
 };
 
 // The page for a document: header the 21-byte header block, records the line records,
-// title the page's title in UTF-8.
+// title the page's title in UTF-8, language its <html lang> (a BCP 47 tag, which holds
+// only letters, digits and hyphens).
 Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, std::span<const uint8_t> records,
-               std::string_view title);
+               std::string_view title, std::string_view language);
 
 // The text of the records as the page holds it: each record's bytes as their code page
 // 437 glyphs in UTF-8 (00h, which would look like a blank, as U+2400), & and < as

@@ -41,21 +41,31 @@ export function viewerUses(bytes) {
   return bytes[0] === KEY.enter[0] || bytes[0] === KEY.esc[0] || (bytes[0] >= 0x30 && bytes[0] <= 0x39);
 }
 
-// The words of the status row that act as buttons, as the row shows them.
+// The words of the status row that act as buttons, as the row shows them, and the names
+// screen readers give them (the word first, as speech input calls it).
 const STATUS_BUTTONS = [
-  ['PgDn', KEY.pgDn], ['PgUp', KEY.pgUp], ['Home', KEY.home], ['End', KEY.end],
-  ['\u2191', KEY.up], ['\u2193', KEY.down], ['(0-9)', 'pad'], ['Esc:Exit', KEY.esc],
+  ['PgDn', KEY.pgDn, 'PgDn, next page'], ['PgUp', KEY.pgUp, 'PgUp, previous page'],
+  ['Home', KEY.home, 'Home, first page'], ['End', KEY.end, 'End, last page'],
+  ['\u2191', KEY.up, 'Up arrow, one line back'], ['\u2193', KEY.down, 'Down arrow, one line on'],
+  ['(0-9)', 'pad', '(0-9), go to a page by its number'], ['Esc:Exit', KEY.esc, 'Esc:Exit, leave the document'],
 ];
 
-// What a tap on this column of the status row's text means: the bytes of its word, 'pad'
-// for the digits' word, or null.
-export function statusButton(rowText, column) {
-  for (const [word, action] of STATUS_BUTTONS) {
-    for (let at = rowText.indexOf(word); at >= 0; at = rowText.indexOf(word, at + 1)) {
-      if (column >= at && column < at + word.length) return action;
+// The buttons in the status row's text, in the order they stand: where each starts, its
+// word, what pressing it does (the bytes of its key, or 'pad' for the digits' word) and its
+// name.
+export function statusWords(rowText) {
+  const words = [];
+  for (const [word, action, name] of STATUS_BUTTONS) {
+    for (let at = rowText.indexOf(word); at >= 0; at = rowText.indexOf(word, at + word.length)) {
+      words.push({at, word, action, name});
     }
   }
-  return null;
+  return words.sort((a, b) => a.at - b.at);
+}
+
+// What a tap on this column of the status row's text means: the action of its word, or null.
+export function statusButton(rowText, column) {
+  return statusWords(rowText).find(({at, word}) => column >= at && column < at + word.length)?.action ?? null;
 }
 
 // A swipe up turns to the next page, a swipe down to the one before.

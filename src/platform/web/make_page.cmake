@@ -9,8 +9,8 @@
 # SCRIPTS are the modules, source and generated alike; they import each other as
 # './name.js', so they are copied into one folder first.
 #
-# The builder's own places, {{title}}, {{header}} and {{lines}}, must each stand once in
-# the template, outside the script and the style sheet; nothing may end either early.
+# The builder's own places, {{lang}}, {{title}}, {{header}} and {{lines}}, must each stand
+# once in the template, outside the script and the style sheet; nothing may end either early.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -110,7 +110,7 @@ run_esbuild("minify ${STYLE}" style "${STYLE}" --minify)
 require_absent("${script}" "script" "</script")
 require_absent("${script}" "script" "<!--")
 require_absent("${style}" "style sheet" "</style")
-foreach(place "{{title}}" "{{header}}" "{{lines}}")
+foreach(place "{{lang}}" "{{title}}" "{{header}}" "{{lines}}")
   require_absent("${script}${style}" "script or style sheet" "${place}")
   string(REPLACE "${place}" "" without "${page}")
   string(LENGTH "${page}" full)

@@ -7,7 +7,7 @@
 // which says so, and the controls are off.
 import {cp437Text} from './cp437.js';
 import {fromBase64, readDocument} from './document_block.js';
-import {keyBytes, statusButton, swipeBytes, viewerUses} from './keys.js';
+import {keyBytes, statusButton, statusWords, swipeBytes, viewerUses} from './keys.js';
 import {COLOUR_SEGMENT, COLUMNS, CR, LF, Machine, Process, ROWS, concatenate} from './machine.js';
 import {Screen} from './screen.js';
 
@@ -58,8 +58,20 @@ function show() {
   const machine = visible.machine;
   screen.show(machine);
   if (machine.cursorShape & 0x2000) pad.hidden = true;  // the page prompt has closed
+  keepFocus();
   document.body.dataset.state = visible.ending ? 'ended' : 'waiting';
   document.body.dataset.keysRead = visible.keysRead;
+}
+
+// The focus, when what held it has gone (a pad that closed, a run that ended, controls
+// turned off), goes to what stands for it now: the status row's same word, Start again,
+// or the screen itself; never to nowhere.
+let focused = null;
+addEventListener('focusin', (event) => void (focused = event.target));
+function keepFocus() {
+  if (!focused || (focused.isConnected && !focused.closest('[hidden]') && !focused.disabled)) return;
+  const word = focused.dataset.word;
+  (word && screen?.statusButton(word) || (restart.hidden ? $('pc') : restart)).focus();
 }
 
 function fit() {
@@ -101,8 +113,8 @@ async function startVisible() {
   const process = new Process(new Machine(addressTail()), {
     waiting: show,
     ended(process) {
-      show();
       restart.hidden = false;
+      show();
       print(process);
     },
     file: download,
@@ -111,6 +123,7 @@ async function startVisible() {
   visible = process;
   screen ??= new Screen($('screen'), $('cursor'), $('spoken'));
   screen.show(process.machine);
+  keepFocus();
   process.run(block);
 }
 
@@ -125,18 +138,26 @@ async function runBeside(tail, keys) {
 
 const cannotStart = (error) => refuse('the viewer module cannot start: ' + error.message);
 
-// A tap or a click on the status row's words; true when it was one.
+// A status row's word pressed: its key typed, or the number pad opened.
+function pressStatus(action) {
+  if (action !== 'pad') return visible.type(action);
+  if (visible.machine.cursorShape & 0x2000) visible.type([0x30]);  // a digit opens the prompt
+  pad.hidden = false;
+}
+
+function statusRowText() {
+  const memory = visible.machine.text[COLOUR_SEGMENT].subarray((ROWS - 1) * COLUMNS);
+  return cp437Text(Array.from(memory, (c) => c & 0xFF));
+}
+
+// A tap on the status row's words; true when it was one.
 function pressStatusWord(x, y) {
   if (!visible) return false;
   const cell = screen.cellAt(x, y);
   if (!cell || cell.row !== ROWS - 1) return false;
-  const memory = visible.machine.text[COLOUR_SEGMENT].subarray((ROWS - 1) * COLUMNS);
-  const action = statusButton(cp437Text(Array.from(memory, (c) => c & 0xFF)), cell.column);
-  if (!action) return false;
-  if (action !== 'pad') return visible.type(action), true;
-  if (visible.machine.cursorShape & 0x2000) visible.type([0x30]);  // a digit opens the prompt
-  pad.hidden = false;
-  return true;
+  const action = statusButton(statusRowText(), cell.column);
+  if (action) pressStatus(action);
+  return action !== null;
 }
 
 // The checks, the first run, then the controls, the pad, keys, clicks and taps.
@@ -161,7 +182,11 @@ async function startPage() {
 
   addEventListener('keydown', (event) => {
     if (!visible || event.isComposing) return;
-    if (event.target.closest?.('button') && (event.key === 'Enter' || event.key === ' ')) return;
+    // A focused button takes Enter and Space, but for the status row's while the page
+    // prompt is open: there Enter ends the number.
+    const promptOpen = !(visible.machine.cursorShape & 0x2000);
+    const button = event.target.closest?.('button');
+    if (button && (event.key === 'Enter' || event.key === ' ') && !(promptOpen && button.closest('#screen'))) return;
     const bytes = keyBytes(event);
     if (!bytes) return;
     if (viewerUses(bytes)) event.preventDefault();
@@ -169,8 +194,14 @@ async function startPage() {
   });
 
   const pc = $('pc');
+  // A status button pressed with a key, or clicked where no selection ends. A click leaves
+  // the focus where it was, so that the next Enter is the viewer's.
+  pc.addEventListener('mousedown', (event) => event.target.closest?.('#screen button') && event.preventDefault());
   pc.addEventListener('click', (event) => {
-    if (getSelection().isCollapsed) pressStatusWord(event.clientX, event.clientY);  // not the end of a selection
+    const word = event.target.closest?.('#screen button')?.dataset.word;
+    if (!visible || !word || (event.detail && !getSelection().isCollapsed)) return;
+    const found = statusWords(statusRowText()).find((w) => w.word === word);
+    if (found) pressStatus(found.action);
   });
   let touch = null;
   pc.addEventListener('touchstart', (event) => {
@@ -199,6 +230,7 @@ function refuse(why) {
   $('screen').className = 'message';
   $('screen').textContent = $('spoken').textContent = `damaged document: ${why}; rebuild the file with pagepak`;
   $('save').disabled = $('print').disabled = restart.hidden = pad.hidden = $('cursor').hidden = true;
+  keepFocus();
   document.body.dataset.state = 'damaged';
 }
 

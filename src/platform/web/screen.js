@@ -1,7 +1,9 @@
 // The machine's screen in the page: text memory at B800h as the text of one element, 25
-// rows of 80 characters, each run of one attribute a span in the PC's colours; the
-// hardware cursor over it; the border colour around it; the same text for screen readers.
+// rows of 80 characters, each run of one attribute a span in the PC's colours, the status
+// row's words buttons; the hardware cursor over it; the border colour around it; each new
+// page's lines once more for screen readers, to announce.
 import {cp437Text} from './cp437.js';
+import {statusWords} from './keys.js';
 import {COLOUR_SEGMENT, COLUMNS, ROWS} from './machine.js';
 
 // The 16 colours of the PC's text attributes (bit 7 of the attribute is a bright
@@ -16,6 +18,7 @@ export class Screen {
     this.spoken = spoken;
     this.rows = [];
     this.shown = [];  // each row's cells as last drawn, to draw only rows that changed
+    this.page = '';   // the page's lines as last announced
     grid.textContent = grid.className = '';  // the page's own text, shown until the program started
     for (let row = 0; row < ROWS; row++) {
       this.rows.push(grid.appendChild(document.createElement('span')));
@@ -29,22 +32,57 @@ export class Screen {
       const cells = memory.subarray(row * COLUMNS, (row + 1) * COLUMNS);
       if (this.shown[row] && this.shown[row].every((cell, column) => cell === cells[column])) continue;
       this.shown[row] = cells.slice();
-      const runs = [];
-      for (let start = 0, end; start < COLUMNS; start = end) {
-        const attribute = cells[start] >> 8;
-        for (end = start + 1; end < COLUMNS && cells[end] >> 8 === attribute;) end++;
-        const run = document.createElement('span');
-        run.textContent = cp437Text(Array.from(cells.subarray(start, end), (cell) => cell & 0xFF));
-        run.style.color = PALETTE[attribute & 15];
-        run.style.backgroundColor = PALETTE[attribute >> 4];
-        runs.push(run);
-      }
-      this.rows[row].replaceChildren(...runs);
+      this.drawRow(this.rows[row], cells, row === ROWS - 1);
     }
     document.body.style.backgroundColor = PALETTE[machine.border & 15];
     this.showCursor(machine, memory);
-    const text = this.text();
-    if (this.spoken.textContent !== text) this.spoken.textContent = text;
+    // Screen readers hear a page once, when its lines have changed: not the status row,
+    // whose prompt changes with every digit typed.
+    const page = this.rows.slice(0, ROWS - 1).map((row) => row.textContent.trimEnd()).join('\n').trimEnd();
+    if (page !== this.page) this.spoken.textContent = this.page = page;
+  }
+
+  // A row as runs of one attribute, the status row's words each a button of its own. The
+  // elements already there are kept where they still fit, so that a button that has the
+  // focus keeps it while the row is drawn anew.
+  drawRow(element, cells, statusRow) {
+    const text = cp437Text(Array.from(cells, (cell) => cell & 0xFF));
+    const sameAttribute = (from, to) => cells.subarray(from, to).every((cell) => cell >> 8 === cells[from] >> 8);
+    const words = statusRow ? statusWords(text).filter(({at, word}) => sameAttribute(at, at + word.length)) : [];
+    const pieces = [];
+    for (let start = 0, end; start < COLUMNS; start = end) {
+      const word = words.find(({at}) => at === start) ?? null;
+      if (word) {
+        end = start + word.word.length;
+      } else {
+        const next = words.find(({at}) => at > start)?.at ?? COLUMNS;
+        for (end = start + 1; end < next && cells[end] >> 8 === cells[start] >> 8;) end++;
+      }
+      pieces.push({text: text.slice(start, end), attribute: cells[start] >> 8, word});
+    }
+    pieces.forEach((piece, index) => {
+      let run = element.children[index];
+      const tag = piece.word ? 'BUTTON' : 'SPAN';
+      if (!run || run.tagName !== tag || run.dataset.word !== piece.word?.word) {
+        const made = document.createElement(tag);
+        if (piece.word) {
+          made.type = 'button';
+          made.dataset.word = piece.word.word;
+          made.setAttribute('aria-label', piece.word.name);
+        }
+        run ? run.replaceWith(made) : element.append(made);
+        run = made;
+      }
+      if (run.textContent !== piece.text) run.textContent = piece.text;
+      run.style.color = PALETTE[piece.attribute & 15];
+      run.style.backgroundColor = PALETTE[piece.attribute >> 4];
+    });
+    while (element.children.length > pieces.length) element.lastElementChild.remove();
+  }
+
+  // The status row's button for a word, if the row shows it.
+  statusButton(word) {
+    return [...this.rows[ROWS - 1].children].find((run) => run.dataset.word === word) ?? null;
   }
 
   // The cursor's scan lines out of the cell's 8 (14 in mode 7); start line bit 5 hides it.
@@ -64,10 +102,6 @@ export class Screen {
     });
     this.cursor.dataset.row = machine.cursorRow;
     this.cursor.dataset.column = machine.cursorColumn;
-  }
-
-  text() {
-    return this.rows.map((row) => row.textContent.trimEnd()).join('\n').trimEnd();
   }
 
   cellSize() {
