@@ -17,7 +17,7 @@ constexpr size_t SIGNATURE = 0x00, LAST_PAGE_BYTES = 0x02, PAGES = 0x04, RELOCAT
                  INITIAL_SS = 0x0E, INITIAL_SP = 0x10, CHECKSUM = 0x12, INITIAL_IP = 0x14,
                  INITIAL_CS = 0x16, RELOCATION_TABLE = 0x18;
 
-constexpr size_t PAGE_SIZE = 512;
+constexpr size_t MZ_PAGE_SIZE = 512;
 constexpr size_t PARAGRAPH = 16;
 constexpr uint16_t SEGMENT_PARAGRAPHS = 0x1000;
 // The load segment is the PSP's plus 10h; FFF0h added to it wraps round to the PSP.
@@ -50,8 +50,8 @@ std::array<uint8_t, MZ_HEADER_SIZE> mzHeader(size_t imageSize) {
     const size_t fileSize = MZ_HEADER_SIZE + imageSize;
     header[SIGNATURE] = 'M';
     header[SIGNATURE + 1] = 'Z';
-    putU16(&header[LAST_PAGE_BYTES], fileSize % PAGE_SIZE);
-    putU16(&header[PAGES], (fileSize + PAGE_SIZE - 1) / PAGE_SIZE);
+    putU16(&header[LAST_PAGE_BYTES], fileSize % MZ_PAGE_SIZE);
+    putU16(&header[PAGES], (fileSize + MZ_PAGE_SIZE - 1) / MZ_PAGE_SIZE);
     putU16(&header[RELOCATIONS], 0);
     putU16(&header[HEADER_PARAGRAPHS], MZ_HEADER_SIZE / PARAGRAPH);
     // DOS gives the program its image and at least this many paragraphs more: with the
@@ -109,8 +109,8 @@ ReadResult readExecutable(std::span<const uint8_t> file, std::span<const uint8_t
         getU16(mz + INITIAL_SS) != PSP_RELATIVE_SEGMENT || getU16(mz + INITIAL_SP) != STACK_POINTER)
         return notOurs("it does not start at FFF0h:0100h with the stack at FFF0h:FFFEh");
     const size_t pages = getU16(mz + PAGES), lastPage = getU16(mz + LAST_PAGE_BYTES);
-    const size_t declared = lastPage == 0 ? pages * PAGE_SIZE : (pages - 1) * PAGE_SIZE + lastPage;
-    if (pages == 0 || lastPage >= PAGE_SIZE || declared != file.size())
+    const size_t declared = lastPage == 0 ? pages * MZ_PAGE_SIZE : (pages - 1) * MZ_PAGE_SIZE + lastPage;
+    if (pages == 0 || lastPage >= MZ_PAGE_SIZE || declared != file.size())
         return damaged("its MZ header declares " + std::to_string(declared) + " bytes but the file has " +
                        std::to_string(file.size()));
     std::span<const uint8_t> image = file.subspan(MZ_HEADER_SIZE);

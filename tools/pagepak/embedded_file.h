@@ -35,5 +35,23 @@
     extern "C" const uint8_t NAME##_start[];                            \
     extern "C" const uint8_t NAME##_end[]
 
+// WebAssembly's assembler has no .pushsection either, and a data symbol lives in a data
+// section with a size: each file gets a section of its own, its start symbol the file's size.
+#ifdef __wasm__
+#undef PAGEPAK_EMBED_FILE
+#define PAGEPAK_EMBED_FILE(NAME, PATH)                                  \
+    asm(".section .rodata." #NAME ",\"\",@\n"                          \
+        ".balign 16\n"                                                  \
+        ".global " #NAME "_start\n"                                     \
+        ".hidden " #NAME "_start\n" #NAME "_start:\n"                   \
+        ".incbin \"" PATH "\"\n"                                        \
+        ".global " #NAME "_end\n"                                       \
+        ".hidden " #NAME "_end\n" #NAME "_end:\n"                       \
+        ".size " #NAME "_start, " #NAME "_end - " #NAME "_start\n"      \
+        ".text\n");                                                     \
+    extern "C" const uint8_t NAME##_start[];                            \
+    extern "C" const uint8_t NAME##_end[]
+#endif
+
 #define PAGEPAK_EMBEDDED_BYTES(NAME) \
     std::span<const uint8_t>(NAME##_start, static_cast<size_t>(NAME##_end - NAME##_start))
