@@ -3,14 +3,16 @@
 # this build; the package holds pagepak, its man page, the licence as a machine-readable
 # copyright file and a Debian changelog, depends on the libraries pagepak links, and
 # unpacked into a throwaway root it makes and runs a document. A build with the Windows
-# target adds pagepak.exe, the builder for Windows, in share/pagepak.
+# target adds pagepak.exe, the builder for Windows, in share/pagepak, and one with the maker
+# page pagepak.html there.
 #
-#   packages_test.sh BUILD_DIR SOURCE_DIR CPACK [PAGEPAK_EXE]
+#   packages_test.sh BUILD_DIR SOURCE_DIR CPACK [PAGEPAK_EXE [PAGEPAK_HTML]]   (either may be "")
 set -euo pipefail
 build=$1
 source_dir=$2
 cpack=$3
 windows_builder=${4:-}
+maker_page=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -28,6 +30,7 @@ dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package does not depen
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 expected=$'./usr/bin/pagepak\n./usr/share/doc/pagepak/changelog.gz\n./usr/share/doc/pagepak/copyright\n./usr/share/man/man1/pagepak.1.gz'
 [ -n "$windows_builder" ] && expected+=$'\n./usr/share/pagepak/pagepak.exe'
+[ -n "$maker_page" ] && expected+=$'\n./usr/share/pagepak/pagepak.html'
 [ "$files" = "$expected" ] || fail "the package holds"$'\n'"$files"$'\n'"rather than"$'\n'"$expected"
 in_tarball=$(tar -tzf "$tarball" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
 [ "$in_tarball" = "$(sed 's|^\./usr/||' <<<"$expected")" ] || fail "the tarball holds"$'\n'"$in_tarball"
@@ -41,6 +44,10 @@ dpkg-deb -x "$deb" "$work/root"
 if [ -n "$windows_builder" ]; then
     cmp -s "$work/root/usr/share/pagepak/pagepak.exe" "$windows_builder" ||
         fail "the packaged pagepak.exe is not the one the build made"
+fi
+if [ -n "$maker_page" ]; then
+    cmp -s "$work/root/usr/share/pagepak/pagepak.html" "$maker_page" ||
+        fail "the packaged pagepak.html is not the one the build made"
 fi
 cmp -s <(tr -d '\r' < "$work/MANUAL20.TXT") <(tr -d '\r' < "$source_dir/tests/fixtures/manual203.txt" | sed 's/^$/ /') ||
     fail "the document's export differs from its text"
