@@ -1,6 +1,7 @@
 // The machine's screen in the page: text memory at B800h as the text of one element, 25
 // rows of 80 characters, each run of one attribute a span in the PC's colours; the
-// hardware cursor over it; the border colour around it; the same text for screen readers.
+// hardware cursor over it; the border colour around it; the same text for screen readers;
+// and, where the grid would be too small to read, the same rows wrapped to the window.
 import {cp437Text} from './cp437.js';
 import {COLOUR_SEGMENT, COLUMNS, ROWS} from './machine.js';
 
@@ -9,9 +10,25 @@ import {COLOUR_SEGMENT, COLUMNS, ROWS} from './machine.js';
 const PALETTE = ['#000', '#00a', '#0a0', '#0aa', '#a00', '#a0a', '#a50', '#aaa',
   '#555', '#55f', '#5f5', '#5ff', '#f55', '#f5f', '#ff5', '#fff'];
 
+// Cells as runs of one attribute, each a span in the PC's colours.
+function runs(cells) {
+  const spans = [];
+  for (let start = 0, end; start < cells.length; start = end) {
+    const attribute = cells[start] >> 8;
+    for (end = start + 1; end < cells.length && cells[end] >> 8 === attribute;) end++;
+    const run = document.createElement('span');
+    run.textContent = cp437Text(Array.from(cells.subarray(start, end), (cell) => cell & 0xFF));
+    run.style.color = PALETTE[attribute & 15];
+    run.style.backgroundColor = PALETTE[attribute >> 4];
+    spans.push(run);
+  }
+  return spans;
+}
+
 export class Screen {
-  constructor(grid, cursor, spoken) {
+  constructor(grid, cursor, spoken, reading) {
     this.grid = grid;
+    this.reading = reading;
     this.cursor = cursor;
     this.spoken = spoken;
     this.rows = [];
@@ -29,19 +46,11 @@ export class Screen {
       const cells = memory.subarray(row * COLUMNS, (row + 1) * COLUMNS);
       if (this.shown[row] && this.shown[row].every((cell, column) => cell === cells[column])) continue;
       this.shown[row] = cells.slice();
-      const runs = [];
-      for (let start = 0, end; start < COLUMNS; start = end) {
-        const attribute = cells[start] >> 8;
-        for (end = start + 1; end < COLUMNS && cells[end] >> 8 === attribute;) end++;
-        const run = document.createElement('span');
-        run.textContent = cp437Text(Array.from(cells.subarray(start, end), (cell) => cell & 0xFF));
-        run.style.color = PALETTE[attribute & 15];
-        run.style.backgroundColor = PALETTE[attribute >> 4];
-        runs.push(run);
-      }
-      this.rows[row].replaceChildren(...runs);
+      this.rows[row].replaceChildren(...runs(cells));
+      if (row < ROWS - 1) this.reading.scrollTop = 0;  // a new page is read from its top
     }
     document.body.style.backgroundColor = PALETTE[machine.border & 15];
+    if (!this.reading.hidden) this.showReading(memory, PALETTE[machine.border & 15]);
     this.showCursor(machine, memory);
     const text = this.text();
     if (this.spoken.textContent !== text) this.spoken.textContent = text;
@@ -66,6 +75,21 @@ export class Screen {
     this.cursor.dataset.column = machine.cursorColumn;
   }
 
+  // The reading view: each row up to its last character that is not a blank, in the same
+  // colours, a block for the browser to wrap; the status row last, kept in sight.
+  showReading(memory, background) {
+    const lines = [];
+    for (let row = 0; row < ROWS; row++) {
+      let end = (row + 1) * COLUMNS;
+      while (end > row * COLUMNS && !(memory[end - 1] & 0xDF)) end--;  // 00h and 20h are blank
+      const line = document.createElement('div');
+      line.append(...(end > row * COLUMNS ? runs(memory.subarray(row * COLUMNS, end)) : [' ']));
+      lines.push(line);
+    }
+    lines[ROWS - 1].style.backgroundColor = background;
+    this.reading.replaceChildren(...lines);
+  }
+
   text() {
     return this.rows.map((row) => row.textContent.trimEnd()).join('\n').trimEnd();
   }
@@ -86,7 +110,22 @@ export class Screen {
   fit(width, height) {
     this.grid.style.fontSize = '100px';
     const box = this.grid.getBoundingClientRect();
+    this.cell = {width: box.width / COLUMNS / 100, height: box.height / ROWS / 100};  // a cell at 1 px
     const size = Math.floor(100 * Math.min(width / box.width, height / box.height) * 100) / 100;
     this.grid.style.fontSize = size + 'px';
+    return size;
+  }
+
+  // The reading view's font size: the largest, and not under 12 px, at which a page of
+  // 80-column lines wrapped to its width (a wrapped line's rest indented by two) still fits
+  // its height; past that it scrolls.
+  fitReading() {
+    const width = this.reading.clientWidth - 16, height = this.reading.clientHeight;
+    let size = 40;
+    for (; size > 12; size -= 0.5) {
+      const columns = Math.floor(width / (this.cell.width * size));
+      if (ROWS * (1 + Math.max(0, Math.ceil((COLUMNS - columns) / (columns - 2)))) * this.cell.height * size <= height) break;
+    }
+    this.reading.style.fontSize = size + 'px';
   }
 }
