@@ -76,12 +76,11 @@ function addressPage() {
 }
 
 // The fragment follows the page, one entry of the history a page, so that Back goes to the
-// page before; a fragment that names no page is replaced.
+// page before (none is added for page 1 at the start).
 function follow() {
   const page = shownPage();
   $('page').textContent = `Page ${page}/${pages()}`;
-  if (page === (addressPage() ?? 1) && (!location.hash || addressPage())) return;
-  history[addressPage() || !location.hash ? 'pushState' : 'replaceState'](null, '', '#p' + page);
+  if (location.hash !== '#p' + page && (location.hash || page > 1)) history.pushState(null, '', '#p' + page);
 }
 
 // Goes to a page by the keys a reader types: Esc to close the page prompt if it is open, a
@@ -204,16 +203,16 @@ function pressStatusWord(x, y) {
   return !!action;
 }
 
+const addButton = (parent, textContent, onclick, id = '') =>
+  Object.assign(parent.appendChild(document.createElement('button')), {textContent, onclick, id});
+
 // The checks, the first run, then the controls, the pad, keys, clicks and taps.
 async function startPage() {
   const damage = pageDamage();
   if (damage) return refuse(damage);
   for (const [label, action] of [['Home', KEY.home], ['End', KEY.end], ['Page', 'pad'], ['PgUp', KEY.pgUp], ['PgDn', KEY.pgDn]]) {
-    const button = $('moves').appendChild(document.createElement('button'));
-    button.textContent = label;
-    button.id = label.toLowerCase();
-    button.onclick = () => press(action);
-    button.onmousedown = (event) => event.preventDefault();  // the keys stay with the viewer
+    addButton($('moves'), label, () => press(action), label.toLowerCase())
+      .onmousedown = (event) => event.preventDefault();  // the keys stay with the viewer
   }
   try {
     await startVisible(true);
@@ -235,11 +234,8 @@ async function startPage() {
   // the first page is painted.
   requestAnimationFrame(() => setTimeout(() => runBeside(' /h', [0x79], printView).catch(cannotStart)));
 
-  for (const [label, bytes] of [...'1234567890'].map((d) => [d, [d.charCodeAt(0)]]).concat([['Enter', [0x0D]], ['Esc', [0x1B]]])) {
-    const button = pad.appendChild(document.createElement('button'));
-    button.textContent = label;
-    button.onclick = () => visible?.type(bytes);
-  }
+  for (const [label, bytes] of [...'1234567890'].map((d) => [d, [d.charCodeAt(0)]]).concat([['Enter', [0x0D]], ['Esc', [0x1B]]]))
+    addButton(pad, label, () => visible?.type(bytes));
 
   addEventListener('keydown', (event) => {
     if (!visible || event.isComposing) return;
@@ -285,8 +281,8 @@ function refuse(why) {
   $('screen').className = 'message';
   $('screen').textContent = $('spoken').textContent = `damaged document: ${why}; rebuild the file with pagepak`;
   $('save').disabled = $('print').disabled = restart.hidden = pad.hidden = $('cursor').hidden = true;
-  $('leave').hidden = $('moves').hidden = $('view').hidden = $('reading').hidden = true;
-  $('pc').hidden = false;
+  $('pc').hidden = false;  // the message in the screen's place
+  $('reading').hidden = true;
   document.body.dataset.state = 'damaged';
 }
 
