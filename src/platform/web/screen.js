@@ -42,15 +42,16 @@ export class Screen {
 
   show(machine) {
     const memory = machine.text[COLOUR_SEGMENT];
+    let turned = false;  // a row of the page changed
     for (let row = 0; row < ROWS; row++) {
       const cells = memory.subarray(row * COLUMNS, (row + 1) * COLUMNS);
       if (this.shown[row] && this.shown[row].every((cell, column) => cell === cells[column])) continue;
       this.shown[row] = cells.slice();
       this.rows[row].replaceChildren(...runs(cells));
-      if (row < ROWS - 1) this.reading.scrollTop = 0;  // a new page is read from its top
+      turned ||= row < ROWS - 1;
     }
     document.body.style.backgroundColor = PALETTE[machine.border & 15];
-    if (!this.reading.hidden) this.showReading(memory, PALETTE[machine.border & 15]);
+    if (!this.reading.hidden) this.showReading(memory, PALETTE[machine.border & 15], turned);
     this.showCursor(machine, memory);
     const text = this.text();
     if (this.spoken.textContent !== text) this.spoken.textContent = text;
@@ -77,7 +78,7 @@ export class Screen {
 
   // The reading view: each row up to its last character that is not a blank, in the same
   // colours, a block for the browser to wrap; the status row last, kept in sight.
-  showReading(memory, background) {
+  showReading(memory, background, turned) {
     const lines = [];
     for (let row = 0; row < ROWS; row++) {
       let end = (row + 1) * COLUMNS;
@@ -88,6 +89,7 @@ export class Screen {
     }
     lines[ROWS - 1].style.backgroundColor = background;
     this.reading.replaceChildren(...lines);
+    if (turned) this.reading.scrollTop = 0;  // a new page is read from its top
   }
 
   text() {
