@@ -3,11 +3,12 @@
 it, opened from file:// in headless Chromium, first page, a screenshot of the whole window.
 
 usage: tools/web_picture.py [--pagepak PAGEPAK] [--size WxH] [--phone] [--print] [--keys KEYS]
-                            [BUILD_DIR] [OUTPUT.png]
-  --size WxH  the window in CSS pixels (default 960x680)
+                            [--click ID] [BUILD_DIR] [OUTPUT.png]
+  --size WxH  the window in CSS pixels (default 1280x800, docs/web-desktop-1280x800.png)
   --phone     a phone: touch, a mobile viewport, 2 device pixels a CSS pixel
   --print     the page as it prints (print media), a US Letter sheet's width
   --keys      keys typed before the picture, as WebDriver names them (PAGE_DOWN,PAGE_DOWN)
+  --click     the element (by id) clicked before the picture: view, the 80 x 25 screen
 (Debian's chromium, chromium-driver, python3-selenium and fonts-dejavu-core)
 """
 
@@ -36,12 +37,13 @@ def wait_for(driver, condition):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
-    parser.add_argument("output", nargs="?", default=os.path.join(ROOT, "docs", "web.png"))
+    parser.add_argument("output", nargs="?", default=os.path.join(ROOT, "docs", "web-desktop-1280x800.png"))
     parser.add_argument("--pagepak")
-    parser.add_argument("--size", default="960x680")
+    parser.add_argument("--size", default="1280x800")
     parser.add_argument("--phone", action="store_true")
     parser.add_argument("--print", action="store_true")
     parser.add_argument("--keys", default="")
+    parser.add_argument("--click")
     args = parser.parse_args()
     width, height = (int(n) for n in args.size.split("x"))
     pagepak = args.pagepak or os.path.join(args.build, "tools", "pagepak", "pagepak")
@@ -71,6 +73,8 @@ def main():
             if keys:
                 ActionChains(driver).send_keys(*keys).perform()
                 wait_for(driver, "return Number(document.body.dataset.keysRead) === %d" % len(keys))
+            if args.click:
+                driver.find_element("id", args.click).click()
             if args.print:
                 wait_for(driver, "return document.getElementById('print-view').textContent !== ''")
                 driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
