@@ -9,7 +9,7 @@ Damaged pages include the shared block damage table done to the sound page's blo
 (block_damages.json, printed by block_damages.cpp from tests/format/block_damage.h).
 
 usage: browser_test.py --pagepak PAGEPAK --expected JSON --damages JSON --fixtures DIR [GROUP ...]
-Groups: KeyScripts, Accessibility, Switches, Network, Phone, Damaged. Exits 77 when the browser cannot be had.
+Groups: KeyScripts, Accessibility, Switches, Network, Phone, Printing, Addresses, Zoom, Damaged. Exits 77 when the browser cannot be had.
 """
 
 import argparse
@@ -119,7 +119,7 @@ class Pages:
     def write(self, name, text=None, source=None, target="web", extra=()):
         if source is None:
             source = os.path.join(self.directory, name + ".txt")
-            with open(source, "w", encoding="ascii") as f:
+            with open(source, "w", encoding="utf-8") as f:
                 f.write(text)
         output = os.path.join(self.directory, name + (".html" if target == "web" else ""))
         run = subprocess.run([ARGS.pagepak, "--target", target, "-o", output, *extra, source],
@@ -567,6 +567,173 @@ return {box: [box.left, box.top, box.width, box.height], hit: hit === button || 
 """
 
 
+# The page as print media lays it out: what shows, in which colours, and the print view's
+# sheets, each sheet's lines as rendered.
+READ_PRINT = """
+const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+const view = document.getElementById('print-view'), style = getComputedStyle(view);
+return {
+  print: matchMedia('print').matches,
+  shown: ['pc', 'controls', 'reading', 'pad', 'print-view'].filter(shown),
+  colour: style.color, background: getComputedStyle(document.body).backgroundColor,
+  sheets: [...view.children].map((sheet) => ({lines: sheet.innerText.replace(/\\n$/, '').split('\\n'),
+                                              breakAfter: getComputedStyle(sheet).breakAfter})),
+};
+"""
+
+
+class Printing(BrowserCase):
+    """The browser's own Print (print media): every line of the document, in order, a sheet
+    for each 24-line page, black on white, without the screen and the controls."""
+
+    def print_media(self, on):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print" if on else ""})
+
+    def test_print_media_lays_out_every_line_a_sheet_a_page(self):
+        # (lines, sheets): one line; a page exactly; one line over; the 203 of the shared scripts.
+        for count, sheets in ((1, 1), (24, 1), (25, 2), (203, 9)):
+            with self.subTest(lines=count):
+                page = self.pages.write("print%d" % count, "".join("Line %d gjpqy\n" % n for n in range(1, count + 1)))
+                self.open(page)
+                self.type_dos_bytes([0, 0x51])  # the viewer elsewhere than on page 1: all is printed all the same
+                self.settle(2, "waiting")
+                deadline = time.monotonic() + 10
+                while not self.driver.execute_script("return document.getElementById('print-view').children.length"):
+                    self.assertLess(time.monotonic(), deadline, "the print view is never made")
+                    time.sleep(0.01)
+                self.print_media(True)
+                try:
+                    printed = self.driver.execute_script(READ_PRINT)
+                    pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {})["data"])
+                finally:
+                    self.print_media(False)
+                self.assertTrue(printed["print"])
+                self.assertEqual(printed["shown"], ["print-view"], "the screen and the controls are not printed")
+                self.assertEqual((printed["colour"], printed["background"]), ("rgb(0, 0, 0)", "rgb(255, 255, 255)"))
+                lines = [line for sheet in printed["sheets"] for line in sheet["lines"]]
+                self.assertEqual(lines, ["Line %d gjpqy" % n for n in range(1, count + 1)], "every line, in order")
+                self.assertEqual([len(sheet["lines"]) for sheet in printed["sheets"]],
+                                 [24] * (sheets - 1) + [count - 24 * (sheets - 1)])
+                self.assertEqual([sheet["breakAfter"] for sheet in printed["sheets"]], ["page"] * (sheets - 1) + ["auto"])
+                self.assertEqual(len(re.findall(rb"/Type\s*/Page[^s]", pdf)), sheets, "a sheet of paper for each page")
+                self.assertEqual(self.driver.execute_script(READ_PRINT)["shown"], ["pc", "controls"], "the screen again")
+
+
+class Addresses(BrowserCase):
+    """The address's fragment names the page on screen (#p12): it starts there, follows the
+    page, and the browser's Back goes to the page before."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.page = cls.pages.write("lines203", numbered(203))
+
+    def at(self):
+        return self.driver.execute_script("return [location.hash, document.getElementById('page').textContent]")
+
+    def test_the_fragment_follows_the_page_and_back_goes_back(self):
+        self.open(self.page)
+        self.assertEqual(self.at(), ["", "Page 1/9"], "no fragment until the page moves")
+        length = self.driver.execute_script("return history.length")
+        # (keys, keys read after them, top line, fragment): each move to another page is an
+        # entry of the history; moves within a page are not.
+        moves = [([0, 0x51], 2, 25, "#p2"), ([0, 0x50], 4, 26, "#p2"), ([0, 0x4F], 6, 180, "#p8"),
+                 ([ord("3"), ord("4"), 0x0D], 9, 73, "#p4"), ([0, 0x47], 11, 1, "#p1")]
+        for keys, read, top, fragment in moves:
+            self.type_dos_bytes(keys)
+            self.assertEqual(self.settle(read, "waiting")["rows"][0].rstrip(), "Line %d" % top)
+            self.assertEqual(self.at(), [fragment, "Page %s/9" % fragment[2:]])
+        self.assertEqual(self.driver.execute_script("return history.length"), length + 4)
+        read = 11
+        for top, fragment in ((73, "#p4"), (169, "#p8"), (25, "#p2"), (1, "")):
+            self.driver.execute_script("history.back()")
+            deadline = time.monotonic() + 10
+            while self.screen()["rows"][0].rstrip() != "Line %d" % top:
+                self.assertLess(time.monotonic(), deadline, "Back did not go to line %d" % top)
+                time.sleep(0.01)
+            self.assertEqual(self.at()[0], fragment)
+            self.assertEqual(self.screen()["state"], "waiting")
+        self.driver.execute_script("history.forward()")
+        deadline = time.monotonic() + 10
+        while self.screen()["rows"][0].rstrip() != "Line 25":
+            self.assertLess(time.monotonic(), deadline, "Forward did not go to page 2")
+            time.sleep(0.01)
+
+    def test_an_address_with_a_page_starts_there(self):
+        # (address, top line shown, fragment then): pages, and fragments that name none.
+        for address, top, fragment in (("#p3", 49, "#p3"), ("#p9", 193, "#p9"), ("#p1", 1, "#p1"), ("#p10", 1, "#p1"),
+                                       ("#p0", 1, "#p1"), ("#p03", 1, "#p1"), ("#p3x", 1, "#p1"), ("#x", 1, "#p1"),
+                                       ("#", 1, ""), ("?/c#p2", 25, "#p2")):
+            with self.subTest(address):
+                self.driver.get("about:blank")
+                self.driver.get("file://" + self.page + address)
+                deadline = time.monotonic() + 10
+                while self.screen()["state"] != "waiting" or self.screen()["rows"][0].rstrip() != "Line %d" % top:
+                    self.assertLess(time.monotonic(), deadline, "%s did not show line %d" % (address, top))
+                    time.sleep(0.01)
+                self.assertEqual(self.at()[0], fragment)
+                self.assertIn("Keys: PgDn", self.screen()["rows"][24], "the prompt has closed")
+                self.assertTrue(self.screen()["cursor"]["hidden"])
+                # The viewer goes on from there as from any page.
+                read = self.screen()["keysRead"]
+                self.type_dos_bytes([0, 0x49])
+                self.assertEqual(self.settle(read + 2, "waiting")["rows"][0].rstrip(), "Line %d" % max(1, top - 24))
+
+    def test_the_query_stays_the_command_line(self):
+        case = next(s for s in expected()["switches"] if s["name"] == "printer question")
+        self.driver.get("file://" + self.page + "?/h#p3")
+        self.settle(0, "waiting")
+        self.assertScreen(case["screen"], "?/h#p3: the printer question, unanswered")
+        self.assertEqual(self.at()[0], "#p3")
+
+
+class Zoom(BrowserCase):
+    """Descenders are never covered by the row below: each row's box is as tall as the font's
+    ascent and descent, and the rows do not overlap, at every zoom."""
+
+    def test_rows_hold_the_font_at_every_zoom(self):
+        page = self.pages.write("descenders", "".join("gjpqy %d \u2502\u2551 \u00c9g\n" % n for n in range(1, 30)))
+        self.open(page)
+        for zoom in (0.5, 1, 1.75, 3):
+            with self.subTest(zoom=zoom):
+                # The browser's zoom: as many device pixels a CSS pixel, the window as many fewer.
+                before = self.driver.execute_script("return document.getElementById('screen').style.fontSize")
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": round(1280 / zoom), "height": round(800 / zoom), "deviceScaleFactor": zoom, "mobile": False})
+                deadline = time.monotonic() + 10
+                while self.driver.execute_script("return document.getElementById('screen').style.fontSize") == before:
+                    self.assertLess(time.monotonic(), deadline, "the grid never fitted the zoomed window")
+                    time.sleep(0.01)
+                rows = self.driver.execute_script(READ_ROW_BOXES)
+                self.assertEqual(len(rows), 25)
+                for row, (box, following) in enumerate(zip(rows, rows[1:])):
+                    self.assertGreaterEqual(box["bottom"] - box["top"], box["font"] - 0.01,
+                                            "row %d at %s: as tall as ascent and descent" % (row, zoom))
+                    self.assertLessEqual(box["bottom"], following["top"] + 0.01, "row %d overlaps the next" % row)
+                    self.assertGreaterEqual(box["glyphTop"], box["top"] - 0.01, "row %d: its text inside it" % row)
+                    self.assertLessEqual(box["glyphBottom"], box["bottom"] + 0.01, "row %d: its text inside it" % row)
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+# Each row of the grid: the box its runs' backgrounds fill, the box of its text (the font's
+# ascent and descent as laid out) and the font's ascent and descent as a canvas measures them.
+READ_ROW_BOXES = """
+const grid = document.getElementById('screen'), context = document.createElement('canvas').getContext('2d');
+const style = getComputedStyle(grid);
+context.font = style.fontSize + ' ' + style.fontFamily;
+const metrics = context.measureText('gjpqy\u00c9\u2502');
+return [...grid.children].map((row) => {
+  const runs = [...row.children].map((run) => run.getBoundingClientRect());
+  const range = document.createRange();
+  range.selectNodeContents(row.firstElementChild.firstChild);
+  const text = range.getBoundingClientRect();
+  return {top: Math.min(...runs.map((r) => r.top)), bottom: Math.max(...runs.map((r) => r.bottom)),
+          glyphTop: text.top, glyphBottom: text.bottom,
+          font: metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent};
+});
+"""
+
+
 class Phone(BrowserCase):
     """A phone-sized window with touch: the grid fits, swipes turn pages, the status row's
     words and the number pad act as keys."""
@@ -593,6 +760,7 @@ class Phone(BrowserCase):
     def test_the_grid_fits_and_touch_works_the_viewer(self):
         page = self.pages.write("lines203", numbered(203))
         self.open(page)
+        self.driver.find_element("id", "view").click()  # from the reading view to the 80 x 25 screen
         fit = self.driver.execute_script("""
             const box = document.getElementById('screen').getBoundingClientRect(), page = document.scrollingElement;
             return {box: box.toJSON(), width: innerWidth, height: innerHeight,
@@ -639,6 +807,165 @@ class Phone(BrowserCase):
         self.tap(*self.cell_centre(24, 37))  # "Esc:Exit"
         self.settle(12, "ended")
 
+    def set_window(self, width, height):
+        """Another phone's window for the page open, until the test ends; the page has fitted
+        itself to it once the frame after its resize is painted."""
+        metrics = lambda width, height: {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True}
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", metrics(width, height))
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setDeviceMetricsOverride", metrics(390, 844))
+        deadline = time.monotonic() + 10
+        while self.driver.execute_script("return [innerWidth, innerHeight]") != [width, height]:
+            self.assertLess(time.monotonic(), deadline, "the window never became %d x %d" % (width, height))
+            time.sleep(0.01)
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+
+    def test_portrait_phones_get_the_page_wrapped_in_readable_text(self):
+        # Lines of 80 columns, which no phone shows whole at 12 px: words, and a box's edge
+        # with no place to break.
+        source = os.path.join(self.pages.directory, "wide.txt")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write("".join("%-79s|\n" % ("Line %d %s" % (n, " ".join(["gjpqy"] * 11))) for n in range(1, 49)))
+            f.write("\u2554" + "\u2550" * 78 + "\u2557\n")
+        page = self.pages.write("wide", source=source)
+        for width, height in ((390, 844), (360, 740)):
+            with self.subTest("%d x %d" % (width, height)):
+                self.open(page)
+                self.set_window(width, height)
+                view = self.driver.execute_script(READ_READING)
+                self.assertFalse(view["reading"]["hidden"], "the reading view stands in the grid's place")
+                self.assertTrue(view["grid"]["hidden"])
+                self.assertGreaterEqual(view["fontSize"], 12)
+                self.assertEqual(view["lines"], view["rows"], "every row of the screen, every character")
+                self.assertLessEqual(view["scrollWidth"], view["clientWidth"], "no line runs past the edge")
+                self.assertLessEqual(view["box"]["right"], width)
+                self.assertLess(view["box"]["top"], 16, "the page starts at the top")
+                self.assertLessEqual(view["controls"]["top"] - view["box"]["bottom"], 16, "and ends at the controls")
+                self.assertGreaterEqual(view["box"]["height"], 0.6 * height, "the whole height")
+                # The status row in sight, above the controls, however far the page scrolls.
+                self.driver.execute_script("document.getElementById('reading').scrollTop = 1e6")
+                status = self.driver.execute_script(READ_READING)["status"]
+                self.assertTrue(status["text"].startswith("Keys: PgDn PgUp"), status)
+                self.assertLessEqual(status["bottom"], view["controls"]["top"])
+
+                # Swipes turn the page from where the reading view cannot scroll further.
+                self.driver.execute_script("document.getElementById('reading').scrollTop = 0")
+                box = view["box"]
+                x, y = box["left"] + box["width"] / 2, box["top"] + box["height"] / 2
+                scrolls = view["scrollHeight"] > view["clientHeight"]
+                if scrolls:  # the first swipe up scrolls the text, the next turns the page
+                    self.swipe(x, y + 100, y - 100)
+                    self.assertEqual(self.screen()["keysRead"], 0)
+                    self.driver.execute_script("document.getElementById('reading').scrollTop = 1e6")
+                self.swipe(x, y + 100, y - 100)
+                shown = self.settle(2, "waiting")
+                self.assertEqual(shown["rows"][0][:8], "Line 25 ")
+                self.assertEqual(self.driver.execute_script("return document.getElementById('reading').scrollTop"), 0,
+                                 "the next page is read from its top")
+
+                # The 80 x 25 screen is one tap away, and back.
+                self.tap_element("view")
+                self.assertFalse(self.driver.execute_script(READ_READING)["grid"]["hidden"])
+                self.tap_element("view")
+                self.assertTrue(self.driver.execute_script(READ_READING)["grid"]["hidden"])
+
+    def tap_element(self, id):
+        """A finger put down on the element and lifted: a tap, which a button takes as a click."""
+        box = self.driver.execute_script("return document.getElementById(arguments[0]).getBoundingClientRect().toJSON()", id)
+        self.touch("touchStart", box["left"] + box["width"] / 2, box["top"] + box["height"] / 2)
+        self.touch("touchEnd", 0, 0)
+
+    def test_the_controls_are_buttons_a_thumb_reaches(self):
+        page = self.pages.write("lines203", numbered(203))
+        self.open(page)
+        buttons = self.driver.execute_script("""
+            return ['view', 'save', 'print', 'leave', 'home', 'end', 'page', 'pgup', 'pgdn'].map((id) => {
+              const element = document.getElementById(id), box = element.getBoundingClientRect();
+              return {id, tag: element.tagName, text: element.textContent, box: box.toJSON(), height: innerHeight};
+            });""")
+        for button in buttons:
+            with self.subTest(button["id"]):
+                self.assertEqual(button["tag"], "BUTTON")
+                self.assertTrue(button["text"].strip(), "a visible name")
+                self.assertGreaterEqual(button["box"]["width"], 44)
+                self.assertGreaterEqual(button["box"]["height"], 44)
+                self.assertGreater(button["box"]["top"], 0.75 * button["height"], "in the bottom quarter")
+                self.assertLessEqual(button["box"]["bottom"], button["height"])
+        self.assertEqual(self.driver.find_element("id", "page").text, "Page 1/9")
+        # Each button is the key it names: (taps, keys read then, the top line then).
+        for id, read, top in (("pgdn", 2, 25), ("pgdn", 4, 49), ("pgup", 6, 25), ("end", 8, 180), ("home", 10, 1)):
+            with self.subTest(id):
+                self.tap_element(id)
+                self.assertEqual(self.settle(read, "waiting")["rows"][0].rstrip(), "Line %d" % top)
+        self.tap_element("page")  # the page prompt and the number pad
+        shown = self.settle(11, "waiting")
+        self.assertIn("Page:", shown["rows"][24])
+        pad = self.driver.execute_script("""
+            return [...document.querySelectorAll('#pad button')].map((b) => ({text: b.textContent,
+              box: b.getBoundingClientRect().toJSON(), fits: b.scrollWidth <= b.clientWidth}));""")
+        for key in pad:
+            self.assertGreaterEqual(key["box"]["width"], 44, key)
+            self.assertGreaterEqual(key["box"]["height"], 44, key)
+            self.assertTrue(key["fits"], "the label fits its key: %r" % key)
+        status = self.driver.execute_script(READ_READING)["status"]
+        self.assertLessEqual(status["bottom"], min(key["box"]["top"] for key in pad), "the prompt stays in sight")
+        for read, label in ((12, "7"), (13, "Enter")):
+            box = self.driver.find_element("xpath", "//div[@id='pad']/button[text()='%s']" % label).rect
+            self.touch("touchStart", box["x"] + box["width"] / 2, box["y"] + box["height"] / 2)
+            self.touch("touchEnd", 0, 0)
+            shown = self.settle(read, "waiting")
+        self.assertEqual(shown["rows"][0].rstrip(), "Line 145")
+        self.assertEqual(self.driver.find_element("id", "page").text, "Page 7/9")
+        self.tap_element("leave")
+        self.assertTrue(self.settle(14, "ended")["restart"])
+        self.tap_element("restart")
+        self.assertEqual(self.settle(0, "waiting")["rows"][0].rstrip(), "Line 1", "a new run, from the start")
+        self.assertEqual(self.driver.execute_script("return location.hash"), "#p1")
+
+    def test_pinch_zoom_stays_on(self):
+        # Headless Chromium does not zoom for a synthesized pinch, so the page is held to what
+        # would stop one: the viewport's limits, and a touch-action without pinch-zoom on the
+        # views or anything around them.
+        page = self.pages.write("lines30", numbered(30))
+        self.open(page)
+        for tap in (False, True):  # the reading view, then the 80 x 25 screen
+            if tap:
+                self.tap_element("view")
+            found = self.driver.execute_script("""
+                const chain = (element) => element ? [getComputedStyle(element).touchAction, ...chain(element.parentElement)] : [];
+                return {viewport: document.querySelector('meta[name=viewport]').content,
+                        actions: [...chain(document.getElementById('reading')), ...chain(document.getElementById('screen'))]};""")
+            self.assertNotRegex(found["viewport"], r"user-scalable\s*=\s*(no|0)|maximum-scale")
+            for action in found["actions"]:
+                self.assertTrue(action == "auto" or "pinch-zoom" in action or action == "manipulation", found["actions"])
+
+    def test_landscape_keeps_the_grid_with_the_controls_beside_it(self):
+        page = self.pages.write("lines203", numbered(203))
+        self.open(page)
+        self.set_window(844, 390)
+        view = self.driver.execute_script(READ_READING)
+        self.assertTrue(view["reading"]["hidden"])
+        self.assertFalse(view["grid"]["hidden"])
+        self.assertGreaterEqual(view["gridFontSize"], 12)
+        self.assertLessEqual(view["grid"]["right"], view["controls"]["left"])
+        self.assertLessEqual(view["controls"]["bottom"], 390)
+
+
+# The reading view beside the grid: where each stands, what it shows, the status row's place.
+READ_READING = """
+const reading = document.getElementById('reading'), grid = document.getElementById('screen');
+const box = (element) => ({...element.getBoundingClientRect().toJSON(), hidden: element.closest('[hidden]') !== null});
+const status = reading.lastElementChild;
+return {
+  reading: box(reading), grid: box(grid), box: reading.getBoundingClientRect().toJSON(),
+  controls: document.getElementById('controls').getBoundingClientRect().toJSON(),
+  fontSize: parseFloat(getComputedStyle(reading).fontSize), gridFontSize: parseFloat(getComputedStyle(grid).fontSize),
+  lines: [...reading.children].map((line) => line.textContent.trimEnd()),
+  rows: [...grid.children].map((row) => row.textContent.trimEnd()),
+  scrollWidth: reading.scrollWidth, clientWidth: reading.clientWidth,
+  scrollHeight: reading.scrollHeight, clientHeight: reading.clientHeight,
+  status: status && {text: status.textContent, bottom: status.getBoundingClientRect().bottom},
+};
+"""
 
 # Counts the page's calls that would compile or start the module.
 COUNT_MODULE_CALLS = """

@@ -37,12 +37,13 @@ int main() {
                 "// rule (from src/format).\n"
                 "export const CP437 = \"%s\";\n"
                 "export const HEADER_SIZE = %u, LINE_COUNT_OFFSET = %u, EXPORT_NAME_OFFSET = %u, EXPORT_NAME_SIZE = %u;\n"
-                "export const MAX_LINE_COUNT = %u, MAX_LINE_LENGTH = %u;\n"
+                "export const MAX_LINE_COUNT = %u, MAX_LINE_LENGTH = %u, PAGE_LINES = %u;\n"
                 "export const DOS_NAME_CHARACTERS = \"%s\", DOS_BASE_LENGTH = %zu, DOS_EXTENSION_LENGTH = %zu;\n"
                 "export const DOS_DEVICE_NAMES = [%s];\n",
                 table.c_str(), unsigned{layout::HEADER_SIZE}, unsigned{layout::LINE_COUNT_OFFSET},
                 unsigned{layout::EXPORT_NAME_OFFSET}, unsigned{layout::EXPORT_NAME_SIZE},
-                unsigned{layout::MAX_LINE_COUNT}, unsigned{layout::MAX_LINE_LENGTH}, nameCharacters.c_str(),
+                unsigned{layout::MAX_LINE_COUNT}, unsigned{layout::MAX_LINE_LENGTH}, unsigned{layout::PAGE_LINES},
+                nameCharacters.c_str(),
                 format::DOS_BASE_LENGTH, format::DOS_EXTENSION_LENGTH, devices.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

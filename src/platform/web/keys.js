@@ -33,7 +33,7 @@ export function keyBytes(event) {
 
 // The keys the viewer acts on: the browser gives up its own meaning of these (scrolling,
 // a button press). Every other key reaches the viewer and the browser alike.
-const KEY = {pgDn: PC_KEYS.PageDown[0], pgUp: PC_KEYS.PageUp[0], up: PC_KEYS.ArrowUp[0], down: PC_KEYS.ArrowDown[0],
+export const KEY = {pgDn: PC_KEYS.PageDown[0], pgUp: PC_KEYS.PageUp[0], up: PC_KEYS.ArrowUp[0], down: PC_KEYS.ArrowDown[0],
   home: PC_KEYS.Home[0], end: PC_KEYS.End[0], enter: PC_KEYS.Enter[0], esc: PC_KEYS.Escape[0]};
 
 export function viewerUses(bytes) {

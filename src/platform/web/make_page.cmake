@@ -103,10 +103,12 @@ file(REMOVE_RECURSE "${modules}")
 file(COPY ${SCRIPTS} DESTINATION "${modules}")
 # So that node takes them for the modules they are too (the tests import keys.js from here).
 file(WRITE "${modules}/package.json" "{\"type\": \"module\"}\n")
-# Modules are strict by themselves; the banner keeps the bundle so in a classic script.
-run_esbuild("bundle the script" script "${modules}/${ENTRY}" --bundle --minify --format=iife
+# Modules are strict by themselves; the banner keeps the bundle so in a classic script. The
+# page is UTF-8, so characters outside ASCII (the code page's glyphs) stay as they are, at
+# two or three bytes each rather than six as \u escapes.
+run_esbuild("bundle the script" script "${modules}/${ENTRY}" --bundle --minify --format=iife --charset=utf8
   "--banner:js=\"use strict\"\;")
-run_esbuild("minify ${STYLE}" style "${STYLE}" --minify)
+run_esbuild("minify ${STYLE}" style "${STYLE}" --minify --charset=utf8)
 require_absent("${script}" "script" "</script")
 require_absent("${script}" "script" "<!--")
 require_absent("${style}" "style sheet" "</style")

@@ -1,5 +1,6 @@
 // The page: the document and the module from the page itself, the command tail from the
-// address, the visible run on the screen, the controls, downloads and the print view.
+// address, the visible run on the screen, the page it shows in the address's fragment, the
+// controls, downloads and the print view.
 //
 // This script stands last in the page, so a page cut short anywhere before its end never
 // runs it (an inline script cut short is not run, and a changed one is refused by the
@@ -7,7 +8,8 @@
 // which says so, and the controls are off.
 import {cp437Text} from './cp437.js';
 import {fromBase64, readDocument} from './document_block.js';
-import {keyBytes, statusButton, statusWords, swipeBytes, viewerUses} from './keys.js';
+import {LINE_COUNT_OFFSET, PAGE_LINES} from './format_constants.js';
+import {KEY, keyBytes, statusButton, statusWords, swipeBytes, viewerUses} from './keys.js';
 import {COLOUR_SEGMENT, COLUMNS, CR, LF, Machine, Process, ROWS, concatenate} from './machine.js';
 import {Screen} from './screen.js';
 
@@ -53,12 +55,51 @@ function addressTail() {
 
 const pad = $('pad'), restart = $('restart');
 let screen = null, visible = null;
+// The reader's choice of the reading view; null: in a window taller than wide where the
+// grid's text would be under 12 px (a phone upright; a zoomed window wider than tall keeps the grid).
+let reading = null;
+let following = false;  // whether the address follows the page: once the run is on the address's page
+
+// The status row as the screen shows it; the viewer's key help, when the viewer is on screen
+// (and not, say, the printer question).
+const statusRow = () => cp437Text(Array.from(visible.machine.text[COLOUR_SEGMENT].subarray((ROWS - 1) * COLUMNS), (c) => c & 0xFF));
+const viewing = () => visible && !visible.ending && statusRow().startsWith('Keys:');
+
+// Pages as a reader types their numbers: page n starts at line (n - 1) x 24. The page
+// shown is the one that holds the line on the top row, as the viewer itself keeps it.
+const pages = () => Math.ceil((block[LINE_COUNT_OFFSET] | block[LINE_COUNT_OFFSET + 1] << 8) / PAGE_LINES);
+const shownPage = () => Math.floor(visible.exports.topLine() / PAGE_LINES) + 1;
+// The page the address's fragment names (#p12), or null for none or one that is no page.
+function addressPage() {
+  const page = /^#p([1-9]\d*)$/.exec(location.hash)?.[1];
+  return page <= pages() ? Number(page) : null;
+}
+
+// The fragment follows the page, one entry of the history a page, so that Back goes to the
+// page before (none is added for page 1 at the start).
+function follow() {
+  const page = shownPage();
+  $('page').textContent = `Page ${page}/${pages()}`;
+  if (location.hash !== '#p' + page && (location.hash || page > 1)) history.pushState(null, '', '#p' + page);
+}
+
+// Goes to a page by the keys a reader types: Esc to close the page prompt if it is open, a
+// digit to open it, the number in three digits (which need no Enter). The viewer keeps
+// its own rules; past page 999 PgDn goes on from there.
+function goTo(page) {
+  if (page === shownPage()) return;
+  const prompt = visible.machine.cursorShape & 0x2000 ? [] : [KEY.esc[0]];
+  const digits = [...String(Math.min(page, 999)).padStart(3, '0')].map((d) => d.charCodeAt(0));
+  visible.type([...prompt, 0x30, ...digits, ...Array(Math.max(0, page - 999)).fill(KEY.pgDn).flat()]);
+}
 
 function show() {
   const machine = visible.machine;
   screen.show(machine);
   if (machine.cursorShape & 0x2000) pad.hidden = true;  // the page prompt has closed
+  $('leave').hidden = !!visible.ending;
   keepFocus();
+  if (following && viewing()) follow();
   document.body.dataset.state = visible.ending ? 'ended' : 'waiting';
   document.body.dataset.keysRead = visible.keysRead;
 }
@@ -74,10 +115,18 @@ function keepFocus() {
   (word && screen?.statusButton(word) || (restart.hidden ? $('pc') : restart)).focus();
 }
 
+// The grid as large as the room beside the controls allows (under them, or to their left in
+// a window wider than tall and short), or the reading view in its place.
 function fit() {
   if (!screen) return;
-  const room = $('controls').getBoundingClientRect().height + 16;
-  screen.fit(innerWidth - 16, innerHeight - room);
+  const controls = $('controls').getBoundingClientRect(), beside = getComputedStyle(document.body).flexDirection === 'row';
+  $('pc').hidden = false;
+  const size = screen.fit(innerWidth - 16 - (beside ? controls.width + 8 : 0), innerHeight - 16 - (beside ? 0 : controls.height + 8));
+  const useReading = reading ?? (size < 12 && innerHeight > innerWidth);
+  $('pc').hidden = useReading;
+  $('reading').hidden = !useReading;
+  $('view').textContent = useReading ? '80 x 25' : 'Reading';
+  if (useReading) screen.fitReading();
   if (visible) screen.show(visible.machine);
 }
 
@@ -89,25 +138,33 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-// What went to the printer, one line of the view per CR LF, in the browser's pagination.
-function print(process) {
+// What went to the printer, one line of the view per CR LF, a sheet for each of the
+// document's 24-line pages; from then on the page prints as this view (the class says so).
+// True when something was printed.
+function printView(process) {
   const bytes = concatenate(process.machine.printed);
-  if (!bytes.length) return;
+  if (!bytes.length) return false;
   const lines = [];
   for (let start = 0, at = 0; at + 1 < bytes.length; at++) {
     if (bytes[at] !== CR || bytes[at + 1] !== LF) continue;
     lines.push(cp437Text(bytes.subarray(start, at)));
     start = ++at + 1;
   }
-  $('print-view').textContent = lines.join('\n');
+  const sheets = [];
+  for (let at = 0; at < lines.length; at += PAGE_LINES) {
+    sheets.push(document.createElement('div'));
+    sheets.at(-1).textContent = lines.slice(at, at + PAGE_LINES).join('\n') + (at + PAGE_LINES < lines.length ? '\n' : '');
+  }
+  $('print-view').replaceChildren(...sheets);
   document.body.classList.add('printing');
-  window.print();
+  return true;
 }
-addEventListener('afterprint', () => document.body.classList.remove('printing'));
+const print = (process) => printView(process) && window.print();
 
 // The program on screen. Its screen takes the place of the page's own text only once its
 // instance of the module stands, so a module that cannot start leaves nothing half shown.
-async function startVisible() {
+// The first run goes to the page the address names; a run started again begins anew.
+async function startVisible(first) {
   restart.hidden = true;
   pad.hidden = true;
   const process = new Process(new Machine(addressTail()), {
@@ -121,51 +178,57 @@ async function startVisible() {
   });
   await process.load(await module);
   visible = process;
-  screen ??= new Screen($('screen'), $('cursor'), $('spoken'));
+  screen ??= new Screen($('screen'), $('cursor'), $('spoken'), $('reading'));
   screen.show(process.machine);
   keepFocus();
+  following = false;
   process.run(block);
+  if (first && viewing()) goTo(addressPage() ?? 1);
+  following = true;
+  if (viewing()) follow();
 }
 
 // The controls run the program a second time beside the one on screen, on a machine of
 // its own, as "MANUAL /f" or "MANUAL /h" typed at a DOS prompt; pressing Print is the
 // answer to the printer question.
-async function runBeside(tail, keys) {
-  const process = new Process(new Machine(tail), {waiting() {}, ended: print, file: download}, keys, 0x1B);
+async function runBeside(tail, keys, ended = print) {
+  const process = new Process(new Machine(tail), {waiting() {}, ended, file: download}, keys, 0x1B);
   await process.load(await module);
   process.run(block);
 }
 
 const cannotStart = (error) => refuse('the viewer module cannot start: ' + error.message);
 
-// A status row's word pressed: its key typed, or the number pad opened.
-function pressStatus(action) {
+// The bytes of a key, or 'pad': the number pad, and the page prompt, which a digit opens.
+function press(action) {
+  if (!visible) return;
   if (action !== 'pad') return visible.type(action);
-  if (visible.machine.cursorShape & 0x2000) visible.type([0x30]);  // a digit opens the prompt
+  if (visible.machine.cursorShape & 0x2000) visible.type([0x30]);
   pad.hidden = false;
 }
 
-function statusRowText() {
-  const memory = visible.machine.text[COLOUR_SEGMENT].subarray((ROWS - 1) * COLUMNS);
-  return cp437Text(Array.from(memory, (c) => c & 0xFF));
-}
-
-// A tap on the status row's words; true when it was one.
+// A tap or a click on the status row's words; true when it was one.
 function pressStatusWord(x, y) {
   if (!visible) return false;
   const cell = screen.cellAt(x, y);
-  if (!cell || cell.row !== ROWS - 1) return false;
-  const action = statusButton(statusRowText(), cell.column);
-  if (action) pressStatus(action);
-  return action !== null;
+  const action = cell?.row === ROWS - 1 && statusButton(statusRow(), cell.column);
+  if (action) press(action);
+  return !!action;
 }
+
+const addButton = (parent, textContent, onclick, id = '') =>
+  Object.assign(parent.appendChild(document.createElement('button')), {textContent, onclick, id});
 
 // The checks, the first run, then the controls, the pad, keys, clicks and taps.
 async function startPage() {
   const damage = pageDamage();
   if (damage) return refuse(damage);
+  for (const [label, action] of [['Home', KEY.home], ['End', KEY.end], ['Page', 'pad'], ['PgUp', KEY.pgUp], ['PgDn', KEY.pgDn]]) {
+    addButton($('moves'), label, () => press(action), label.toLowerCase())
+      .onmousedown = (event) => event.preventDefault();  // the keys stay with the viewer
+  }
   try {
-    await startVisible();
+    await startVisible(true);
   } catch (error) {
     return cannotStart(error);
   }
@@ -173,12 +236,19 @@ async function startPage() {
   $('print').onclick = () => runBeside(' /h', [0x79]).catch(cannotStart);
   restart.onclick = () => startVisible().catch(cannotStart);
   $('save').disabled = $('print').disabled = false;
+  $('leave').onclick = () => press(KEY.esc);
+  $('view').onclick = () => {
+    reading = $('reading').hidden;
+    fit();
+  };
+  $('view').hidden = $('moves').hidden = false;
+  addEventListener('hashchange', () => viewing() && goTo(addressPage() ?? 1));
+  // What the browser's own Print prints: the bytes of /h, from a run beside the viewer once
+  // the first page is painted.
+  requestAnimationFrame(() => setTimeout(() => runBeside(' /h', [0x79], printView).catch(cannotStart)));
 
-  for (const [label, bytes] of [...'1234567890'].map((d) => [d, [d.charCodeAt(0)]]).concat([['Enter', [0x0D]], ['Esc', [0x1B]]])) {
-    const button = pad.appendChild(document.createElement('button'));
-    button.textContent = label;
-    button.onclick = () => visible?.type(bytes);
-  }
+  for (const [label, bytes] of [...'1234567890'].map((d) => [d, [d.charCodeAt(0)]]).concat([['Enter', [0x0D]], ['Esc', [0x1B]]]))
+    addButton(pad, label, () => visible?.type(bytes));
 
   addEventListener('keydown', (event) => {
     if (!visible || event.isComposing) return;
@@ -193,31 +263,35 @@ async function startPage() {
     visible.type(bytes);
   });
 
-  const pc = $('pc');
   // A status button pressed with a key, or clicked where no selection ends. A click leaves
   // the focus where it was, so that the next Enter is the viewer's.
-  pc.addEventListener('mousedown', (event) => event.target.closest?.('#screen button') && event.preventDefault());
-  pc.addEventListener('click', (event) => {
+  $('pc').addEventListener('mousedown', (event) => event.target.closest?.('#screen button') && event.preventDefault());
+  $('pc').addEventListener('click', (event) => {
     const word = event.target.closest?.('#screen button')?.dataset.word;
     if (!visible || !word || (event.detail && !getSelection().isCollapsed)) return;
-    const found = statusWords(statusRowText()).find((w) => w.word === word);
-    if (found) pressStatus(found.action);
+    const found = statusWords(statusRow()).find((w) => w.word === word);
+    if (found) press(found.action);
   });
   let touch = null;
-  pc.addEventListener('touchstart', (event) => {
-    touch = event.touches.length === 1 ? {x: event.touches[0].clientX, y: event.touches[0].clientY} : null;
-  }, {passive: true});
-  // A swipe turns the page; a tap on a word of the status row presses it (and, handled
-  // here, makes no click as well).
-  pc.addEventListener('touchend', (event) => {
-    const end = event.changedTouches[0], start = touch;
-    touch = null;
-    if (!start) return;
-    const dx = end.clientX - start.x, dy = end.clientY - start.y;
-    const bytes = swipeBytes(dx, dy);
-    if (bytes) visible?.type(bytes);
-    if (bytes || (Math.hypot(dx, dy) < 10 && pressStatusWord(end.clientX, end.clientY))) event.preventDefault();
-  });
+  for (const view of [$('pc'), $('reading')]) {
+    // Where the reading view scrolls, a swipe turns the page only from the end it goes past.
+    view.addEventListener('touchstart', (event) => {
+      const {clientX: x, clientY: y} = event.touches[0];
+      touch = event.touches.length === 1 && {x, y, top: view.scrollTop <= 0,
+        bottom: view.scrollTop + view.clientHeight >= view.scrollHeight - 1};
+    }, {passive: true});
+    // A swipe turns the page; a tap on a word of the status row presses it (and, handled
+    // here, makes no click as well).
+    view.addEventListener('touchend', (event) => {
+      const end = event.changedTouches[0], start = touch;
+      touch = null;
+      if (!start) return;
+      const dx = end.clientX - start.x, dy = end.clientY - start.y;
+      const bytes = (dy < 0 ? start.bottom : start.top) ? swipeBytes(dx, dy) : null;
+      if (bytes) visible?.type(bytes);
+      if (bytes || (Math.hypot(dx, dy) < 10 && pressStatusWord(end.clientX, end.clientY))) event.preventDefault();
+    });
+  }
 
   addEventListener('resize', fit);
   fit();
@@ -230,6 +304,8 @@ function refuse(why) {
   $('screen').className = 'message';
   $('screen').textContent = $('spoken').textContent = `damaged document: ${why}; rebuild the file with pagepak`;
   $('save').disabled = $('print').disabled = restart.hidden = pad.hidden = $('cursor').hidden = true;
+  $('pc').hidden = false;  // the message in the screen's place
+  $('reading').hidden = true;
   keepFocus();
   document.body.dataset.state = 'damaged';
 }

@@ -1,7 +1,8 @@
 // The machine's screen in the page: text memory at B800h as the text of one element, 25
 // rows of 80 characters, each run of one attribute a span in the PC's colours, the status
 // row's words buttons; the hardware cursor over it; the border colour around it; each new
-// page's lines once more for screen readers, to announce.
+// page's lines once more for screen readers, to announce; and, where the grid would be too
+// small to read, the same rows wrapped to the window.
 import {cp437Text} from './cp437.js';
 import {statusWords} from './keys.js';
 import {COLOUR_SEGMENT, COLUMNS, ROWS} from './machine.js';
@@ -11,9 +12,25 @@ import {COLOUR_SEGMENT, COLUMNS, ROWS} from './machine.js';
 const PALETTE = ['#000', '#00a', '#0a0', '#0aa', '#a00', '#a0a', '#a50', '#aaa',
   '#555', '#55f', '#5f5', '#5ff', '#f55', '#f5f', '#ff5', '#fff'];
 
+// Cells as runs of one attribute, each a span in the PC's colours.
+function runs(cells) {
+  const spans = [];
+  for (let start = 0, end; start < cells.length; start = end) {
+    const attribute = cells[start] >> 8;
+    for (end = start + 1; end < cells.length && cells[end] >> 8 === attribute;) end++;
+    const run = document.createElement('span');
+    run.textContent = cp437Text(Array.from(cells.subarray(start, end), (cell) => cell & 0xFF));
+    run.style.color = PALETTE[attribute & 15];
+    run.style.backgroundColor = PALETTE[attribute >> 4];
+    spans.push(run);
+  }
+  return spans;
+}
+
 export class Screen {
-  constructor(grid, cursor, spoken) {
+  constructor(grid, cursor, spoken, reading) {
     this.grid = grid;
+    this.reading = reading;
     this.cursor = cursor;
     this.spoken = spoken;
     this.rows = [];
@@ -28,20 +45,22 @@ export class Screen {
 
   show(machine) {
     const memory = machine.text[COLOUR_SEGMENT];
+    let turned = false;  // a row of the page changed
     for (let row = 0; row < ROWS; row++) {
       const cells = memory.subarray(row * COLUMNS, (row + 1) * COLUMNS);
       if (this.shown[row] && this.shown[row].every((cell, column) => cell === cells[column])) continue;
       this.shown[row] = cells.slice();
       this.drawRow(this.rows[row], cells, row === ROWS - 1);
+      turned ||= row < ROWS - 1;
     }
     document.body.style.backgroundColor = PALETTE[machine.border & 15];
+    if (!this.reading.hidden) this.showReading(memory, PALETTE[machine.border & 15], turned);
     this.showCursor(machine, memory);
     // Screen readers hear a page once, when its lines have changed: not the status row,
     // whose prompt changes with every digit typed.
     const page = this.rows.slice(0, ROWS - 1).map((row) => row.textContent.trimEnd()).join('\n').trimEnd();
     if (page !== this.page) this.spoken.textContent = this.page = page;
   }
-
   // A row as runs of one attribute, the status row's words each a button of its own. The
   // elements already there are kept where they still fit, so that a button that has the
   // focus keeps it while the row is drawn anew.
@@ -85,6 +104,7 @@ export class Screen {
     return [...this.rows[ROWS - 1].children].find((run) => run.dataset.word === word) ?? null;
   }
 
+
   // The cursor's scan lines out of the cell's 8 (14 in mode 7); start line bit 5 hides it.
   showCursor(machine, memory) {
     const start = machine.cursorShape >> 8, end = machine.cursorShape & 0x1F;
@@ -104,6 +124,26 @@ export class Screen {
     this.cursor.dataset.column = machine.cursorColumn;
   }
 
+  // The reading view: each row up to its last character that is not a blank, in the same
+  // colours, a block for the browser to wrap; the status row last, kept in sight.
+  showReading(memory, background, turned) {
+    const lines = [];
+    for (let row = 0; row < ROWS; row++) {
+      let end = (row + 1) * COLUMNS;
+      while (end > row * COLUMNS && !(memory[end - 1] & 0xDF)) end--;  // 00h and 20h are blank
+      const line = document.createElement('div');
+      line.append(...(end > row * COLUMNS ? runs(memory.subarray(row * COLUMNS, end)) : [' ']));
+      lines.push(line);
+    }
+    lines[ROWS - 1].style.backgroundColor = background;
+    this.reading.replaceChildren(...lines);
+    if (turned) this.reading.scrollTop = 0;  // a new page is read from its top
+  }
+
+  text() {
+    return this.rows.map((row) => row.textContent.trimEnd()).join('\n').trimEnd();
+  }
+
   cellSize() {
     const box = this.grid.getBoundingClientRect();
     return {width: box.width / COLUMNS, height: box.height / ROWS, box};
@@ -120,7 +160,22 @@ export class Screen {
   fit(width, height) {
     this.grid.style.fontSize = '100px';
     const box = this.grid.getBoundingClientRect();
+    this.cell = {width: box.width / COLUMNS / 100, height: box.height / ROWS / 100};  // a cell at 1 px
     const size = Math.floor(100 * Math.min(width / box.width, height / box.height) * 100) / 100;
     this.grid.style.fontSize = size + 'px';
+    return size;
+  }
+
+  // The reading view's font size: the largest, and not under 12 px, at which a page of
+  // 80-column lines wrapped to its width (a wrapped line's rest indented by two) still fits
+  // its height; past that it scrolls.
+  fitReading() {
+    const width = this.reading.clientWidth - 16, height = this.reading.clientHeight;
+    let size = 40;
+    for (; size > 12; size -= 0.5) {
+      const columns = Math.floor(width / (this.cell.width * size));
+      if (ROWS * (1 + Math.max(0, Math.ceil((COLUMNS - columns) / (columns - 2)))) * this.cell.height * size <= height) break;
+    }
+    this.reading.style.fontSize = size + 'px';
   }
 }
