@@ -73,30 +73,9 @@ endif()
 set(maker_flags --target=wasm32-wasi ${maker_sysroot} -std=c++20 -Os -fno-exceptions -ffunction-sections
     -fdata-sections ${PAGEPAK_WARNING_FLAGS} -Wno-shorten-64-to-32)
 
-# Made here: a custom command's output folder exists only where the generator makes it.
-file(MAKE_DIRECTORY ${maker_out}/objects)
-set(maker_objects)
-foreach(source IN LISTS maker_sources)
-  if(source MATCHES "^${PROJECT_BINARY_DIR}/")
-    file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR} ${source})
-  else()
-    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
-  endif()
-  string(REPLACE "/" "_" object ${relative})
-  set(object ${maker_out}/objects/${object}.o)
-  set(embedded)
-  if(source MATCHES "/(embedded_viewer|dos_viewer_image|web_page_template)\\.cpp$")
-    set(embedded ${maker_embedded_files})
-  endif()
-  add_custom_command(OUTPUT ${object}
-    COMMAND ${PAGEPAK_WASM_CLANG} ${maker_flags} ${maker_definitions}
-      -I${PROJECT_SOURCE_DIR}/src -I${CMAKE_CURRENT_SOURCE_DIR} -MD -MF ${object}.d -c ${source} -o ${object}
-    DEPENDS ${source} ${embedded} ${maker_dir}/maker.cmake
-    DEPFILE ${object}.d
-    COMMENT "Compiling ${relative} for the maker page"
-    VERBATIM)
-  list(APPEND maker_objects ${object})
-endforeach()
+pagepak_builder_objects(maker_objects OUT ${maker_out} SUFFIX .o WHAT "the maker page"
+  RULES ${maker_dir}/maker.cmake COMPILER ${PAGEPAK_WASM_CLANG} FLAGS ${maker_flags} ${maker_definitions}
+  SOURCES ${maker_sources} EMBEDDED ${maker_embedded_files})
 
 # A reactor: no main, its constructors run by _initialize, which the page calls first.
 set(PAGEPAK_MAKER_MODULE ${maker_out}/maker.wasm)

@@ -46,30 +46,9 @@ set(win_builder_flags
   -D_WIN32_WINNT=0x0A00 -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX
   ${PAGEPAK_WARNING_FLAGS})
 
-# Made here: a custom command's output folder exists only where the generator makes it.
-file(MAKE_DIRECTORY ${win_builder_out}/objects)
-set(win_builder_objects)
-foreach(source IN LISTS win_builder_sources)
-  if(source MATCHES "^${PROJECT_BINARY_DIR}/")
-    file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR} ${source})
-  else()
-    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
-  endif()
-  string(REPLACE "/" "_" object ${relative})
-  set(object ${win_builder_out}/objects/${object}.obj)
-  set(embedded)
-  if(source MATCHES "/(embedded_viewer|dos_viewer_image|web_page_template)\\.cpp$")
-    set(embedded ${win_embedded_files})
-  endif()
-  add_custom_command(OUTPUT ${object}
-    COMMAND ${PAGEPAK_MINGW_CXX} ${win_builder_flags} ${win_builder_definitions}
-      -I${PROJECT_SOURCE_DIR}/src -I${CMAKE_CURRENT_SOURCE_DIR} -MD -MF ${object}.d -c ${source} -o ${object}
-    DEPENDS ${source} ${embedded} ${win_builder_dir}/windows_builder.cmake
-    DEPFILE ${object}.d
-    COMMENT "Compiling ${relative} for pagepak.exe"
-    VERBATIM)
-  list(APPEND win_builder_objects ${object})
-endforeach()
+pagepak_builder_objects(win_builder_objects OUT ${win_builder_out} SUFFIX .obj WHAT pagepak.exe
+  RULES ${win_builder_dir}/windows_builder.cmake COMPILER ${PAGEPAK_MINGW_CXX}
+  FLAGS ${win_builder_flags} ${win_builder_definitions} SOURCES ${win_builder_sources} EMBEDDED ${win_embedded_files})
 
 # pagepak.exe's resources: the version block, manifest and icon of every pagepak Windows
 # program (src/platform/windows/resources).
