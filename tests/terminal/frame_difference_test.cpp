@@ -145,6 +145,7 @@ struct Change {
     ColourDepth depth;
     Screen before, after;
     std::string expected;
+    Cursor cursor = HIDDEN;  // where the second update shows it
 };
 
 TEST(FrameDifference, FromOneScreenToTheNext) {
@@ -217,12 +218,23 @@ TEST(FrameDifference, FromOneScreenToTheNext) {
         {"the bottom-right cell, where writing it would scroll: left out",
          xtermLike([](Capabilities& c) { c.xenl = false; }), ColourDepth::Sixteen, blank, {{24, 78, "YZ"}},
          "\033[25;79HY"},
+        // A terminal with automatic margins that wraps at once (sun, mach, cygwin, ansi)
+        // stands at the next row's start after the last column: no move takes it there.
+        {"a full row, where the terminal wraps at once: the next row's text follows it",
+         xtermLike([](Capabilities& c) { c.xenl = false; }), ColourDepth::Sixteen, blank,
+         {{2, 0, std::string(80, 'a')}, {3, 0, "b"}}, "\v\v" + std::string(80, 'a') + "b"},
+        {"a last cell, where the terminal wraps at once: one row down to the row after next",
+         xtermLike([](Capabilities& c) { c.xenl = false; }), ColourDepth::Sixteen, blank,
+         {{2, 79, "X"}, {4, 0, "Y"}}, "\033[3;80HX\vY"},
+        {"a last cell, where the terminal wraps at once: the cursor shown back up on its row",
+         xtermLike([](Capabilities& c) { c.xenl = false; }), ColourDepth::Sixteen, blank, {{2, 79, "X"}},
+         "\033[3;80HX\033[3d\033[?25h", at(2, 0)},
     };
     const GlyphTable glyphs = asciiGlyphs();
     for (const Change& c : cases) {
         FrameDifference frame(c.caps, c.depth, glyphs);
         update(frame, cellsOf(c.before), HIDDEN);
-        EXPECT_EQ(visible(update(frame, cellsOf(c.after), HIDDEN)), visible(c.expected)) << c.what;
+        EXPECT_EQ(visible(update(frame, cellsOf(c.after), c.cursor)), visible(c.expected)) << c.what;
     }
 }
 

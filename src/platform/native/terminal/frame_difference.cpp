@@ -246,9 +246,19 @@ void FrameDifference::writeCell(uint16_t key) {
         setLineDrawing(false);
         put(glyphs_.bytes[character], glyphs_.size[character]);
     }
-    // Past the last column the cursor waits to wrap; only a return or an address is
-    // sure to move it from there.
-    ++column_;
+    advance(1);
+}
+
+// The cursor after text of this many cells. Past the last column it waits to wrap, and
+// only a return or an address is sure to move it from there; but a terminal with automatic
+// margins that wraps at once stands at the next row's start already (its bottom-right
+// cell, which would scroll it, is never written).
+void FrameDifference::advance(unsigned cells) {
+    column_ += static_cast<int>(cells);
+    if (caps_.am && !caps_.xenl && row_ >= 0 && column_ >= static_cast<int>(width_)) {
+        ++row_;
+        column_ = 0;
+    }
 }
 
 void FrameDifference::resetScrollRegion() {
@@ -321,7 +331,7 @@ void FrameDifference::redrawEverything(uint8_t base) {
         if (caps_.am && !caps_.xenl && shown == width_ && height_ - 1 < ROWS) --shown;
         put(notice, shown);
         look_ = -1;
-        column_ += static_cast<int>(shown);
+        advance(static_cast<unsigned>(shown));
     }
     redrawAll_ = false;
 }

@@ -98,6 +98,7 @@ private:
     void clearTrailingRows();
     void drawRow(unsigned row, const uint16_t* cells);
     void writeCell(uint16_t key);
+    void advance(unsigned cells);
     void setLook(uint8_t attribute);
     void setLineDrawing(bool on);
     void moveTo(unsigned row, unsigned column, bool forCell = false);
