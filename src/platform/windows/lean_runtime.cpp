@@ -1,14 +1,13 @@
-// What the C++ library's headers and the compiler still call in the Windows viewer, which
-// is built without exceptions and linked without libstdc++ (and so without winpthreads):
-// memory from the system C library, the reports of misuse, which end the program, and the
-// guards of function-local statics.
+// The Windows viewer's part of its lean run time (the rest is
+// platform/runtime/lean_runtime.cpp): linked without libstdc++ (and so without winpthreads),
+// it ends the program itself on what the library's headers report, and has its own guards of
+// function-local statics.
 #include <windows.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/runtime/lean_runtime.h"
 #include "platform/windows/console.h"
 
 namespace {
@@ -18,42 +17,17 @@ void writeError(const char* text) {
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
 }
 
+}  // namespace
+
 // Exit code 3, as the C library's abort gives; the console is given back first. The
-// message (ASCII) is written without taking memory, which may be what ran out.
-[[noreturn]] void stop(const char* what) {
+// message (ASCII) is written without taking memory.
+void lean_runtime::stop(const char* what) {
     windows_console::restore();
     writeError("pagepak viewer: ");
     writeError(what);
     writeError("\r\n");
     ExitProcess(3);
 }
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    stop("out of memory");
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
-// The library's own names for its reports (bits/functexcept.h), which would throw.
-namespace std {
-[[noreturn]] void __throw_bad_alloc() { stop("out of memory"); }
-[[noreturn]] void __throw_bad_array_new_length() { stop("bad array length"); }
-[[noreturn]] void __throw_bad_function_call() { stop("call of an empty function"); }
-[[noreturn]] void __throw_length_error(const char* what) { stop(what); }
-[[noreturn]] void __throw_logic_error(const char* what) { stop(what); }
-[[noreturn]] void __throw_invalid_argument(const char* what) { stop(what); }
-[[noreturn]] void __throw_out_of_range(const char* what) { stop(what); }
-[[noreturn]] void __throw_out_of_range_fmt(const char* what, ...) { stop(what); }
-}  // namespace std
-
-// Called from an abstract class's table while its object is being made or destroyed.
-extern "C" void __cxa_pure_virtual() { stop("pure virtual call"); }
 
 // The guard of a function-local static: its first byte is set once the object is made (the
 // compiler's inline check reads it), its second while one thread is making it. The console
