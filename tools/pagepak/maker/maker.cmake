@@ -33,40 +33,9 @@ if(NOT PAGEPAK_MAKER)
   return()
 endif()
 
-pagepak_sources_of(maker_format_sources pagepak_format)
-list(FILTER maker_format_sources EXCLUDE REGEX "/file_bytes\\.cpp$")  # mmap; the page hands over bytes
-set(maker_sources)
-foreach(source IN LISTS PAGEPAK_BUILDER_SOURCES)
-  if(IS_ABSOLUTE ${source})
-    list(APPEND maker_sources ${source})
-  else()
-    list(APPEND maker_sources ${CMAKE_CURRENT_SOURCE_DIR}/${source})
-  endif()
-endforeach()
-list(FILTER maker_sources EXCLUDE REGEX "/command_line\\.cpp$")  # the page takes the steps itself
-list(APPEND maker_sources
-  ${CMAKE_CURRENT_SOURCE_DIR}/embedded_viewer.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/dos_viewer_image.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/web_page_template.cpp
-  ${maker_dir}/maker_main.cpp
-  ${maker_format_sources})
-
-# The definitions the Linux build gives single sources, for all of them here.
-set(maker_definitions
-  "-DPAGEPAK_BUG_REPORT_URL=\"${PAGEPAK_BUG_REPORT_URL}\""
-  "-DPAGEPAK_VERSION=\"${PROJECT_VERSION}\""
-  "-DPAGEPAK_COPYRIGHT=\"${PAGEPAK_COPYRIGHT}\""
-  "-DPAGEPAK_NATIVE_VIEWER=\"${PAGEPAK_EMBEDDED_VIEWER}\""
-  "-DPAGEPAK_WEB_TEMPLATE=\"${PAGEPAK_WEB_TEMPLATE}\"")
-set(maker_embedded_files ${PAGEPAK_EMBEDDED_VIEWER} ${PAGEPAK_WEB_TEMPLATE})
-if(PAGEPAK_WINDOWS)
-  list(APPEND maker_definitions "-DPAGEPAK_WINDOWS_VIEWER=\"${PAGEPAK_WINDOWS_VIEWER}\"")
-  list(APPEND maker_embedded_files ${PAGEPAK_WINDOWS_VIEWER})
-endif()
-if(PAGEPAK_DOS)
-  list(APPEND maker_definitions "-DPAGEPAK_DOS_VIEWER_IMAGE=\"${PAGEPAK_DOS_IMAGE}\"")
-  list(APPEND maker_embedded_files ${PAGEPAK_DOS_IMAGE})
-endif()
+# The page takes the command line's steps itself, and hands the builder bytes.
+pagepak_builder_inputs(maker_sources maker_definitions maker_embedded_files
+  FRONT_END ${maker_dir}/maker_main.cpp LEAVE_OUT "/command_line\\.cpp$")
 # No exceptions: Debian's libc++ for wasm32 is built without them, and the library throws none.
 # size_t is 32 bits here: the format's 64-bit file offsets narrow to it where a file in
 # memory is indexed, which holds for any file that fits in the module's memory.

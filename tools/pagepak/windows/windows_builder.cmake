@@ -6,41 +6,8 @@
 # outputs.
 set(win_builder_dir ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 set(win_builder_out ${CMAKE_CURRENT_BINARY_DIR}/windows)
-pagepak_sources_of(win_format_sources pagepak_format)
-list(FILTER win_format_sources EXCLUDE REGEX "/file_bytes\\.cpp$")  # POSIX; the front end reads files itself
-set(win_builder_sources)
-foreach(source IN LISTS PAGEPAK_BUILDER_SOURCES)
-  if(IS_ABSOLUTE ${source})
-    list(APPEND win_builder_sources ${source})
-  else()
-    list(APPEND win_builder_sources ${CMAKE_CURRENT_SOURCE_DIR}/${source})
-  endif()
-endforeach()
-list(APPEND win_builder_sources
-  ${CMAKE_CURRENT_SOURCE_DIR}/embedded_viewer.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/dos_viewer_image.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/web_page_template.cpp
-  ${win_builder_dir}/output_file.cpp
-  ${win_builder_dir}/windows_text.cpp
-  ${win_builder_dir}/windows_main.cpp
-  ${win_format_sources})
-
-# The definitions the Linux build gives single sources, for all of them here.
-set(win_builder_definitions
-  "-DPAGEPAK_BUG_REPORT_URL=\"${PAGEPAK_BUG_REPORT_URL}\""
-  "-DPAGEPAK_VERSION=\"${PROJECT_VERSION}\""
-  "-DPAGEPAK_COPYRIGHT=\"${PAGEPAK_COPYRIGHT}\""
-  "-DPAGEPAK_NATIVE_VIEWER=\"${PAGEPAK_EMBEDDED_VIEWER}\""
-  "-DPAGEPAK_WINDOWS_VIEWER=\"${PAGEPAK_WINDOWS_VIEWER}\"")
-set(win_embedded_files ${PAGEPAK_EMBEDDED_VIEWER} ${PAGEPAK_WINDOWS_VIEWER})
-if(PAGEPAK_DOS)
-  list(APPEND win_builder_definitions "-DPAGEPAK_DOS_VIEWER_IMAGE=\"${PAGEPAK_DOS_IMAGE}\"")
-  list(APPEND win_embedded_files ${PAGEPAK_DOS_IMAGE})
-endif()
-if(TARGET web_page_template)
-  list(APPEND win_builder_definitions "-DPAGEPAK_WEB_TEMPLATE=\"${PAGEPAK_WEB_TEMPLATE}\"")
-  list(APPEND win_embedded_files ${PAGEPAK_WEB_TEMPLATE})
-endif()
+pagepak_builder_inputs(win_builder_sources win_builder_definitions win_embedded_files
+  FRONT_END ${win_builder_dir}/output_file.cpp ${win_builder_dir}/windows_text.cpp ${win_builder_dir}/windows_main.cpp)
 set(win_builder_flags
   -std=c++20 -O2 -ffunction-sections
   -D_WIN32_WINNT=0x0A00 -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX
