@@ -38,7 +38,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 QUIET = 0.15  # seconds without output that end a burst
 RUNS = 11
-TRAILER = 12  # the container's trailer: the block's size and an 8-byte magic word
+# What each container adds to the block besides the viewer: the Windows executable a
+# trailer (the block's size and an 8-byte magic word); the native one holds the block as
+# an ELF section's contents, with nothing beside it.
+CONTAINER_EXTRA = {"windows": 12, "native": 0}
 MINGW = "x86_64-w64-mingw32-g++-posix"
 OBJDUMP = "x86_64-w64-mingw32-objdump"
 
@@ -111,10 +114,10 @@ def ms_until(argv, env, marker):
     return (last - term.start) * 1000 if last else float("nan")
 
 
-def block_size(path):
-    with open(path, "rb") as f:
-        f.seek(-TRAILER, os.SEEK_END)
-        return struct.unpack("<I", f.read(4))[0]
+def block_size(pagepak, path):
+    """The document block's bytes, as pagepak --info reads them from the container."""
+    info = subprocess.run([pagepak, "--info", path], check=True, capture_output=True, text=True).stdout
+    return int(next(line for line in info.splitlines() if line.startswith("document bytes:")).split(":")[1])
 
 
 def pe_layout(path):
@@ -189,17 +192,18 @@ def main():
         layout, dlls = pe_layout(windows)
         sizes = {}
         for name, path in (("native", native), ("windows", windows)):
-            total, block = os.path.getsize(path), block_size(path)
-            sizes[name] = (total, block, total - block - TRAILER)
+            total, document = os.path.getsize(path), block_size(pagepak, path) + CONTAINER_EXTRA[name]
+            sizes[name] = (total, document, total - document)
 
     native_ms = statistics.median(timings["native"])
     windows_ms = statistics.median(timings["windows"])
     wine_ms = statistics.median(timings["wine start"])
     print(f"document: {os.path.basename(text)}; Wine: {wine}")
-    print(f"{'executable':<12}{'file bytes':>12}{'document':>12}{'without it':>12}   (document: block and trailer)")
+    print(f"{'executable':<12}{'file bytes':>12}{'document':>12}{'without it':>12}   "
+          "(document: the block, and the Windows trailer)")
     for name in ("windows", "native"):
-        total, block, viewer = sizes[name]
-        print(f"{name:<12}{total:>12,}{block + TRAILER:>12,}{viewer:>12,}")
+        total, document, viewer = sizes[name]
+        print(f"{name:<12}{total:>12,}{document:>12,}{viewer:>12,}")
     if layout:
         print("windows viewer's sections (bytes of content):",
               ", ".join(f"{name} {size:,}" for name, size in layout))
