@@ -3,9 +3,11 @@
 // in browser_test.py use it), and the switches: the usage message, /c, the printer question
 // and its print view, and the bytes /f and Save as text hand to the download against the
 // bytes the native viewer's /f writes; the status row's buttons and the focus from the
-// keyboard. One Firefox serves every case.
+// keyboard. With --maker, pagepak.html too: a text picked through its file input is made
+// for each target, and the download is what the Linux pagepak writes. One Firefox serves
+// every case.
 //
-//   node firefox_test.mjs --pagepak PAGEPAK --expected JSON --fixtures DIR
+//   node firefox_test.mjs --pagepak PAGEPAK --expected JSON --fixtures DIR [--maker PAGEPAK_HTML]
 //
 // Exits 77 (skipped) without Firefox ESR, without puppeteer-core (npm ci in this folder,
 // which scripts/setup runs) or with a pagepak built without the web target.
@@ -17,7 +19,8 @@ import {parseArgs} from 'node:util';
 
 const SKIPPED = 77;
 const FIREFOX = '/usr/bin/firefox-esr';
-const {values: args} = parseArgs({options: {pagepak: {type: 'string'}, expected: {type: 'string'}, fixtures: {type: 'string'}}});
+const {values: args} = parseArgs({options: {pagepak: {type: 'string'}, expected: {type: 'string'}, fixtures: {type: 'string'},
+  maker: {type: 'string'}}});
 
 // The PC's 16 text colours, as the page's style gives them back.
 const RGB = ['000', '00a', '0a0', '0aa', 'a00', 'a0a', 'a50', 'aaa', '555', '55f', '5f5', '5ff', 'f55', 'f5f', 'ff5', 'fff']
@@ -297,6 +300,56 @@ async function focus(viewer) {
   return 1;
 }
 
+// The maker page: the text picked through the file input, then each target chosen; each
+// answer is awaited by the count of answers the page keeps, and each download held to the
+// Linux builder's output for the same file, target and defaults.
+async function maker(viewer) {
+  const page = viewer.page;
+  const made = () => page.evaluate(() => Number(document.body.dataset.made || 0));
+  const answered = async (action) => {
+    const before = await made(), deadline = Date.now() + 30000;
+    await action();
+    while (await made() <= before) {
+      if (Date.now() > deadline) throw new Error('the maker page gave no answer');
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  };
+  await page.goto('file://' + path.resolve(args.maker));
+  const deadline = Date.now() + 30000;
+  let state;
+  while ((state = await page.evaluate(() => document.body.dataset.state)) === 'starting' && Date.now() < deadline)
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  if (!check(state === 'ready', `the maker page is ready, not ${state}`)) return 0;
+
+  const folder = fs.mkdtempSync(path.join(directory, 'maker-'));
+  const source = path.join(folder, 'manual203.txt');
+  fs.copyFileSync(path.join(args.fixtures, 'manual203.txt'), source);
+  await answered(async () => (await page.$('#file')).uploadFile(source));
+  let count = 0;
+  for (const target of ['native', 'dos', 'windows', 'web']) {
+    const box = await page.$(`input[name="target"][value="${target}"]`);
+    if (!(await box.evaluate((b) => b.checked))) await answered(() => box.click());
+    const before = new Set(fs.readdirSync(folder));
+    execFileSync(args.pagepak, ['--target', target, '--', 'manual203.txt'], {cwd: folder, stdio: ['ignore', 'ignore', 'ignore']});
+    const [name] = fs.readdirSync(folder).filter((n) => !before.has(n));
+    const bytes = [...fs.readFileSync(path.join(folder, name))];
+    fs.rmSync(path.join(folder, name));
+    await page.evaluate(() => void (window.downloads = []));
+    await page.click('#download');
+    const wait = Date.now() + 30000;
+    let downloads = [];
+    while (!downloads.length && Date.now() < wait) {
+      downloads = await page.evaluate(() => window.downloads);
+      if (!downloads.length) await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    check(downloads.length === 1 && downloads[0].name === name && same(downloads[0].bytes, bytes),
+      `${target}: the download is ${name} with the Linux builder's bytes` +
+      ` (got ${downloads.map((d) => `${d.name}, ${d.bytes.length} bytes`).join('; ') || 'none'})`);
+    count++;
+  }
+  return count;
+}
+
 async function main() {
   if (!fs.existsSync(FIREFOX)) skip(`needs Firefox ESR (${FIREFOX}; Debian's firefox-esr)`);
   let puppeteer;
@@ -315,7 +368,9 @@ async function main() {
     await page.evaluateOnNewDocument(recordDownloads);
     const viewer = new Viewer(page);
     console.log('Firefox', await browser.version());
-    for (const [group, run] of [['key scripts', keyScripts], ['switches', switches], ['focus', focus]]) {
+    const groups = [['key scripts', keyScripts], ['switches', switches], ['focus', focus]];
+    if (args.maker) groups.push(['maker page', maker]);
+    for (const [group, run] of groups) {
       const before = failures;
       try {
         const cases = await run(viewer, expected);
