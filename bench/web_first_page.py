@@ -12,7 +12,12 @@ page, when the program first waits for a key (the body's data-state becomes "wai
 for the text, when its DOM is complete. The same script, put into both before they load,
 takes both times. Runs alternate between the two; the figures are medians.
 
-usage: bench/web_first_page.py [PAGEPAK [TEXT_FILE]]   (run /usr/bin/python3: Debian's Selenium)
+With --against OTHER, the page that another build of pagepak writes for the same text runs
+in turn with them too, in the same browser: the first page before and after a change, as
+close as one machine can compare them.
+
+usage: bench/web_first_page.py [--against OTHER_PAGEPAK] [PAGEPAK [TEXT_FILE]]
+       (run /usr/bin/python3: Debian's Selenium)
 """
 
 import os
@@ -76,22 +81,32 @@ def first_page_ms(driver, path):
 
 
 def main():
-    pagepak = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_PAGEPAK
-    text = sys.argv[2] if len(sys.argv) > 2 else DEFAULT_TEXT
+    arguments = sys.argv[1:]
+    other = None
+    if arguments[:1] == ["--against"]:
+        other, arguments = arguments[1], arguments[2:]
+    pagepak = arguments[0] if len(arguments) > 0 else DEFAULT_PAGEPAK
+    text = arguments[1] if len(arguments) > 1 else DEFAULT_TEXT
     work = tempfile.mkdtemp(prefix="pagepak-bench-")
     try:
         page = os.path.join(work, "document.html")
         plain = os.path.join(work, "document.txt")
+        other_page = os.path.join(work, "other.html")
         shutil.copyfile(text, plain)
-        subprocess.run([pagepak, "--target", "web", "-o", page, text], check=True)
+        subprocess.run([pagepak, "--target", "web", "-o", page, text], check=True, stderr=subprocess.DEVNULL)
+        paths = [page, plain]
+        if other:
+            subprocess.run([other, "--target", "web", "-o", other_page, text], check=True, stderr=subprocess.DEVNULL)
+            paths.append(other_page)
+            other_size = os.path.getsize(other_page)
         text_size, page_size = os.path.getsize(plain), os.path.getsize(page)
         driver = start_browser(os.path.join(work, "profile"))
         try:
-            first_page_ms(driver, page)  # the first start of the browser's own machinery
-            first_page_ms(driver, plain)
-            times = {page: [], plain: []}
+            for path in paths:
+                first_page_ms(driver, path)  # the first start of the browser's own machinery
+            times = {path: [] for path in paths}
             for _ in range(RUNS):
-                for path in (page, plain):
+                for path in paths:
                     times[path].append(first_page_ms(driver, path))
             version = driver.capabilities.get("browserVersion", "?")
         finally:
@@ -107,6 +122,11 @@ def main():
     print("first page: page %.1f ms, plain text %.1f ms" % (page_ms, text_ms))
     print("ratios:     overhead / %d = %.2f (goal: at most 1); first page page / text = %.2f (goal: at most %.1f)"
           % (OVERHEAD_GOAL, overhead / OVERHEAD_GOAL, page_ms / text_ms, TIME_GOAL))
+    if other:
+        other_ms = statistics.median(times[other_page])
+        print("against:    %s: page %d bytes, overhead %d bytes; first page %.1f ms (this one / that one = %.2f)"
+              % (other, other_size, other_size - text_size, other_ms,
+                 page_ms / other_ms))
 
 
 if __name__ == "__main__":

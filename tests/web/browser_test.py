@@ -1076,9 +1076,18 @@ def one_base64_character_changed(module, digest):
 
 
 def an_import_renamed(module, digest):
-    """The module with an import the page does not give, and the digest made to match."""
-    renamed = base64.b64decode(module).replace(b"dosExit", b"dosExiT", 1)
-    return base64.b64encode(renamed).decode(), "%08x" % zlib.crc32(renamed)
+    """The module with an import the page does not give, and the digest made to match: the
+    page carries it as raw DEFLATE, and the digest is of that stream."""
+    renamed = zlib.decompress(base64.b64decode(module), -15).replace(b"dosExit", b"dosExiT", 1)
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = packer.compress(renamed) + packer.flush()
+    return base64.b64encode(packed).decode(), "%08x" % zlib.crc32(packed)
+
+
+def a_stream_cut_short(module, digest):
+    """The module's DEFLATE stream without its last 100 bytes, and the digest made to match."""
+    cut = base64.b64decode(module)[:-100]
+    return base64.b64encode(cut).decode(), "%08x" % zlib.crc32(cut)
 
 
 def script_changed(page):
@@ -1106,6 +1115,8 @@ BROKEN_PAGES = [
      "the viewer module does not match its digest", True),
     # A module the digest vouches for that still cannot start: --info checks the digest only.
     ("a module whose import the page does not give", module_changed(an_import_renamed),
+     "the viewer module cannot start", False),
+    ("a module stream cut short, the digest made to match", module_changed(a_stream_cut_short),
      "the viewer module cannot start", False),
     ("a line holding U+0100", line_holding("\u0100"), "U+0100 at line 2 column 6 has no code page 437 form", True),
     ("a line holding U+FFFD", line_holding("\ufffd"), "U+FFFD at line 2 column 6 has no code page 437 form", True),

@@ -127,7 +127,7 @@ Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, s
     if (lang == std::string_view::npos || title == std::string_view::npos || headerAt == std::string_view::npos ||
         lines == std::string_view::npos || !(lang < title && title < headerAt && headerAt < lines)) {
         built.error = "this pagepak was built without the web target (it needs clang's wasm32 target, wasm-ld, "
-                      "wasm-opt and esbuild)";
+                      "wasm-opt, esbuild and zopfli)";
         return built;
     }
     std::string page;

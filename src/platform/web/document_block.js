@@ -67,13 +67,17 @@ export function readDocument(element) {
   const records = element.textContent.split('\n').map((line) => [...line]);
   const error = blockDamage(header, records);
   if (error) return {error};
-  const bytes = [...header];
-  for (const [line, characters] of records.entries()) {
-    const codes = characters.map((c) => (c === NUL_GLYPH ? 0 : toCp437(c)));
-    const column = codes.indexOf(undefined);
-    if (column >= 0)
-      return {error: `${codePoint(characters[column])} at line ${line + 1} column ${column + 1} has no code page 437 form`};
-    bytes.push(codes.length, ...codes);
+  const block = new Uint8Array(records.reduce((size, record) => size + 1 + record.length, header.length));
+  block.set(header);
+  let at = header.length;
+  for (let line = 0; line < records.length; line++) {
+    const characters = records[line];
+    block[at++] = characters.length;
+    for (let column = 0; column < characters.length; column++) {
+      const c = characters[column], code = c === NUL_GLYPH ? 0 : toCp437(c);
+      if (code === undefined) return {error: `${codePoint(c)} at line ${line + 1} column ${column + 1} has no code page 437 form`};
+      block[at++] = code;
+    }
   }
-  return {block: Uint8Array.from(bytes)};
+  return {block};
 }

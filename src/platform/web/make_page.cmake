@@ -1,10 +1,14 @@
 # Assembles the page template that the builder fills in: the style sheet, minified by
 # esbuild, and the script (the platform layer's ES modules, bundled and minified by esbuild
-# into one strict-mode function, from ENTRY), and the module (base64, with its CRC-32) put
-# into page.html, with the Content-Security-Policy hashes of the script and the style sheet.
+# into one strict-mode function, from ENTRY), and the module (its raw DEFLATE stream in
+# base64, with the CRC-32 of that stream) put into page.html, with the Content-Security-Policy
+# hashes of the script and the style sheet.
 #
-#   cmake -DTEMPLATE=page.html -DSTYLE=page.css "-DSCRIPTS=a.js;b.js" -DENTRY=b.js -DMODULE=viewer.wasm
-#         -DESBUILD=/usr/bin/esbuild -DOUTPUT=page_template.html -P make_page.cmake
+#   cmake -DTEMPLATE=page.html -DSTYLE=page.css "-DSCRIPTS=a.js;b.js" -DENTRY=b.js -DMODULE=viewer.wasm.deflate
+#         "-DOWN_PROPERTIES=^(machine|cursorRow)$" -DESBUILD=/usr/bin/esbuild -DOUTPUT=page_template.html
+#         -P make_page.cmake
+#
+# OWN_PROPERTIES matches the property names that the bundle may shorten.
 #
 # SCRIPTS are the modules, source and generated alike; they import each other as
 # './name.js', so they are copied into one folder first.
@@ -107,7 +111,7 @@ file(WRITE "${modules}/package.json" "{\"type\": \"module\"}\n")
 # page is UTF-8, so characters outside ASCII (the code page's glyphs) stay as they are, at
 # two or three bytes each rather than six as \u escapes.
 run_esbuild("bundle the script" script "${modules}/${ENTRY}" --bundle --minify --format=iife --charset=utf8
-  "--banner:js=\"use strict\"\;")
+  "--mangle-props=${OWN_PROPERTIES}" "--banner:js=\"use strict\"\;")
 run_esbuild("minify ${STYLE}" style "${STYLE}" --minify --charset=utf8)
 require_absent("${script}" "script" "</script")
 require_absent("${script}" "script" "<!--")

@@ -28,8 +28,17 @@ function crc32(bytes) {
   return (~crc >>> 0).toString(16).padStart(8, '0');
 }
 
+// The module's bytes from its raw DEFLATE stream. (A stream's failure reaches the read.)
+function inflate(bytes) {
+  const stream = new DecompressionStream('deflate-raw'), writer = stream.writable.getWriter();
+  writer.write(bytes).catch(() => {});
+  writer.close().catch(() => {});
+  return new Response(stream.readable).arrayBuffer();
+}
+
 // What is wrong with the block, as every loader checks it, or with the module, against its
-// digest; or '' with block set and the module compiling.
+// digest; or '' with block set and the module compiling. The page carries the module as
+// raw DEFLATE, and the digest is of those bytes.
 function pageDamage() {
   const read = readDocument(source);
   if (read.error) return read.error;
@@ -39,7 +48,7 @@ function pageDamage() {
   } catch {}  // not base64: no digest matches
   if (crc32(bytes) !== source.dataset.digest) return 'the viewer module does not match its digest';
   block = read.block;
-  module = WebAssembly.compile(bytes);
+  module = inflate(bytes).then(WebAssembly.compile);
   return '';
 }
 
