@@ -372,6 +372,8 @@ class Accessibility(BrowserCase):
         self.open(page)
         self.driver.execute_script(WATCH_SPOKEN)
         announced = lambda: self.driver.execute_script("return window.announced")
+        self.assertEqual(self.driver.execute_script("return document.getElementById('spoken').textContent"), "",
+                         "the first page is read where it stands, not announced as the page opens")
         self.type_dos_bytes([0, 0x51])
         self.settle(2, "waiting")
         self.assertEqual(announced(), [lines_from(25)])

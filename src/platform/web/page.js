@@ -128,9 +128,11 @@ function keepFocus() {
 // a window wider than tall and short), or the reading view in its place.
 function fit() {
   if (!screen) return;
-  const controls = $('controls').getBoundingClientRect(), beside = getComputedStyle(document.body).flexDirection === 'row';
   $('pc').hidden = false;
-  const size = screen.fit(innerWidth - 16 - (beside ? controls.width + 8 : 0), innerHeight - 16 - (beside ? 0 : controls.height + 8));
+  const size = screen.fit(() => {
+    const controls = $('controls').getBoundingClientRect(), beside = getComputedStyle(document.body).flexDirection === 'row';
+    return [innerWidth - 16 - (beside ? controls.width + 8 : 0), innerHeight - 16 - (beside ? 0 : controls.height + 8)];
+  });
   const useReading = reading ?? (size < 12 && innerHeight > innerWidth);
   $('pc').hidden = useReading;
   $('reading').hidden = !useReading;
@@ -188,7 +190,6 @@ async function startVisible(first) {
   await process.load(await module);
   visible = process;
   screen ??= new Screen($('screen'), $('cursor'), $('spoken'), $('reading'));
-  screen.show(process.machine);
   keepFocus();
   following = false;
   process.run(block);

@@ -35,7 +35,7 @@ export class Screen {
     this.spoken = spoken;
     this.rows = [];
     this.shown = [];  // each row's cells as last drawn, to draw only rows that changed
-    this.page = '';   // the page's lines as last announced
+    this.page = null;  // the page's lines as last announced; none yet
     grid.textContent = grid.className = '';  // the page's own text, shown until the program started
     for (let row = 0; row < ROWS; row++) {
       this.rows.push(grid.appendChild(document.createElement('span')));
@@ -57,9 +57,11 @@ export class Screen {
     if (!this.reading.hidden) this.showReading(memory, PALETTE[machine.border & 15], turned);
     this.showCursor(machine, memory);
     // Screen readers hear a page once, when its lines have changed: not the status row,
-    // whose prompt changes with every digit typed.
+    // whose prompt changes with every digit typed, and not the first page, which they read
+    // where it stands as the page opens.
     const page = this.rows.slice(0, ROWS - 1).map((row) => row.textContent.trimEnd()).join('\n').trimEnd();
-    if (page !== this.page) this.spoken.textContent = this.page = page;
+    if (page !== this.page && this.page !== null) this.spoken.textContent = page;
+    this.page = page;
   }
   // A row as runs of one attribute, the status row's words each a button of its own. The
   // elements already there are kept where they still fit, so that a button that has the
@@ -156,9 +158,11 @@ export class Screen {
     return row >= 0 && row < ROWS && column >= 0 && column < COLUMNS ? {row, column} : null;
   }
 
-  // The largest font size at which the 80 x 25 grid fits the space left for it.
-  fit(width, height) {
+  // The largest font size at which the 80 x 25 grid fits the room left for it: room() gives
+  // its width and height, read in the one layout that measures the grid at 100 px.
+  fit(room) {
     this.grid.style.fontSize = '100px';
+    const [width, height] = room();
     const box = this.grid.getBoundingClientRect();
     this.cell = {width: box.width / COLUMNS / 100, height: box.height / ROWS / 100};  // a cell at 1 px
     const size = Math.floor(100 * Math.min(width / box.width, height / box.height) * 100) / 100;
