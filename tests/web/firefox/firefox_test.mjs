@@ -3,7 +3,7 @@
 // in browser_test.py use it), and the switches: the usage message, /c, the printer question
 // and its print view, and the bytes /f and Save as text hand to the download against the
 // bytes the native viewer's /f writes; the status row's buttons and the focus from the
-// keyboard. With --maker, pagepak.html too: a text picked through its file input is made
+// keyboard; the page in the address's fragment, and Back. With --maker, pagepak.html too: a text picked through its file input is made
 // for each target, and the download is what the Linux pagepak writes. One Firefox serves
 // every case.
 //
@@ -300,6 +300,39 @@ async function focus(viewer) {
   return 1;
 }
 
+// The address's fragment: the page it names is where the run starts (one that names no
+// page starts on page 1), it follows the page, and Back goes to the page before.
+async function addresses(viewer) {
+  const page = writePage('lines203', numbered(203));
+  const hash = () => viewer.page.evaluate(() => location.hash);
+  const showsLine = async (top, what) => {
+    const deadline = Date.now() + 10000;
+    for (let shown; (shown = await viewer.screen()).state !== 'waiting' || shown.rows[0].trimEnd() !== `Line ${top}`;) {
+      if (Date.now() > deadline) return check(false, `${what}: line ${top} is not on top (${shown.rows[0].trimEnd()})`);
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+    return true;
+  };
+  const starts = [['#p3', 49, '#p3'], ['#p9', 193, '#p9'], ['#p10', 1, '#p1'], ['#p0', 1, '#p1'], ['#x', 1, '#p1']];
+  for (const [fragment, top, after] of starts) {
+    await viewer.page.goto('about:blank');
+    await viewer.page.goto('file://' + page + fragment);
+    if (await showsLine(top, fragment)) check(await hash() === after, `${fragment}: the address then ends ${await hash()}, not ${after}`);
+  }
+  await viewer.page.goto('about:blank');
+  await viewer.open(page);
+  for (const [keys, read, top, fragment] of [[[0, 0x51], 2, 25, '#p2'], [[0, 0x4F], 4, 180, '#p8']]) {
+    await viewer.type(keys);
+    check((await viewer.settle(read, 'waiting')).rows[0].trimEnd() === `Line ${top}`, `${fragment}: line ${top} on top`);
+    check(await hash() === fragment, `a move to ${fragment}: the address ends ${await hash()}`);
+  }
+  for (const [top, fragment] of [[25, '#p2'], [1, '']]) {
+    await viewer.page.evaluate(() => history.back());
+    if (await showsLine(top, `Back to ${fragment || 'the start'}`)) check(await hash() === fragment, `Back: the address ends ${await hash()}`);
+  }
+  return starts.length + 2;
+}
+
 // The maker page: the text picked through the file input, then each target chosen; each
 // answer is awaited by the count of answers the page keeps, and each download held to the
 // Linux builder's output for the same file, target and defaults.
@@ -368,7 +401,7 @@ async function main() {
     await page.evaluateOnNewDocument(recordDownloads);
     const viewer = new Viewer(page);
     console.log('Firefox', await browser.version());
-    const groups = [['key scripts', keyScripts], ['switches', switches], ['focus', focus]];
+    const groups = [['key scripts', keyScripts], ['switches', switches], ['focus', focus], ['addresses', addresses]];
     if (args.maker) groups.push(['maker page', maker]);
     for (const [group, run] of groups) {
       const before = failures;
