@@ -10,45 +10,28 @@ python3-selenium and fonts-dejavu-core)
 import os
 import sys
 import tempfile
-import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+import headless_chromium
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def wait_for(driver, script):
-    deadline = time.monotonic() + 20
-    while not driver.execute_script(script):
-        if time.monotonic() > deadline:
-            raise RuntimeError("timed out: " + script)
-        time.sleep(0.02)
 
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
     output = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "docs", "maker.png")
     with tempfile.TemporaryDirectory() as work:
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for argument in ["--headless=new", "--disable-gpu", "--disable-background-networking",
-                         "--disable-component-update", "--disable-sync", "--no-first-run",
-                         "--hide-scrollbars", "--user-data-dir=" + os.path.join(work, "profile")]:
-            options.add_argument(argument)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        options = headless_chromium.options(work)
+        driver = headless_chromium.start(options)
         try:
             driver.set_window_size(1280, 860)
             driver.get("file://" + os.path.join(build, "tools", "pagepak", "pagepak.html"))
-            wait_for(driver, "return document.body.dataset.state === 'ready'")
+            headless_chromium.wait_for(driver, "return document.body.dataset.state === 'ready'")
             driver.find_element("id", "file").send_keys(os.path.join(ROOT, "docs", "guide.txt"))
-            wait_for(driver, "return document.body.dataset.state === 'made'")
+            headless_chromium.wait_for(driver, "return document.body.dataset.state === 'made'")
             driver.find_element("css selector", 'input[name="target"][value="dos"]').click()
-            wait_for(driver, "return document.getElementById('download').textContent.endsWith('.EXE')")
+            headless_chromium.wait_for(driver, "return document.getElementById('download').textContent.endsWith('.EXE')")
             driver.switch_to.frame(driver.find_element("id", "preview"))
-            wait_for(driver, "return document.body.dataset.state === 'waiting'")
+            headless_chromium.wait_for(driver, "return document.body.dataset.state === 'waiting'")
             driver.switch_to.default_content()
             driver.save_screenshot(output)
         finally:

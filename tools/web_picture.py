@@ -16,22 +16,13 @@ import argparse
 import os
 import subprocess
 import tempfile
-import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
+import headless_chromium
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def wait_for(driver, condition):
-    deadline = time.monotonic() + 10
-    while not driver.execute_script(condition):
-        if time.monotonic() > deadline:
-            raise RuntimeError("the page never met: " + condition)
-        time.sleep(0.01)
 
 
 def main():
@@ -50,33 +41,26 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         page = os.path.join(work, "guide.html")
         subprocess.run([pagepak, "--target", "web", "-o", page, os.path.join(ROOT, "docs", "guide.txt")], check=True)
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for argument in ["--headless=new", "--disable-gpu", "--disable-background-networking",
-                         "--disable-component-update", "--disable-sync", "--no-first-run",
-                         "--hide-scrollbars", "--user-data-dir=" + os.path.join(work, "profile")]:
-            options.add_argument(argument)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
+        options = headless_chromium.options(work)
         if args.phone:
             options.add_experimental_option("mobileEmulation", {
                 "deviceMetrics": {"width": width, "height": height, "pixelRatio": 2.0, "touch": True},
                 "userAgent": "Mozilla/5.0 (Linux; Android 14) Mobile"})
-        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        driver = headless_chromium.start(options)
         try:
             if not args.phone:
                 driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                        {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
             driver.get("file://" + page)
-            wait_for(driver, "return document.body.dataset.state === 'waiting'")
+            headless_chromium.wait_for(driver, "return document.body.dataset.state === 'waiting'")
             keys = [getattr(Keys, name) for name in args.keys.split(",") if name]
             if keys:
                 ActionChains(driver).send_keys(*keys).perform()
-                wait_for(driver, "return Number(document.body.dataset.keysRead) === %d" % len(keys))
+                headless_chromium.wait_for(driver, "return Number(document.body.dataset.keysRead) === %d" % len(keys))
             if args.click:
                 driver.find_element("id", args.click).click()
             if args.print:
-                wait_for(driver, "return document.getElementById('print-view').textContent !== ''")
+                headless_chromium.wait_for(driver, "return document.getElementById('print-view').textContent !== ''")
                 driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
             # Two frames, so that what the last key changed is painted.
             driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")

@@ -190,6 +190,13 @@ class BrowserCase(unittest.TestCase):
                 self.fail("the page did not settle at %d keys read (%s): %r after %r keys" % (keys_read, state, shown["state"], shown["keysRead"]))
             time.sleep(0.01)
 
+    def until(self, condition, what):
+        """Waits until condition() holds, or fails saying what never happened."""
+        deadline = time.monotonic() + DEADLINE
+        while not condition():
+            self.assertLess(time.monotonic(), deadline, what)
+            time.sleep(0.01)
+
     def type_dos_bytes(self, keys):
         chain = ActionChains(self.driver)
         at = 0
@@ -599,10 +606,8 @@ class Printing(BrowserCase):
                 self.open(page)
                 self.type_dos_bytes([0, 0x51])  # the viewer elsewhere than on page 1: all is printed all the same
                 self.settle(2, "waiting")
-                deadline = time.monotonic() + 10
-                while not self.driver.execute_script("return document.getElementById('print-view').children.length"):
-                    self.assertLess(time.monotonic(), deadline, "the print view is never made")
-                    time.sleep(0.01)
+                self.until(lambda: self.driver.execute_script("return document.getElementById('print-view').children.length"),
+                           "the print view is never made")
                 self.print_media(True)
                 try:
                     printed = self.driver.execute_script(READ_PRINT)
@@ -649,17 +654,11 @@ class Addresses(BrowserCase):
         read = 11
         for top, fragment in ((73, "#p4"), (169, "#p8"), (25, "#p2"), (1, "")):
             self.driver.execute_script("history.back()")
-            deadline = time.monotonic() + 10
-            while self.screen()["rows"][0].rstrip() != "Line %d" % top:
-                self.assertLess(time.monotonic(), deadline, "Back did not go to line %d" % top)
-                time.sleep(0.01)
+            self.until(lambda: self.screen()["rows"][0].rstrip() == "Line %d" % top, "Back did not go to line %d" % top)
             self.assertEqual(self.at()[0], fragment)
             self.assertEqual(self.screen()["state"], "waiting")
         self.driver.execute_script("history.forward()")
-        deadline = time.monotonic() + 10
-        while self.screen()["rows"][0].rstrip() != "Line 25":
-            self.assertLess(time.monotonic(), deadline, "Forward did not go to page 2")
-            time.sleep(0.01)
+        self.until(lambda: self.screen()["rows"][0].rstrip() == "Line 25", "Forward did not go to page 2")
 
     def test_an_address_with_a_page_starts_there(self):
         # (address, top line shown, fragment then): pages, and fragments that name none.
@@ -669,10 +668,8 @@ class Addresses(BrowserCase):
             with self.subTest(address):
                 self.driver.get("about:blank")
                 self.driver.get("file://" + self.page + address)
-                deadline = time.monotonic() + 10
-                while self.screen()["state"] != "waiting" or self.screen()["rows"][0].rstrip() != "Line %d" % top:
-                    self.assertLess(time.monotonic(), deadline, "%s did not show line %d" % (address, top))
-                    time.sleep(0.01)
+                self.until(lambda: self.screen()["state"] == "waiting" and self.screen()["rows"][0].rstrip() == "Line %d" % top,
+                           "%s did not show line %d" % (address, top))
                 self.assertEqual(self.at()[0], fragment)
                 self.assertIn("Keys: PgDn", self.screen()["rows"][24], "the prompt has closed")
                 self.assertTrue(self.screen()["cursor"]["hidden"])
@@ -702,10 +699,8 @@ class Zoom(BrowserCase):
                 before = self.driver.execute_script("return document.getElementById('screen').style.fontSize")
                 self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                     "width": round(1280 / zoom), "height": round(800 / zoom), "deviceScaleFactor": zoom, "mobile": False})
-                deadline = time.monotonic() + 10
-                while self.driver.execute_script("return document.getElementById('screen').style.fontSize") == before:
-                    self.assertLess(time.monotonic(), deadline, "the grid never fitted the zoomed window")
-                    time.sleep(0.01)
+                self.until(lambda: self.driver.execute_script("return document.getElementById('screen').style.fontSize") != before,
+                           "the grid never fitted the zoomed window")
                 rows = self.driver.execute_script(READ_ROW_BOXES)
                 self.assertEqual(len(rows), 25)
                 for row, (box, following) in enumerate(zip(rows, rows[1:])):
@@ -815,10 +810,8 @@ class Phone(BrowserCase):
         metrics = lambda width, height: {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True}
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", metrics(width, height))
         self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setDeviceMetricsOverride", metrics(390, 844))
-        deadline = time.monotonic() + 10
-        while self.driver.execute_script("return [innerWidth, innerHeight]") != [width, height]:
-            self.assertLess(time.monotonic(), deadline, "the window never became %d x %d" % (width, height))
-            time.sleep(0.01)
+        self.until(lambda: self.driver.execute_script("return [innerWidth, innerHeight]") == [width, height],
+                   "the window never became %d x %d" % (width, height))
         self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
 
     def test_portrait_phones_get_the_page_wrapped_in_readable_text(self):

@@ -63,6 +63,7 @@ export class Screen {
     if (page !== this.page && this.page !== null) this.spoken.textContent = page;
     this.page = page;
   }
+
   // A row as runs of one attribute, the status row's words each a button of its own. The
   // elements already there are kept where they still fit, so that a button that has the
   // focus keeps it while the row is drawn anew.
@@ -106,7 +107,6 @@ export class Screen {
     return [...this.rows[ROWS - 1].children].find((run) => run.dataset.word === word) ?? null;
   }
 
-
   // The cursor's scan lines out of the cell's 8 (14 in mode 7); start line bit 5 hides it.
   showCursor(machine, memory) {
     const start = machine.cursorShape >> 8, end = machine.cursorShape & 0x1F;
@@ -140,10 +140,6 @@ export class Screen {
     lines[ROWS - 1].style.backgroundColor = background;
     this.reading.replaceChildren(...lines);
     if (turned) this.reading.scrollTop = 0;  // a new page is read from its top
-  }
-
-  text() {
-    return this.rows.map((row) => row.textContent.trimEnd()).join('\n').trimEnd();
   }
 
   cellSize() {

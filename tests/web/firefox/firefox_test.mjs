@@ -48,6 +48,20 @@ function check(ok, what) {
 }
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
+// Asks probe every 20 ms until done holds for its answer or the seconds are up; gives the
+// last answer.
+async function until(probe, done = Boolean, seconds = 10) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const answer = await probe();
+    if (done(answer) || Date.now() > deadline) return answer;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// The downloads the page has asked for (recordDownloads), once there is one.
+const downloads = (page, seconds = 10) => until(() => page.evaluate(() => window.downloads), (d) => d.length > 0, seconds);
+
 const numbered = (count) => Array.from({length: count}, (_, n) => `Line ${n + 1}\n`).join('');
 const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'pagepak-firefox-'));
 
@@ -122,15 +136,10 @@ class Viewer {
 
   // Waits until the program has read this many key bytes and waits or has ended.
   async settle(keysRead, state = null) {
-    const deadline = Date.now() + 10000;
-    for (;;) {
-      const shown = await this.screen();
-      if (shown.keysRead === keysRead && (state ? [state] : ['waiting', 'ended']).includes(shown.state)) return shown;
-      if (Date.now() > deadline) {
-        throw new Error(`the page did not settle at ${keysRead} keys read (${state}): ${shown.state} after ${shown.keysRead}`);
-      }
-      await new Promise((resolve) => setTimeout(resolve, 10));
-    }
+    const settled = (shown) => shown.keysRead === keysRead && (state ? [state] : ['waiting', 'ended']).includes(shown.state);
+    const shown = await until(() => this.screen(), settled);
+    if (!settled(shown)) throw new Error(`the page did not settle at ${keysRead} keys read (${state}): ${shown.state} after ${shown.keysRead}`);
+    return shown;
   }
 
   async open(file, query = '') {
@@ -260,21 +269,12 @@ async function switches(viewer, expected) {
   execFileSync(native, ['/f'], {cwd: exportDirectory, stdio: ['ignore', 'ignore', 'inherit']});
   const [name] = fs.readdirSync(exportDirectory);
   const exported = [...fs.readFileSync(path.join(exportDirectory, name))];
-  const downloaded = async () => {
-    const deadline = Date.now() + 10000;
-    let downloads = [];
-    while (!downloads.length && Date.now() < deadline) {
-      downloads = await viewer.page.evaluate(() => window.downloads);
-      if (!downloads.length) await new Promise((resolve) => setTimeout(resolve, 20));
-    }
-    return downloads;
-  };
   await viewer.page.goto('file://' + manual + '?/f');
   await viewer.settle(0, 'ended');
-  check(same(await downloaded(), [{name, bytes: exported}]), `?/f: the download is ${name} with the native export's bytes`);
+  check(same(await downloads(viewer.page), [{name, bytes: exported}]), `?/f: the download is ${name} with the native export's bytes`);
   await viewer.open(manual);
   await viewer.page.click('#save');
-  check(same(await downloaded(), [{name, bytes: exported}]), `Save as text: the download is ${name} with the native export's bytes`);
+  check(same(await downloads(viewer.page), [{name, bytes: exported}]), `Save as text: the download is ${name} with the native export's bytes`);
   check(!(await viewer.settle(0, 'waiting')).restart, 'saving leaves the viewer running');
   return count + 2;
 }
@@ -306,12 +306,9 @@ async function addresses(viewer) {
   const page = writePage('lines203', numbered(203));
   const hash = () => viewer.page.evaluate(() => location.hash);
   const showsLine = async (top, what) => {
-    const deadline = Date.now() + 10000;
-    for (let shown; (shown = await viewer.screen()).state !== 'waiting' || shown.rows[0].trimEnd() !== `Line ${top}`;) {
-      if (Date.now() > deadline) return check(false, `${what}: line ${top} is not on top (${shown.rows[0].trimEnd()})`);
-      await new Promise((resolve) => setTimeout(resolve, 10));
-    }
-    return true;
+    const shown = await until(() => viewer.screen(), (s) => s.state === 'waiting' && s.rows[0].trimEnd() === `Line ${top}`);
+    return check(shown.state === 'waiting' && shown.rows[0].trimEnd() === `Line ${top}`,
+      `${what}: line ${top} is not on top (${shown.rows[0].trimEnd()})`);
   };
   const starts = [['#p3', 49, '#p3'], ['#p9', 193, '#p9'], ['#p10', 1, '#p1'], ['#p0', 1, '#p1'], ['#x', 1, '#p1']];
   for (const [fragment, top, after] of starts) {
@@ -340,18 +337,12 @@ async function maker(viewer) {
   const page = viewer.page;
   const made = () => page.evaluate(() => Number(document.body.dataset.made || 0));
   const answered = async (action) => {
-    const before = await made(), deadline = Date.now() + 30000;
+    const before = await made();
     await action();
-    while (await made() <= before) {
-      if (Date.now() > deadline) throw new Error('the maker page gave no answer');
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    }
+    if (await until(made, (count) => count > before, 30) <= before) throw new Error('the maker page gave no answer');
   };
   await page.goto('file://' + path.resolve(args.maker));
-  const deadline = Date.now() + 30000;
-  let state;
-  while ((state = await page.evaluate(() => document.body.dataset.state)) === 'starting' && Date.now() < deadline)
-    await new Promise((resolve) => setTimeout(resolve, 20));
+  const state = await until(() => page.evaluate(() => document.body.dataset.state), (s) => s !== 'starting', 30);
   if (!check(state === 'ready', `the maker page is ready, not ${state}`)) return 0;
 
   const folder = fs.mkdtempSync(path.join(directory, 'maker-'));
@@ -369,15 +360,10 @@ async function maker(viewer) {
     fs.rmSync(path.join(folder, name));
     await page.evaluate(() => void (window.downloads = []));
     await page.click('#download');
-    const wait = Date.now() + 30000;
-    let downloads = [];
-    while (!downloads.length && Date.now() < wait) {
-      downloads = await page.evaluate(() => window.downloads);
-      if (!downloads.length) await new Promise((resolve) => setTimeout(resolve, 20));
-    }
-    check(downloads.length === 1 && downloads[0].name === name && same(downloads[0].bytes, bytes),
+    const got = await downloads(page, 30);
+    check(got.length === 1 && got[0].name === name && same(got[0].bytes, bytes),
       `${target}: the download is ${name} with the Linux builder's bytes` +
-      ` (got ${downloads.map((d) => `${d.name}, ${d.bytes.length} bytes`).join('; ') || 'none'})`);
+      ` (got ${got.map((d) => `${d.name}, ${d.bytes.length} bytes`).join('; ') || 'none'})`);
     count++;
   }
   return count;
