@@ -28,7 +28,7 @@ check src/format 'format/[a-z_0-9]+\.h' "the format"
 check src/platform/pc 'core/[a-z_/]+\.h|format/[a-z_0-9]+\.h|platform/pc/[a-z_/]+\.h' "the core, the format and the PC model"
 check src/platform/runtime 'platform/runtime/[a-z_]+\.h' "itself"
 for target in dos native web windows; do
-  check "src/platform/$target" "core/[a-z_/]+\\.h|format/[a-z_0-9]+\\.h|platform/pc/[a-z_/]+\\.h|platform/runtime/[a-z_]+\\.h|platform/$target/[a-z_/]+\\.h|[a-z_0-9]+\\.h" \
+  check "src/platform/$target" "core/[a-z_/]+\\.h|format/[a-z_0-9]+\\.h|platform/pc/[a-z_/]+\\.h|platform/runtime/[a-z_]+\\.h|platform/$target/[a-z_/0-9]+\\.h|[a-z_0-9]+\\.h" \
     "the core, the format, the PC model, the lean run time and its own folder"
 done
 check tools/pagepak 'format/[a-z_0-9]+\.h|[a-z_0-9]+\.h' "the format and its own files"

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
+#include "platform/native/system/system.h"
 
 namespace host {
 
@@ -55,35 +54,24 @@ bool SpoolerSink::start() {
         return false;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, readEnd, 0);
-    // lp announces its request id on standard output, which carries only the viewer's own
-    // messages; its complaints still reach standard error.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // This process ignores SIGPIPE, and ignored signals stay ignored across exec.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A group of its own: the job (lp and whatever it starts) can be ended as a whole, and
-    // a signal the terminal sends to this program's group does not reach it.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     if (watch_) watched_ = watch_->starting();
-
+    // lp announces its request id on standard output, which carries only the viewer's own
+    // messages; its complaints still reach standard error. This process ignores SIGPIPE,
+    // and ignored signals would stay ignored in lp. A group of its own: the job (lp and
+    // whatever it starts) can be ended as a whole, and a signal the terminal sends to this
+    // program's group does not reach it.
+    sys::SpawnSetup setup;
+    setup.input = readEnd;
+    setup.output = "/dev/null";
+    setup.defaultSigpipe = true;
+    setup.ownGroup = true;
     char name[] = "lp";
     char* arguments[] = {name, nullptr};
-    pid_t pid;
-    int error = posix_spawnp(&pid, name, &actions, &attributes, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    int pid = sys::spawn(name, arguments, setup);
     ::close(readEnd);
-    if (error != 0) {
+    if (pid < 0) {
         ::close(writeEnd);
-        (failure_ = "cannot run lp: ") += std::strerror(error);
+        (failure_ = "cannot run lp: ") += std::strerror(-pid);
         return false;
     }
     spooler_ = pid;
