@@ -36,6 +36,10 @@ function(pagepak_builder_inputs sources_variable definitions_variable embedded_v
     "-DPAGEPAK_COPYRIGHT=\"${PAGEPAK_COPYRIGHT}\""
     "-DPAGEPAK_NATIVE_VIEWER=\"${PAGEPAK_EMBEDDED_VIEWER}\"")
   set(embedded ${PAGEPAK_EMBEDDED_VIEWER})
+  if(PAGEPAK_ARM64)
+    list(APPEND definitions "-DPAGEPAK_NATIVE_VIEWER_ARM64=\"${PAGEPAK_EMBEDDED_VIEWER_ARM64}\"")
+    list(APPEND embedded ${PAGEPAK_EMBEDDED_VIEWER_ARM64})
+  endif()
   if(PAGEPAK_WINDOWS)
     list(APPEND definitions "-DPAGEPAK_WINDOWS_VIEWER=\"${PAGEPAK_WINDOWS_VIEWER}\"")
     list(APPEND embedded ${PAGEPAK_WINDOWS_VIEWER})

@@ -7,8 +7,12 @@
 
 namespace builder {
 
-// The native viewer executable, without a document.
+// The native viewer executable for x86-64, without a document.
 std::span<const uint8_t> nativeViewer();
+
+// The native viewer executable for arm64, without a document; empty when this builder was
+// built without it (no cross compiler was found).
+std::span<const uint8_t> nativeViewerArm64();
 
 // The Windows viewer executable, without a document; empty when this builder was built
 // without the Windows target.

@@ -155,7 +155,7 @@ Result makeDocument(const Request& request) {
                                                                           ? names.exportName
                                                                           : fileNameFor(options.input, options.paths));
     std::string language = options.language ? *options.language : guessLanguage(converted.lines);
-    Executable executable = makeExecutable(options.target, header, records, title, language);
+    Executable executable = makeExecutable(options.target, options.arch, header, records, title, language);
     if (!executable.error.empty()) {
         if (!executable.inputAtFault) return refuse(executable.error);
         result.status = REFUSED;

@@ -24,6 +24,8 @@ constexpr char USAGE_BODY[] =
     "                           default the output's name decides: .html or .htm is\n"
     "                           web, .win.exe windows, any other .exe or .com needs\n"
     "                           --target dos or --target windows, the rest native\n"
+    "      --arch ARCH          the processor of a native document: x86-64 (the\n"
+    "                           default) or arm64\n"
     "  -a, --attribute HH       page colours as two hexadecimal digits, background\n"
     "                           then foreground (default: 1F, bright white on blue)\n"
     "  -e, --export-name NAME   the DOS 8.3 file name that /f writes, never INPUT's\n"
@@ -76,7 +78,7 @@ constexpr OptionKind OPTION_KINDS[] = {
     {'o', "output", true},       {'t', "target", true},   {'a', "attribute", true},
     {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},      {0, "strict", false},
     {0, "info", true},           {'h', "help", false},    {0, "version", false},
-    {0, "title", true},          {0, "lang", true},
+    {0, "title", true},          {0, "lang", true},       {0, "arch", true},
 };
 
 constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
@@ -149,6 +151,10 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
         else if (value == "web") options.target = Target::Web;
         else if (value == "windows") options.target = Target::Windows;
         else return "unknown target '" + value + "' (choose native, dos, web or windows)";
+    } else if (name == "arch") {
+        if (value == "x86-64") options.arch = Arch::X86_64;
+        else if (value == "arm64") options.arch = Arch::Arm64;
+        else return "unknown processor '" + value + "' (choose x86-64 or arm64)";
     } else if (name == "attribute") {
         std::optional<uint8_t> attribute = parseAttribute(value);
         if (!attribute) return "colour attribute '" + value + "' is not two hexadecimal digits (such as 1F)";
@@ -260,6 +266,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyl
         return fail("reading standard input (-) needs -o FILE, or -o - for standard output");
     std::string mismatch = chooseTarget(options, targetGiven);
     if (!mismatch.empty()) return fail(mismatch);
+    if (options.arch != Arch::X86_64 && options.target != Target::Native)
+        return fail(std::string("--arch chooses the processor of a native document; --target ") +
+                    TARGET_NAMES[static_cast<int>(options.target)] + " has none to choose");
     if (options.target == Target::Dos && !options.output.empty() &&
         format::isDosDeviceName(fileNameOf(options.output, options.paths)))
         return fail("output '" + options.output + "' has a DOS device name: DOS cannot start a program of that name");

@@ -15,10 +15,14 @@ namespace builder {
 
 enum class Target { Native, Dos, Web, Windows };
 
+// The processor a native document runs on.
+enum class Arch { X86_64, Arm64 };
+
 struct Options {
     std::string input;       // "-": standard input
     std::string output;      // empty: the target's default, made from the input's name; "-": standard output
     Target target = Target::Native;  // --target, or what the output's name says
+    Arch arch = Arch::X86_64;        // --arch, for the native target
     uint8_t attribute = 0x1F;
     std::optional<std::string> exportName;  // upper-cased, a bare DOS 8.3 name
     std::optional<std::string> title;       // --title, checked by titleProblem

@@ -97,6 +97,16 @@ std::vector<uint8_t> windowsDocument(std::string_view title, std::span<const uin
     return format::appendWindowsDocument(viewer, title, header, records);
 }
 
+// The processor of a native document, from its ELF header's machine field.
+std::string archLine(const std::vector<uint8_t>& start) {
+    constexpr uint16_t MACHINE_X86_64 = 62, MACHINE_AARCH64 = 183;
+    if (start.size() < 20) return "";
+    uint16_t machine = static_cast<uint16_t>(start[18] | start[19] << 8);
+    if (machine == MACHINE_X86_64) return "arch:            x86-64\n";
+    if (machine == MACHINE_AARCH64) return "arch:            arm64\n";
+    return "arch:            unknown (ELF machine " + std::to_string(machine) + ")\n";
+}
+
 // The file's first bytes, as many as it has up to count.
 std::vector<uint8_t> startOf(const format::FileBytes& file, size_t count) {
     std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(file.size(), count)));
@@ -106,12 +116,18 @@ std::vector<uint8_t> startOf(const format::FileBytes& file, size_t count) {
 
 }  // namespace
 
-Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records,
+Executable makeExecutable(Target target, Arch arch, std::span<const uint8_t> header, std::span<const uint8_t> records,
                           std::string_view title, std::string_view language) {
     Executable executable;
     switch (target) {
     case Target::Native: {
-        format::ElfContainer built = format::putDocumentSection(nativeViewer(), header, records);
+        std::span<const uint8_t> viewer = arch == Arch::Arm64 ? nativeViewerArm64() : nativeViewer();
+        if (viewer.empty()) {
+            executable.error = "this pagepak was built without the arm64 native viewer (the build found no "
+                               "g++-aarch64-linux-gnu)";
+            break;
+        }
+        format::ElfContainer built = format::putDocumentSection(viewer, header, records);
         executable.bytes = std::move(built.bytes);
         executable.error = std::move(built.error);
         executable.runBit = true;
@@ -204,7 +220,7 @@ Description describeDocument(const format::FileBytes& file) {
     }
     format::CheckResult native = format::looksLikeElf(start) ? format::checkElfContainer(file)
                                                                                           : format::checkContainer(file);
-    if (native.ok()) description.text = describeBlock("native", native.document);
+    if (native.ok()) description.text = describeBlock("native", native.document) + archLine(start);
     else description.error = native.error;
     return description;
 }

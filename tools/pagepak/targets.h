@@ -22,10 +22,10 @@ struct Executable {
     bool inputAtFault = false;  // the error is the document's (too large), named by its input
 };
 
-// The executable for the target: its viewer with this header block and these records, and
-// for the web and windows targets this title (UTF-8); for the web target this language (a
-// tag languageTagProblem accepts).
-Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records,
+// The executable for the target (for the native target, this processor's): its viewer with
+// this header block and these records, and for the web and windows targets this title
+// (UTF-8); for the web target this language (a tag languageTagProblem accepts).
+Executable makeExecutable(Target target, Arch arch, std::span<const uint8_t> header, std::span<const uint8_t> records,
                           std::string_view title, std::string_view language);
 
 // Where the executable goes when -o is not given: beside the input, whose path is taken
