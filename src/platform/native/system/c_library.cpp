@@ -136,6 +136,26 @@ int strcmp(const char* a, const char* b) noexcept {
     while (*a && *a == *b) ++a, ++b;
     return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
 }
+int strncmp(const char* a, const char* b, size_t count) noexcept {
+    for (; count; --count, ++a, ++b) {
+        if (*a != *b) return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+        if (!*a) return 0;
+    }
+    return 0;
+}
+size_t strnlen(const char* text, size_t most) noexcept {
+    size_t length = 0;
+    while (length < most && text[length]) ++length;
+    return length;
+}
+char* strstr(const char* text, const char* part) noexcept {
+    for (;; ++text) {
+        size_t i = 0;
+        while (part[i] && text[i] == part[i]) ++i;
+        if (!part[i]) return const_cast<char*>(text);
+        if (!*text) return nullptr;
+    }
+}
 char* strchr(const char* text, int c) noexcept {
     for (;; ++text) {
         if (*text == static_cast<char>(c)) return const_cast<char*>(text);
