@@ -27,6 +27,27 @@ using testing_support::readFile;
 using testing_support::TempDir;
 
 const std::string BUILDER = PAGEPAK_BUILDER;
+
+// The processor of the documents the runs of BuiltManual make, and what runs them: these
+// tests are built once more for arm64, whose documents run under qemu's user-mode emulator
+// started explicitly (-0 keeps the name the document was started by as its argv[0]), and
+// its binutils strip them.
+#ifdef PAGEPAK_TEST_RUNNER
+const std::string ARCH = "arm64";
+const std::string BINUTILS_PREFIX = "aarch64-linux-gnu-";
+std::vector<std::string> started(const std::string& file, std::vector<std::string> arguments = {}) {
+    std::vector<std::string> command = {PAGEPAK_TEST_RUNNER, "-0", file, file};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+#else
+const std::string ARCH = "x86-64";
+const std::string BINUTILS_PREFIX;
+std::vector<std::string> started(const std::string& file, std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), file);
+    return arguments;
+}
+#endif
 const std::string MANUAL = PAGEPAK_FIXTURES "/manual203.txt";
 const std::string& USAGE_BYTES = messages::USAGE_OUTPUT;
 const std::string& PRINTER_QUESTION = messages::PRINTER_READY;
@@ -76,7 +97,7 @@ protected:
     static void SetUpTestSuite() {
         home_ = new TempDir;
         std::filesystem::copy_file(MANUAL, home_->path() + "/manual203.txt");
-        Outcome build = runProgram({BUILDER, "manual203.txt"}, in(home_->path()));
+        Outcome build = runProgram({BUILDER, "--arch", ARCH, "manual203.txt"}, in(home_->path()));
         ASSERT_EQ(build.status, 0) << build.err;
         // The fixture is code page 437 with box drawing, and pagepak says how it read it.
         ASSERT_EQ(build.err, "pagepak: manual203.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 "
@@ -91,9 +112,7 @@ protected:
     // Runs the executable in a fresh directory.
     Outcome runManual(const std::vector<std::string>& arguments, const std::string& input = {},
                   const std::string& path = {}) {
-        std::vector<std::string> all = {executable()};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        return runProgram(all, in(work_.path(), input, path));
+        return runProgram(started(executable(), arguments), in(work_.path(), input, path));
     }
 
     static TempDir* home_;
@@ -136,9 +155,7 @@ TEST_F(BuiltManual, ArgumentsReachTheViewerAsACommandTail) {
     for (const Case& c : cases) {
         SCOPED_TRACE("manual203" + shown(c.arguments));
         TempDir work;
-        std::vector<std::string> all = {executable()};
-        all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome run = runProgram(all, in(work.path()));
+        Outcome run = runProgram(started(executable(), c.arguments), in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, "");
@@ -271,7 +288,7 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
         std::string file = work_.path() + "/damaged";
         writeFile(file, std::string(damaged.begin(), damaged.end()), 0755);
 
-        Outcome run = runProgram({file, "/f"}, in(work_.path()));
+        Outcome run = runProgram(started(file, {"/f"}), in(work_.path()));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -287,6 +304,9 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
 
 // A viewer that cannot read its own file names the cause; rebuilding would not help.
 TEST_F(BuiltManual, AnExecuteOnlyFileSaysItNeedsReadPermission) {
+#ifdef PAGEPAK_TEST_RUNNER
+    GTEST_SKIP() << "qemu must read a program to run it, where the kernel need not";
+#endif
     // Root reads any file, so the run is made as nobody where this test runs as root.
     std::vector<std::string> asOther;
     if (geteuid() == 0) asOther = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
@@ -310,8 +330,10 @@ TEST_F(BuiltManual, WithoutProcTheViewerStillFindsItsDocument) {
 #ifdef PAGEPAK_SANITIZED
     GTEST_SKIP() << "the sanitizers' own runtime needs /proc";
 #endif
-    Outcome run = runProgram({"/usr/bin/unshare", "--mount", "--fork", "/bin/sh", "-c",
-                              "mount -t tmpfs none /proc && exec \"$0\" /f", executable()},
+    std::vector<std::string> command = started("$0", {"/f"});
+    std::string script = "mount -t tmpfs none /proc && exec";
+    for (const std::string& word : command) script += " \"" + word + "\"";
+    Outcome run = runProgram({"/usr/bin/unshare", "--mount", "--fork", "/bin/sh", "-c", script, executable()},
                              in(work_.path()));
     if (run.err.find("unshare") != std::string::npos || run.err.find("mount") != std::string::npos)
         GTEST_SKIP() << "no mount namespace here: " << run.err;
@@ -333,11 +355,11 @@ TEST_F(BuiltManual, TheDocumentSurvivesStrip) {
         std::string stripped = work.path() + "/stripped";
         std::filesystem::copy_file(executable(), stripped);
         std::vector<std::string> command = tool;
-        command[0] = "/usr/bin/" + command[0];
+        command[0] = "/usr/bin/" + BINUTILS_PREFIX + command[0];
         command.push_back(stripped);
         Outcome strip = runProgram(command);
         ASSERT_EQ(strip.status, 0) << strip.err;
-        Outcome run = runProgram({stripped, "/f"}, in(work.path()));
+        Outcome run = runProgram(started(stripped, {"/f"}), in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(readFile(work.path() + "/MANUAL20.TXT"), expectedPrintout());
@@ -347,6 +369,7 @@ TEST_F(BuiltManual, TheDocumentSurvivesStrip) {
     }
 }
 
+#ifndef PAGEPAK_TEST_RUNNER  // the builder's own tests, run once
 TEST(Builder, RefusesWithoutWritingAnything) {
     for (const builder_tests::Refusal& c : builder_tests::refusalCases("pagepak")) {
         SCOPED_TRACE("pagepak" + shown(c.arguments));
@@ -506,7 +529,8 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
               "pages:           1\n"
               "colourAttribute: 4E\n"
               "export name:     README.1ST\n"
-              "document bytes:  23\n");
+              "document bytes:  23\n"
+              "arch:            x86-64\n");
 
     Outcome run = runProgram({work.path() + "/out", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0);
@@ -839,5 +863,7 @@ TEST(Builder, HelpAndVersion) {
     EXPECT_EQ(version.out, "pagepak " PAGEPAK_VERSION "\n" PAGEPAK_COPYRIGHT
                            "\nMIT License: free to use, change and pass on; there is NO WARRANTY.\n");
 }
+
+#endif  // PAGEPAK_TEST_RUNNER
 
 }  // namespace
