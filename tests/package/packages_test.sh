@@ -27,6 +27,9 @@ tarball=$(echo "$work"/out/pagepak-*.tar.gz)
 [ "$(dpkg-deb -f "$deb" Package)" = pagepak ] || fail "the package is not named pagepak"
 [ -n "$(dpkg-deb -f "$deb" Version)" ] || fail "the package has no version"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package does not depend on libc6: $(dpkg-deb -f "$deb" Depends)"
+# The documents it writes need nothing installed: no terminfo library comes with the package.
+! dpkg-deb -f "$deb" Depends | grep -q -E 'libtinfo|libncurses' ||
+  fail "the package depends on a terminfo library: $(dpkg-deb -f "$deb" Depends)"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 expected=$'./usr/bin/pagepak\n./usr/share/doc/pagepak/changelog.gz\n./usr/share/doc/pagepak/copyright\n./usr/share/man/man1/pagepak.1.gz'
 [ -n "$windows_builder" ] && expected+=$'\n./usr/share/pagepak/pagepak.exe'
