@@ -172,6 +172,10 @@ class MakerCase(unittest.TestCase):
             self.after_make(lambda: self.driver.execute_script(
                 "const s = document.getElementById('encoding'); s.value = arguments[0];"
                 "s.dispatchEvent(new Event('input', {bubbles: true}));", choices["encoding"]))
+        if "arch" in choices:
+            self.after_make(lambda: self.driver.execute_script(
+                "const s = document.getElementById('arch'); s.value = arguments[0];"
+                "s.dispatchEvent(new Event('input', {bubbles: true}));", choices["arch"]))
         if "wrap" in choices and self.driver.find_element("id", "wrap").is_selected() != choices["wrap"]:
             self.after_make(self.driver.find_element("id", "wrap").click)
         return self.after_make(lambda: self.driver.execute_script(
@@ -206,8 +210,17 @@ class SameBytes(MakerCase):
                         self.assertTrue(shown["downloadable"])
                         self.assertEqual(self.download(self.driver.find_element("id", "download").click),
                                          (name, data))
+            # The arm64 native document, which the page makes with the same viewer's bytes.
+            with self.subTest(fixture=os.path.basename(fixture), options="arm64", target="native"):
+                shown = self.choose({"target": "native", "arch": "arm64"})
+                name, data, messages = linux_builder(os.path.dirname(path), os.path.basename(path),
+                                                     ["--target", "native", "--arch", "arm64"])
+                self.assertIsNotNone(data, messages)
+                self.assertEqual(shown["messages"], messages)
+                self.assertEqual(self.download(self.driver.find_element("id", "download").click), (name, data))
             # Back to the defaults for the next file.
-            self.choose({"background": 1, "foreground": 15, "title": "", "export-name": "", "encoding": "auto"})
+            self.choose({"background": 1, "foreground": 15, "title": "", "export-name": "", "encoding": "auto",
+                         "arch": "x86-64"})
 
     def test_a_dropped_file_is_made_as_a_picked_one(self):
         self.open()

@@ -45,6 +45,7 @@
     if ($("title").value !== "") list.push("--title", $("title").value);
     if ($("export-name").value !== "") list.push("--export-name", $("export-name").value);
     if (!$("wrap").checked) list.push("--no-wrap");
+    if (target === "native" && $("arch").value !== choices.arches[0]) list.push("--arch", $("arch").value);
     list.push("--", input.name);
     return list;
   }
@@ -106,6 +107,12 @@
       option.value = encoding;
       option.textContent = encoding;
       $("encoding").append(option);
+    }
+    for (const arch of choices.arches) {
+      const option = document.createElement("option");
+      option.value = arch;
+      option.textContent = arch;
+      $("arch").append(option);
     }
     $("wrap").checked = choices.wrap;
     const attribute = parseInt(choices.attribute, 16);

@@ -107,7 +107,9 @@ __attribute__((export_name("pagepak_choices"))) const char* pagepakChoices() {
     for (unsigned e = 0; e < builder::ENCODING_COUNT; ++e)
         encodings += (encodings.empty() ? "" : ",") +
                      jsonString(builder::encodingName(static_cast<builder::Encoding>(e)));
-    choices = "{\"targets\":[" + targets + "],\"encodings\":[" + encodings + "],\"attribute\":\"" +
+    // The processors of a native document, the default first.
+    choices = "{\"targets\":[" + targets + "],\"encodings\":[" + encodings + "],\"arches\":[\"x86-64\",\"arm64\"]," +
+              "\"attribute\":\"" +
               HEX[defaults.attribute >> 4] + HEX[defaults.attribute & 15] + "\",\"wrap\":" +
               (defaults.text.wrap ? "true" : "false") + ",\"readLimit\":" + std::to_string(builder::MAX_INPUT_SIZE + 1) +
               ",\"version\":" + jsonString(builder::versionText().substr(0, builder::versionText().find('\n'))) + "}";
