@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Prints what a native document executable weighs beyond its text, which shared libraries
-# it needs at run time, and whether documents come out byte-identical from builds of the
+# Prints what a native document executable weighs beyond its text for each processor the
+# builder makes documents for, which program interpreter and shared libraries it needs at
+# run time, and whether documents come out byte-identical from builds of the
 # project made in two different folders.
 #
 #   bench/native_size.sh [BUILD_DIR]            (default: build; run cmake --build first)
@@ -15,31 +16,43 @@ builder=$build/tools/pagepak/pagepak
 [ -x "$builder" ] || { echo "no $builder: build first (cmake --build $build)" >&2; exit 1; }
 
 GOAL_BEYOND_TEXT=49152   # 48 KB
+AIM_BEYOND_TEXT=32768    # 32 KB: where a document should get to
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'One line of text.\n' > "$work/one.txt"
-"$builder" -o "$work/one" "$work/one.txt"
 
-size=$(stat -c %s "$work/one")
-# The text as the document carries it: the header and one record, the document bytes of
-# --info (the block in the viewer's .pagepak section).
-text=$("$builder" --info "$work/one" | awk -F': *' '/^document bytes/ { print $2 }')
-beyond=$((size - text))
-echo "Native document executable of one line ($builder)"
-printf '  %-44s %10d bytes\n' "file" "$size"
-printf '  %-44s %10d bytes\n' "of it the document block" "$text"
-printf '  %-44s %10d bytes (goal: at most %d) %s\n' "beyond the text" "$beyond" "$GOAL_BEYOND_TEXT" \
-    "$([ "$beyond" -le $GOAL_BEYOND_TEXT ] && echo met || echo "NOT met")"
+# Each processor the builder makes documents for (a builder from before --arch: x86-64).
+arches=x86-64
+if "$builder" --arch arm64 -o "$work/probe" "$work/one.txt" 2> /dev/null; then arches="x86-64 arm64"; fi
+for arch in $arches; do
+    if "$builder" --arch "$arch" -o "$work/one" "$work/one.txt" 2> /dev/null; then :
+    else "$builder" -o "$work/one" "$work/one.txt" 2> /dev/null; fi
 
-needed=$(readelf -d "$work/one" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-if [ -z "$needed" ]; then
-    echo "  shared libraries needed: none (statically linked)"
-else
-    echo "  shared libraries needed: $needed"
-    echo "  libstdc++ needed: $(grep -q 'libstdc++' <<<"$needed" && echo yes || echo no)"
-    ldd "$work/one" | sed 's/^\s*/    ldd: /'
-fi
+    size=$(stat -c %s "$work/one")
+    # The text as the document carries it: the header and one record, the document bytes of
+    # --info (the block in the viewer's .pagepak section).
+    text=$("$builder" --info "$work/one" | awk -F': *' '/^document bytes/ { print $2 }')
+    beyond=$((size - text))
+    echo "Native document executable of one line, $arch ($builder)"
+    printf '  %-44s %10d bytes\n' "file" "$size"
+    printf '  %-44s %10d bytes\n' "of it the document block" "$text"
+    printf '  %-44s %10d bytes (goal: at most %d) %s\n' "beyond the text" "$beyond" "$GOAL_BEYOND_TEXT" \
+        "$([ "$beyond" -le $GOAL_BEYOND_TEXT ] && echo met || echo "NOT met")"
+    printf '  %-44s %10d bytes (aim: at most %d) %s\n' "beyond the text, against the aim" "$beyond" \
+        "$AIM_BEYOND_TEXT" "$([ "$beyond" -le $AIM_BEYOND_TEXT ] && echo reached || echo "not reached")"
+
+    interpreter=$(readelf -lW "$work/one" | sed -n 's/.*Requesting program interpreter: \(.*\)]/\1/p')
+    needed=$(readelf -d "$work/one" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+    echo "  program interpreter: ${interpreter:-none}"
+    if [ -z "$needed" ]; then
+        echo "  shared libraries needed: none (statically linked)"
+    else
+        echo "  shared libraries needed: $needed"
+        echo "  libstdc++ needed: $(grep -q 'libstdc++' <<<"$needed" && echo yes || echo no)"
+        ldd "$work/one" | sed 's/^\s*/    ldd: /'
+    fi
+done
 
 if [ $folders = yes ]; then
     # Two copies of the sources under different paths, each built in a folder of its own

@@ -19,6 +19,10 @@ Esc wait, which is the price of telling a bare Esc from the start of a key's seq
   bytes written.
 - Esc: from writing the key that ends the program (Esc for the viewer, q for less) to the
   end of the process.
+- beside the floor: the start-up and peak memory of the same documents beside those of
+  bench/static_floor.c, a minimal static C program that draws one screen and reads a key
+  (built here with cc -static); the goal is at most 1.1 times its start-up and 1.5 times its
+  peak memory.
 - instructions per PgDn: valgrind's callgrind count of a run with PGDN_RUNS PgDn less that
   of a run without, divided by PGDN_RUNS (only where valgrind is installed).
 
@@ -216,15 +220,16 @@ class Table:
     def __init__(self):
         self.missed = []
 
-    def head(self, title):
+    def head(self, title, other="less"):
         print()
         print(title)
-        print(f"  {'figure':<44}{'viewer':>11}{'less':>11}{'ratio':>8}")
+        print(f"  {'figure':<44}{'viewer':>11}{other:>11}{'ratio':>8}")
 
-    def row(self, figure, ours, theirs, unit="", goal=True, fmt="{:,.0f}"):
+    def row(self, figure, ours, theirs, unit="", goal=True, fmt="{:,.0f}", limit=1.0):
+        """limit: the goal's highest ratio."""
         text = lambda v: (fmt.format(v) + unit) if isinstance(v, (int, float)) else str(v)
         mark = ""
-        if goal and ours > theirs:
+        if goal and ours > theirs * limit:
             mark = "  over"
             self.missed.append(figure)
         print(f"  {figure:<44}{text(ours):>11}{text(theirs):>11}{ratio(ours, theirs):>8}{mark}")
@@ -314,6 +319,11 @@ def run(builder, work, runs):
     viewer = Program("viewer", lambda doc: [os.path.join(work, doc)], b"\x1b")
     less = Program("less", lambda doc: ["less", os.path.join(work, doc + ".txt")], b"q")
     programs = (viewer, less)
+    floor_program = os.path.join(work, "static_floor")
+    floor = None
+    if subprocess.run(["cc", "-static", "-O2", "-o", floor_program, os.path.join(HERE, "static_floor.c")]).returncode == 0:
+        floor = Program("floor", lambda doc: [floor_program, os.path.join(work, doc + ".txt")], b"\x1b")
+    timed = programs + ((floor,) if floor else ())
     table = Table()
 
     print("pseudo-terminal 80x25, TERM=xterm-256color, LANG=C.UTF-8;", subprocess.run(
@@ -321,11 +331,12 @@ def run(builder, work, runs):
     print(f"largest document the builder accepts: {largest:,} lines of 80 columns")
 
     table.head(f"Start-up to the first complete page (median of {runs}) and peak memory")
+    floors = []
     for label, doc in sizes:
-        times = {p.name: [] for p in programs}
-        memory = {p.name: [] for p in programs}
-        for _ in range(runs):  # in turn, so a change in the machine's load falls on both alike
-            for p in programs:
+        times = {p.name: [] for p in timed}
+        memory = {p.name: [] for p in timed}
+        for _ in range(runs):  # in turn, so a change in the machine's load falls on all alike
+            for p in timed:
                 ms, kb = start_up(p, doc)
                 times[p.name].append(ms)
                 memory[p.name].append(kb)
@@ -337,6 +348,18 @@ def run(builder, work, runs):
         table.row(f"peak memory, {label}", statistics.median(memory["viewer"]), statistics.median(memory["less"]),
                   " KB")
         table.row(f"  highest of the {runs} runs", max(memory["viewer"]), max(memory["less"]), " KB", goal=False)
+        if floor:
+            floors.append((label, statistics.median(times["viewer"]), statistics.median(times["floor"]),
+                           statistics.median(memory["viewer"]), statistics.median(memory["floor"])))
+
+    if floor:
+        table.head(f"Beside a minimal static program that draws one screen and reads a key (bench/static_floor.c; "
+                   f"goal: at most 1.1x its start-up, 1.5x its peak memory)", other="floor")
+        for label, ours_ms, floor_ms, ours_kb, floor_kb in floors:
+            table.row(f"start-up, {label}", ours_ms, floor_ms, " ms", fmt="{:.2f}", limit=1.1)
+            table.row(f"peak memory, {label}", ours_kb, floor_kb, " KB", limit=1.5)
+    else:
+        print("  no C compiler with a static C library: no floor")
 
     for title, doc in (("short lines (manual203.txt)", short), ("full-width lines", wide)):
         table.head(f"Bytes written, {title}")
@@ -381,9 +404,10 @@ def run(builder, work, runs):
 
     print()
     if table.missed:
-        print("goal (at most what less writes, takes and uses): NOT met on", ", ".join(table.missed))
+        print("goal (at most what less writes, takes and uses; within the floor's ratios): NOT met on",
+              ", ".join(table.missed))
     else:
-        print("goal (at most what less writes, takes and uses): met on every figure")
+        print("goal (at most what less writes, takes and uses; within the floor's ratios): met on every figure")
 
 
 if __name__ == "__main__":
