@@ -210,7 +210,9 @@ class SameBytes(MakerCase):
                         self.assertTrue(shown["downloadable"])
                         self.assertEqual(self.download(self.driver.find_element("id", "download").click),
                                          (name, data))
-            # The arm64 native document, which the page makes with the same viewer's bytes.
+            # Back to the defaults, then the arm64 native document, which the page makes with
+            # the same viewer's bytes.
+            self.choose({"background": 1, "foreground": 15, "title": "", "export-name": "", "encoding": "auto"})
             with self.subTest(fixture=os.path.basename(fixture), options="arm64", target="native"):
                 shown = self.choose({"target": "native", "arch": "arm64"})
                 name, data, messages = linux_builder(os.path.dirname(path), os.path.basename(path),
@@ -218,9 +220,7 @@ class SameBytes(MakerCase):
                 self.assertIsNotNone(data, messages)
                 self.assertEqual(shown["messages"], messages)
                 self.assertEqual(self.download(self.driver.find_element("id", "download").click), (name, data))
-            # Back to the defaults for the next file.
-            self.choose({"background": 1, "foreground": 15, "title": "", "export-name": "", "encoding": "auto",
-                         "arch": "x86-64"})
+            self.choose({"arch": "x86-64"})
 
     def test_a_dropped_file_is_made_as_a_picked_one(self):
         self.open()
