@@ -3,6 +3,8 @@
 // openat for open, ppoll for poll, dup3 for dup2, clone for fork.
 #pragma once
 
+#include <asm/unistd.h>  // the kernel's numbers, which the list below must match
+
 namespace sys::arch {
 
 // The calls the viewer makes (numbers from the kernel's asm-generic/unistd.h).
@@ -34,6 +36,32 @@ enum Number : long {
     MADVISE = 233,
     WAIT4 = 260,
 };
+static_assert(DUP3 == __NR_dup3);
+static_assert(FCNTL == __NR_fcntl);
+static_assert(IOCTL == __NR_ioctl);
+static_assert(OPENAT == __NR_openat);
+static_assert(CLOSE == __NR_close);
+static_assert(PIPE2 == __NR_pipe2);
+static_assert(READ == __NR_read);
+static_assert(WRITE == __NR_write);
+static_assert(PREAD64 == __NR_pread64);
+static_assert(PPOLL == __NR_ppoll);
+static_assert(READLINKAT == __NR_readlinkat);
+static_assert(FSTAT == __NR_fstat);
+static_assert(EXIT_GROUP == __NR_exit_group);
+static_assert(CLOCK_GETTIME == __NR_clock_gettime);
+static_assert(KILL == __NR_kill);
+static_assert(RT_SIGACTION == __NR_rt_sigaction);
+static_assert(RT_SIGPROCMASK == __NR_rt_sigprocmask);
+static_assert(RT_SIGRETURN == __NR_rt_sigreturn);
+static_assert(SETPGID == __NR_setpgid);
+static_assert(GETPID == __NR_getpid);
+static_assert(MUNMAP == __NR_munmap);
+static_assert(CLONE == __NR_clone);
+static_assert(EXECVE == __NR_execve);
+static_assert(MMAP == __NR_mmap);
+static_assert(MADVISE == __NR_madvise);
+static_assert(WAIT4 == __NR_wait4);
 
 // The kernel takes the number in x8 and up to six arguments in x0 to x5, and gives the
 // result in x0.

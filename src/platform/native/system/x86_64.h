@@ -2,6 +2,8 @@
 // entry code, the return from a signal handler, and the jump buffer's save and restore.
 #pragma once
 
+#include <asm/unistd.h>  // the kernel's numbers, which the list below must match
+
 namespace sys::arch {
 
 // The calls the viewer makes (numbers from the kernel's asm/unistd_64.h).
@@ -33,6 +35,32 @@ enum Number : long {
     DUP3 = 292,
     PIPE2 = 293,
 };
+static_assert(READ == __NR_read);
+static_assert(WRITE == __NR_write);
+static_assert(CLOSE == __NR_close);
+static_assert(FSTAT == __NR_fstat);
+static_assert(MMAP == __NR_mmap);
+static_assert(MUNMAP == __NR_munmap);
+static_assert(RT_SIGACTION == __NR_rt_sigaction);
+static_assert(RT_SIGPROCMASK == __NR_rt_sigprocmask);
+static_assert(RT_SIGRETURN == __NR_rt_sigreturn);
+static_assert(IOCTL == __NR_ioctl);
+static_assert(PREAD64 == __NR_pread64);
+static_assert(MADVISE == __NR_madvise);
+static_assert(GETPID == __NR_getpid);
+static_assert(CLONE == __NR_clone);
+static_assert(EXECVE == __NR_execve);
+static_assert(WAIT4 == __NR_wait4);
+static_assert(KILL == __NR_kill);
+static_assert(FCNTL == __NR_fcntl);
+static_assert(SETPGID == __NR_setpgid);
+static_assert(CLOCK_GETTIME == __NR_clock_gettime);
+static_assert(EXIT_GROUP == __NR_exit_group);
+static_assert(OPENAT == __NR_openat);
+static_assert(READLINKAT == __NR_readlinkat);
+static_assert(PPOLL == __NR_ppoll);
+static_assert(DUP3 == __NR_dup3);
+static_assert(PIPE2 == __NR_pipe2);
 
 // The kernel takes the number in rax and up to six arguments in rdi, rsi, rdx, r10, r8,
 // r9, and gives the result in rax; the instruction itself overwrites rcx and r11.
