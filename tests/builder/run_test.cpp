@@ -343,7 +343,7 @@ TEST_F(BuiltManual, TheDocumentSurvivesStrip) {
         EXPECT_EQ(readFile(work.path() + "/MANUAL20.TXT"), expectedPrintout());
         Outcome info = runProgram({BUILDER, "--info", stripped});
         EXPECT_EQ(info.status, 0) << info.err;
-        EXPECT_NE(info.out.find("lineCount:       203\n"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("lines: 203\n"), std::string::npos) << info.out;
     }
 }
 
@@ -501,12 +501,12 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
     Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out,
-              "target:          native\n"
-              "lineCount:       1\n"
-              "pages:           1\n"
-              "colourAttribute: 4E\n"
-              "export name:     README.1ST\n"
-              "document bytes:  23\n");
+              "target: native\n"
+              "lines: 1\n"
+              "pages: 1\n"
+              "colour attribute: 4E\n"
+              "export name: README.1ST\n"
+              "document bytes: 23\n");
 
     Outcome run = runProgram({work.path() + "/out", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0);
@@ -530,13 +530,14 @@ TEST(Builder, WebPageBesideTheInput) {
     Outcome info = runProgram({BUILDER, "--info", "notes.html"}, in(work.path()));
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.out,
-              "target:          web\n"
-              "lineCount:       3\n"
-              "pages:           1\n"
-              "colourAttribute: 4E\n"
-              "export name:     README.1ST\n"
-              "document bytes:  44\n"
-              "title:           Notes & <more>\n");
+              "target: web\n"
+              "lines: 3\n"
+              "pages: 1\n"
+              "colour attribute: 4E\n"
+              "export name: README.1ST\n"
+              "document bytes: 44\n"
+              "title: Notes & <more>\n"
+              "language: en\n");
 }
 
 // The export name is never the input's or the output's file name, compared ignoring case:
@@ -577,7 +578,7 @@ TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
         ASSERT_EQ(build.status, 0) << build.err;
         EXPECT_EQ(build.err, c.notice);
         Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
-        EXPECT_NE(info.out.find("export name:     " + c.exportName + "\n"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("export name: " + c.exportName + "\n"), std::string::npos) << info.out;
     }
 
     // Run where it was made, the native document leaves its source alone.
@@ -608,7 +609,7 @@ TEST(Builder, TheOutputsNameChoosesTheTarget) {
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
         Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
-        EXPECT_TRUE(info.out.starts_with("target:          " + c.target + "\n")) << info.out;
+        EXPECT_TRUE(info.out.starts_with("target: " + c.target + "\n")) << info.out;
     }
 }
 
@@ -638,7 +639,7 @@ TEST(Builder, TheTitleIsGivenOrFoundInTheDocument) {
             if (build.err.find("was built without") != std::string::npos) continue;
             ASSERT_EQ(build.status, 0) << build.err;
             Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
-            EXPECT_NE(info.out.find("\ntitle:           " + c.title + "\n"), std::string::npos) << info.out;
+            EXPECT_NE(info.out.find("\ntitle: " + c.title + "\n"), std::string::npos) << info.out;
         }
     }
     // A Linux or DOS program has no title to show.
@@ -674,6 +675,8 @@ TEST(Builder, TheWebPageLanguageIsGivenOrGuessed) {
         ASSERT_EQ(build.status, 0) << build.err;
         std::string page = readFile(work.path() + "/out.html");
         EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"" + c.language + "\">\n")) << page.substr(0, 40);
+        Outcome info = runProgram({BUILDER, "--info", "out.html"}, in(work.path()));
+        EXPECT_TRUE(info.out.ends_with("\nlanguage: " + c.language + "\n")) << info.out;
     }
 }
 
@@ -688,8 +691,8 @@ TEST(Builder, StandardInputAndStandardOutput) {
     Outcome build = runProgram({BUILDER, "-o", "notes.bin", "-"}, in(work.path(), "Notes\n"));
     ASSERT_EQ(build.status, 0) << build.err;
     Outcome info = runProgram({BUILDER, "--info", "notes.bin"}, in(work.path()));
-    EXPECT_NE(info.out.find("lineCount:       1\n"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("export name:     NOTES.TXT\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("lines: 1\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("export name: NOTES.TXT\n"), std::string::npos) << info.out;
 
     Outcome out = runProgram({BUILDER, "-o", "-", "in.txt"}, in(work.path()));
     EXPECT_EQ(out.status, 0) << out.err;

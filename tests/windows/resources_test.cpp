@@ -115,7 +115,7 @@ TEST_F(WindowsDocumentResources, VersionInformationNamesTheProductAndTheDocument
 
     terminal_tests::ProcessResult info = terminal_tests::runProcess({PAGEPAK_BUILDER, "--info", document});
     EXPECT_EQ(info.status, 0);
-    EXPECT_TRUE(contains(info.out, "description:     Caf\xC3\xA9 Notes & <Things>\n")) << info.out;
+    EXPECT_TRUE(contains(info.out, "description: Caf\xC3\xA9 Notes & <Things>\n")) << info.out;
 }
 
 // The manifest Windows reads when it starts the program (RT_MANIFEST, id 1), and the icon
