@@ -163,14 +163,10 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
                    "' is not a bare DOS 8.3 name (1 to 8 characters, optionally a dot and 1 to 3 more; "
                    "letters, digits and !#$%&'()-@^_`{}~; no drive or directory)";
     } else if (name == "encoding") {
-        bool known = false;
-        for (unsigned i = 0; i < ENCODING_COUNT && !known; ++i) {
-            if (value == encodingName(static_cast<Encoding>(i))) {
-                options.text.encoding = static_cast<Encoding>(i);
-                known = true;
-            }
-        }
-        if (!known) return "unknown encoding '" + value + "' (choose auto, utf-8, cp437, cp1252, latin1 or utf-16)";
+        std::optional<EncodingChoice> choice = parseEncodingName(value);
+        if (!choice) return "unknown encoding '" + value + "' (choose " + ENCODING_NAMES + ")";
+        options.text.encoding = choice->encoding;
+        options.text.utf16Order = choice->order;
     } else if (name == "no-wrap") {
         options.text.wrap = false;
     } else if (name == "title") {
