@@ -95,6 +95,52 @@ TEST(Options, TheOutputsNameChoosesTheTarget) {
 }
 
 // The names as iconv and editors spell them: any case, hyphens or none, the usual aliases.
+// Each builder's default is its own platform's reader: what is made when neither --target
+// nor the output's name chooses; a name that does choose still wins.
+TEST(Options, TheDefaultTargetIsTheBuildersOwn) {
+    using builder::PathStyle;
+    using builder::Target;
+    struct Case {
+        std::vector<std::string> arguments;
+        Target defaultTarget;
+        Target target;
+    };
+    const Case cases[] = {
+        {{"in.txt"}, Target::Native, Target::Native},
+        {{"in.txt"}, Target::Windows, Target::Windows},
+        {{"-o", "notes", "in.txt"}, Target::Windows, Target::Windows},
+        {{"-o", "notes.html", "in.txt"}, Target::Windows, Target::Web},
+        {{"-t", "native", "in.txt"}, Target::Windows, Target::Native},
+        {{"in.txt"}, Target::Web, Target::Web},
+    };
+    for (const Case& c : cases) {
+        builder::CommandLine parsed = parseCommandLine(c.arguments, PathStyle::Windows, c.defaultTarget);
+        EXPECT_EQ(parsed.usageError, "");
+        EXPECT_EQ(parsed.options.target, c.target) << builder::targetName(c.defaultTarget) << " " << c.arguments[0];
+    }
+    // --help says which one is this builder's.
+    EXPECT_NE(builder::usageText("pagepak.exe", Target::Windows).find("-o) windows\n"), std::string::npos);
+    EXPECT_NE(builder::usageText("pagepak", Target::Native).find("-o) native\n"), std::string::npos);
+}
+
+// With Windows paths /? and -? ask for the help, as of every Windows command; on Linux -?
+// is an unknown option and /? a file's name.
+TEST(Options, WindowsAsksForHelpWithASlashQuestionMark) {
+    using builder::PathStyle;
+    for (const char* asking : {"/?", "-?"}) {
+        for (const std::vector<std::string>& arguments :
+             std::vector<std::vector<std::string>>{{asking}, {"in.txt", asking}, {"-o", "x", asking}}) {
+            builder::CommandLine parsed = parseCommandLine(arguments, PathStyle::Windows);
+            EXPECT_EQ(parsed.usageError, "") << asking;
+            EXPECT_TRUE(parsed.options.help) << asking;
+        }
+    }
+    EXPECT_NE(parseCommandLine({"-?"}, PathStyle::Posix).usageError.find("unknown option '-?'"), std::string::npos);
+    builder::CommandLine slash = parseCommandLine({"/?"}, PathStyle::Posix);
+    EXPECT_FALSE(slash.options.help);
+    EXPECT_EQ(slash.options.input, "/?");
+}
+
 TEST(Options, EveryEncodingByName) {
     using builder::Encoding;
     using builder::Utf16Order;

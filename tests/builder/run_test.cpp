@@ -543,27 +543,27 @@ TEST(Builder, WebPageBesideTheInput) {
 // The export name is never the input's or the output's file name, compared ignoring case:
 // where the file system ignores case (Windows, macOS, DOSBox or Wine on their folders) /f
 // run in the author's folder would replace the source with its code page 437 export, or
-// the program itself.
+// the program itself. That is the design, so the build says nothing of it; -v says why.
 TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
     struct Case {
         std::string input;                   // a file of this name, in the folder
         std::vector<std::string> arguments;  // before INPUT
         std::string output;                  // what pagepak writes
         std::string exportName;
-        std::string notice;  // standard error
+        std::string verbose;  // the line -v gives for it
     };
     const Case cases[] = {
         {"manual.txt", {}, "manual", "MANUAL_F.TXT",
-         "pagepak: /f will write MANUAL_F.TXT: MANUAL.TXT would be the input manual.txt where case is ignored "
-         "(-e names another)\n"},
+         "pagepak: export name: MANUAL_F.TXT (MANUAL.TXT would be the input manual.txt where case is ignored; "
+         "-e names another)\n"},
         {"Guide.Txt", {"-o", "guide.html"}, "guide.html", "GUIDE_F.TXT",
-         "pagepak: /f will write GUIDE_F.TXT: GUIDE.TXT would be the input Guide.Txt where case is ignored "
-         "(-e names another)\n"},
+         "pagepak: export name: GUIDE_F.TXT (GUIDE.TXT would be the input Guide.Txt where case is ignored; "
+         "-e names another)\n"},
         {"readme", {"-o", "out/README.TXT"}, "out/README.TXT", "README_F.TXT",
-         "pagepak: /f will write README_F.TXT: README.TXT would be the output README.TXT where case is ignored "
-         "(-e names another)\n"},
-        {"manual203.txt", {}, "manual203", "MANUAL20.TXT", ""},
-        {"manual.txt", {"-e", "manual.doc"}, "manual", "MANUAL.DOC", ""},
+         "pagepak: export name: README_F.TXT (README.TXT would be the output README.TXT where case is ignored; "
+         "-e names another)\n"},
+        {"manual203.txt", {}, "manual203", "MANUAL20.TXT", "pagepak: export name: MANUAL20.TXT\n"},
+        {"manual.txt", {"-e", "manual.doc"}, "manual", "MANUAL.DOC", "pagepak: export name: MANUAL.DOC\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("pagepak" + shown(c.arguments) + " " + c.input);
@@ -576,9 +576,12 @@ TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
         Outcome build = runProgram(all, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
-        EXPECT_EQ(build.err, c.notice);
+        EXPECT_EQ(build.err, "");
         Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
         EXPECT_NE(info.out.find("export name: " + c.exportName + "\n"), std::string::npos) << info.out;
+        all.insert(all.begin() + 1, "-v");
+        Outcome verbose = runProgram(all, in(work.path()));
+        EXPECT_TRUE(verbose.err.ends_with(c.verbose)) << verbose.err;
     }
 
     // Run where it was made, the native document leaves its source alone.
@@ -589,6 +592,41 @@ TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(work.path() + "/manual.txt"), "Caf\xC3\xA9\n");
     EXPECT_EQ(readFile(work.path() + "/MANUAL_F.TXT"), "Caf\x82\r\n");
+}
+
+// -v lists what the builder decided, after the text's own notes and warnings; the title for
+// the targets that show one, the language for the web page.
+TEST(Builder, VerboseSaysWhatWasDecided) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string text;
+        std::string err;  // all of standard error
+    };
+    const Case cases[] = {
+        {{"-v", "notes.txt"}, "Notes\n",
+         "pagepak: target: native\npagepak: output: notes\npagepak: encoding: utf-8\n"
+         "pagepak: export name: NOTES_F.TXT (NOTES.TXT would be the input notes.txt where case is ignored; -e names "
+         "another)\n"},
+        {{"--verbose", "-o", "n.html", "--lang", "de", "-e", "n.txt", "notes.txt"}, "\xC9\xCD\xBB Notes\n",
+         "pagepak: notes.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 here; --encoding "
+         "cp1252 reads it as Windows-1252\n"
+         "pagepak: target: web\npagepak: output: n.html\npagepak: encoding: cp437\npagepak: title: Notes\n"
+         "pagepak: language: de\npagepak: export name: N.TXT\n"},
+        {{"-v", "-t", "windows", "--title", "T", "-o", "-", "-"}, "Notes\n",
+         "pagepak: target: windows\npagepak: output: -\npagepak: encoding: utf-8\npagepak: title: T\n"
+         "pagepak: export name: DOCUMENT.TXT\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pagepak" + shown(c.arguments));
+        TempDir work;
+        writeFile(work.path() + "/notes.txt", c.text);
+        std::vector<std::string> all = {BUILDER};
+        all.insert(all.end(), c.arguments.begin(), c.arguments.end());
+        Outcome build = runProgram(all, in(work.path(), c.text));
+        if (build.err.find("was built without") != std::string::npos) continue;
+        EXPECT_EQ(build.status, 0) << build.err;
+        EXPECT_EQ(build.err, c.err);
+    }
 }
 
 // Without --target the output's name says which program to write.

@@ -16,14 +16,16 @@ constexpr char USAGE_BODY[] =
     "standard input, and then -o is needed.\n"
     "\n"
     "  -o, --output FILE        the executable to write (- for standard output, not\n"
-    "                           a terminal); by default INPUT without its extension\n"
-    "                           (dos: INPUT's base name upper-cased, cut to 8, with\n"
-    "                           .EXE; web: INPUT with .html; windows: INPUT without\n"
-    "                           its extension, with .win.exe)\n"
+    "                           a terminal); by default beside INPUT (native: INPUT\n"
+    "                           without its extension; dos: INPUT's base name\n"
+    "                           upper-cased, cut to 8, with .EXE; web: INPUT with\n"
+    "                           .html; windows: INPUT without its extension, with\n"
+    "                           .win.exe)\n"
     "  -t, --target TARGET      native, dos, web (one HTML file) or windows; by\n"
     "                           default the output's name decides: .html or .htm is\n"
     "                           web, .win.exe windows, any other .exe or .com needs\n"
-    "                           --target dos or --target windows, the rest native\n"
+    "                           --target dos or --target windows, the rest (and no\n"
+    "                           -o) @TARGET@\n"
     "  -a, --attribute HH       page colours as two hexadecimal digits, background\n"
     "                           then foreground (default: 1F, bright white on blue)\n"
     "  -e, --export-name NAME   the DOS 8.3 file name that /f writes, never INPUT's\n"
@@ -47,6 +49,8 @@ constexpr char USAGE_BODY[] =
     "      --no-wrap            refuse lines longer than 80 columns instead of\n"
     "                           wrapping them\n"
     "      --info FILE          show what an executable made by pagepak carries\n"
+    "  -v, --verbose            say what was decided: the target, the output, the\n"
+    "                           encoding, the title, the language, the export name\n"
     "  -h, --help               show this help\n"
     "      --version            show the version, the copyright and the licence\n"
     "\n"
@@ -58,10 +62,21 @@ constexpr char USAGE_BODY[] =
 
 }  // namespace
 
-std::string usageText(std::string_view program) {
+namespace {
+
+constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
+
+}  // namespace
+
+const char* targetName(Target target) { return TARGET_NAMES[static_cast<int>(target)]; }
+
+std::string usageText(std::string_view program, Target defaultTarget) {
     const std::string name(program);
+    std::string body = USAGE_BODY;
+    constexpr std::string_view MARK = "@TARGET@";
+    body.replace(body.find(MARK), MARK.size(), targetName(defaultTarget));
     return "Usage: " + name + " [OPTIONS] INPUT\n"
-           "       " + name + " --info FILE\n" + USAGE_BODY;
+           "       " + name + " --info FILE\n" + body;
 }
 
 namespace {
@@ -76,10 +91,8 @@ constexpr OptionKind OPTION_KINDS[] = {
     {'o', "output", true},       {'t', "target", true},   {'a', "attribute", true},
     {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},      {0, "strict", false},
     {0, "info", true},           {'h', "help", false},    {0, "version", false},
-    {0, "title", true},          {0, "lang", true},
+    {0, "title", true},          {0, "lang", true},       {'v', "verbose", false},
 };
-
-constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
 
 // What an output's file name says it is, in any case: a web page (.html, .htm), a Windows
 // program (.win.exe), a DOS or a Windows program (any other .exe or .com), or nothing.
@@ -182,6 +195,8 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
     } else if (name == "info") {
         if (value.empty()) return "the --info file name is empty";
         options.infoFile = value;
+    } else if (name == "verbose") {
+        options.verbose = true;
     } else if (name == "help") {
         options.help = true;
     } else if (name == "version") {
@@ -192,10 +207,11 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyle paths) {
+CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyle paths, Target defaultTarget) {
     CommandLine result;
     Options& options = result.options;
     options.paths = paths;
+    options.target = defaultTarget;
     std::vector<std::string> operands;
     bool targetGiven = false;
     auto fail = [&](std::string message) {
@@ -205,6 +221,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyl
 
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (paths == PathStyle::Windows && (argument == "/?" || argument == "-?")) {
+            options.help = true;
+            continue;
+        }
         if (argument == "--") {
             operands.insert(operands.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
             break;
