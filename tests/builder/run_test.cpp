@@ -594,6 +594,17 @@ TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
     EXPECT_EQ(readFile(work.path() + "/MANUAL_F.TXT"), "Caf\x82\r\n");
 }
 
+// Colours that hide the text are warned of, and the document is still made in them.
+TEST(Builder, UnreadableColoursAreWarnedOf) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    Outcome build = runProgram({BUILDER, "-a", "11", "-o", "out", "in.txt"}, in(work.path()));
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.err, "pagepak: warning: colour attribute 11 is blue on blue: the text cannot be seen (-a chooses others)\n");
+    EXPECT_NE(runProgram({BUILDER, "--info", "out"}, in(work.path())).out.find("colour attribute: 11\n"), std::string::npos);
+    EXPECT_EQ(runProgram({BUILDER, "-a", "17", "-o", "out", "in.txt"}, in(work.path())).err, "");
+}
+
 // -v lists what the builder decided, after the text's own notes and warnings; the title for
 // the targets that show one, the language for the web page.
 TEST(Builder, VerboseSaysWhatWasDecided) {

@@ -3,6 +3,7 @@
 // container.
 #include "make_document.h"
 
+#include "colour_contrast.h"
 #include "format/block.h"
 #include "format/export_name.h"
 #include "text_rules.h"
@@ -117,6 +118,9 @@ Result makeDocument(const Request& request) {
     const bool toStandardOutput = output == STANDARD_STREAM;
 
     if (request.text.size() > MAX_INPUT_SIZE) return refused(REFUSED, inputTooLarge(options.input));
+    // Colours that hide the text are the author's to choose, and said.
+    if (std::string colours = unreadableColours(options.attribute); !colours.empty())
+        result.messages.push_back({Severity::Warning, "", 0, 0, colours + " (-a chooses others)"});
     TextResult converted = convertText(request.text, options.text);
     // The text rules sum their warnings up in a few lines each; all of them are shown.
     addDiagnostics(result, options.input, converted.notes, Severity::Note);
