@@ -53,7 +53,8 @@ if(PAGEPAK_GROFF)
   add_custom_command(OUTPUT ${PAGEPAK_WINDOWS_ZIP}
     COMMAND ${CMAKE_COMMAND} -DEXE=${win_builder_linked} -DMAN_PAGE=${man_page} -DGZIP=${PAGEPAK_GZIP}
       -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DGROFF=${PAGEPAK_GROFF} -DWORK=${win_builder_out}/zip
-      -DFOLDER=${win_zip_folder} -DZIP=${PAGEPAK_WINDOWS_ZIP} -P ${win_builder_dir}/windows_zip.cmake
+      -DFOLDER=${win_zip_folder} -DZIP=${PAGEPAK_WINDOWS_ZIP} "-DPLACEHOLDERS=${PAGEPAK_PLACEHOLDER_REQUEST}"
+      -P ${win_builder_dir}/windows_zip.cmake
     DEPENDS ${win_builder_linked} ${man_page} ${PROJECT_SOURCE_DIR}/LICENSE ${win_builder_dir}/windows_zip.cmake
     COMMENT "Packing pagepak.exe for Windows users"
     VERBATIM)

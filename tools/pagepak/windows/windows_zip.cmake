@@ -3,6 +3,9 @@
 #
 #   cmake -DEXE=pagepak.exe -DMAN_PAGE=pagepak.1.gz -DLICENSE=LICENSE -DGZIP=gzip -DGROFF=groff -DWORK=DIR
 #         -DFOLDER=NAME -DZIP=FILE -P windows_zip.cmake
+if(PLACEHOLDERS)
+  message(WARNING "This zip carries placeholders (the maintainer, the bug address): ${PLACEHOLDERS}")
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/${FOLDER})
 execute_process(COMMAND ${GZIP} -dc ${MAN_PAGE} OUTPUT_FILE ${WORK}/pagepak.1 COMMAND_ERROR_IS_FATAL ANY)
