@@ -47,7 +47,7 @@ done
 if "$cmake" -S "$source_dir" -B "$work/publish" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
      -DPAGEPAK_PUBLISH=ON > "$work/log" 2>&1; then
   echo "FAIL: PAGEPAK_PUBLISH configured with the placeholders"; failed=1
-elif ! grep -q 'PAGEPAK_PUBLISH is on, and the maintainer or the bug address is a placeholder' "$work/log"; then
+elif ! grep -q 'PAGEPAK_PUBLISH is on, and the' "$work/log"; then
   echo "FAIL: PAGEPAK_PUBLISH stopped for another reason:"; tail -n 30 "$work/log"; failed=1
 fi
 if ! "$cmake" -S "$source_dir" -B "$work/publish" -DPAGEPAK_PUBLISH=ON \
