@@ -594,6 +594,26 @@ TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
     EXPECT_EQ(readFile(work.path() + "/MANUAL_F.TXT"), "Caf\x82\r\n");
 }
 
+// A text too large for DOS's 64 KB is refused for dos with the targets that take it, and
+// each of them does.
+TEST(Builder, TheDosRefusalNamesTheTargetsThatTakeTheText) {
+    TempDir work;
+    std::string text;
+    for (int i = 0; i < 800; ++i) text += std::string(80, 'y') + "\n";
+    writeFile(work.path() + "/in.txt", text);
+    Outcome dos = runProgram({BUILDER, "-t", "dos", "in.txt"}, in(work.path()));
+    if (dos.err.find("was built without") != std::string::npos) GTEST_SKIP() << dos.err;
+    EXPECT_EQ(dos.status, 1);
+    EXPECT_TRUE(dos.err.ends_with(" more than the 64 KB segment holds; the native, windows and web targets take a text "
+                                  "this size (--target native, windows or web)\n"))
+        << dos.err;
+    for (const std::string target : {"native", "windows", "web"}) {
+        Outcome made = runProgram({BUILDER, "-t", target, "-o", "out." + target, "in.txt"}, in(work.path()));
+        if (made.err.find("was built without") != std::string::npos) continue;
+        EXPECT_EQ(made.status, 0) << target << ": " << made.err;
+    }
+}
+
 // Colours that hide the text are warned of, and the document is still made in them.
 TEST(Builder, UnreadableColoursAreWarnedOf) {
     TempDir work;

@@ -143,6 +143,8 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
         executable.bytes = std::move(built.bytes);
         executable.error = std::move(built.error);
         executable.inputAtFault = built.tooLarge;
+        // The other targets take every text the text rules take, up to the longest document.
+        if (built.tooLarge) executable.error += "; the native, windows and web targets take a text this size (--target native, windows or web)";
         break;
     }
     case Target::Web: {
