@@ -24,6 +24,14 @@ tarball=$(echo "$work"/out/pagepak-*.tar.gz)
 [ -f "$deb" ] || { echo "FAIL: no .deb made"; ls "$work/out"; exit 1; }
 [ -f "$tarball" ] || { echo "FAIL: no tarball made"; ls "$work/out"; exit 1; }
 
+# Packages of a build with the placeholder maintainer or bug address say so, naming the
+# options that give the real ones; CPack reads its configuration without a complaint.
+if grep -q '^PAGEPAK_BUG_REPORT_URL:STRING=https://example.invalid/' "$build/CMakeCache.txt"; then
+  grep -q 'These packages carry placeholders' "$work/cpack.log" && grep -q 'PAGEPAK_BUG_REPORT_URL=' "$work/cpack.log" ||
+    fail "CPack made packages with the placeholder bug address without a word"
+fi
+grep -q 'Syntax Warning' "$work/cpack.log" && fail "CPack's configuration has a syntax warning: $(cat "$work/cpack.log")"
+
 [ "$(dpkg-deb -f "$deb" Package)" = pagepak ] || fail "the package is not named pagepak"
 [ -n "$(dpkg-deb -f "$deb" Version)" ] || fail "the package has no version"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package does not depend on libc6: $(dpkg-deb -f "$deb" Depends)"
