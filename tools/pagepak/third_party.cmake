@@ -49,8 +49,19 @@ function(pagepak_third_party text_variable deb_variable)
       endif()
     endforeach()
     if(NOT found)
-      message(FATAL_ERROR "${name_${carrier}} carries ${what}, whose licence is in the copyright file of "
-        "one of the Debian packages ${packages}, and none is installed (scripts/setup installs them)")
+      # A build to run goes on (its compiler may have found the library elsewhere); packages
+      # to publish must carry the text.
+      set(missing "${name_${carrier}} carries ${what}, whose licence is in the copyright file of one of the "
+        "Debian packages ${packages}, and none is installed (scripts/setup installs them)")
+      string(JOIN "" missing ${missing})
+      if(PAGEPAK_PUBLISH)
+        message(SEND_ERROR "${missing}")
+      else()
+        message(WARNING "${missing}: its notice says so, and is not fit to publish")
+      endif()
+      string(APPEND text "\n${name_${carrier}}: ${what}: its licence text was not found where this pagepak was "
+        "built; see that project's own.\n")
+      continue()
     endif()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${found})
     file(READ ${found} copyright)
