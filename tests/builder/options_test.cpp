@@ -121,6 +121,10 @@ TEST(Options, TheDefaultTargetIsTheBuildersOwn) {
     // --help says which one is this builder's.
     EXPECT_NE(builder::usageText("pagepak.exe", Target::Windows).find("-o) windows\n"), std::string::npos);
     EXPECT_NE(builder::usageText("pagepak", Target::Native).find("-o) native\n"), std::string::npos);
+    // And that pagepak.exe takes /? and -? too.
+    EXPECT_NE(builder::usageText("pagepak.exe", Target::Windows, PathStyle::Windows).find("\n  -h, --help, /?, -?       show"),
+              std::string::npos);
+    EXPECT_EQ(builder::usageText("pagepak", Target::Native, PathStyle::Posix).find("/?"), std::string::npos);
 }
 
 // With Windows paths /? and -? ask for the help, as of every Windows command; on Linux -?

@@ -60,8 +60,9 @@ Outcome runExe(const std::vector<std::string>& arguments, const std::string& dir
 // The Linux builder's messages as pagepak.exe gives them: under its own name, and its help
 // naming its own default target.
 std::string asWindows(std::string text) {
-    const std::string native = "-o) native\n";
-    if (size_t at = text.find(native); at != std::string::npos) text.replace(at, native.size(), "-o) windows\n");
+    for (auto [linux, windows] : {std::pair<std::string, std::string>{"-o) native\n", "-o) windows\n"},
+                                  {"  -h, --help               ", "  -h, --help, /?, -?       "}})
+        if (size_t at = text.find(linux); at != std::string::npos) text.replace(at, linux.size(), windows);
     for (const std::string from : {"pagepak: ", "'pagepak --help'", "Usage: pagepak ", "       pagepak --info"}) {
         std::string to = from;
         to.replace(to.find("pagepak"), 7, "pagepak.exe");

@@ -54,7 +54,7 @@ constexpr char USAGE_BODY[] =
     "      --info FILE          show what an executable made by pagepak carries\n"
     "  -v, --verbose            say what was decided: the target, the output, the\n"
     "                           encoding, the title, the language, the export name\n"
-    "  -h, --help               show this help\n"
+    "  -h, --help@WINDOWS_HELP@ show this help\n"
     "      --version            show the version, the copyright and the licence\n"
     "\n"
     "Exit status: 0 done, 1 refused (nothing is written), 2 a bad command line or\n"
@@ -73,11 +73,12 @@ constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
 
 const char* targetName(Target target) { return TARGET_NAMES[static_cast<int>(target)]; }
 
-std::string usageText(std::string_view program, Target defaultTarget) {
+std::string usageText(std::string_view program, Target defaultTarget, PathStyle paths) {
     const std::string name(program);
     std::string body = USAGE_BODY;
-    constexpr std::string_view MARK = "@TARGET@";
-    body.replace(body.find(MARK), MARK.size(), targetName(defaultTarget));
+    auto fill = [&body](std::string_view mark, std::string_view text) { body.replace(body.find(mark), mark.size(), text); };
+    fill("@TARGET@", targetName(defaultTarget));
+    fill("@WINDOWS_HELP@", paths == PathStyle::Windows ? ", /?, -?      " : "              ");
     return "Usage: " + name + " [OPTIONS] INPUT\n"
            "       " + name + " --info FILE\n" + body;
 }

@@ -49,8 +49,10 @@ constexpr std::string_view STANDARD_STREAM = "-";
 // Exactly two hexadecimal digits, either case.
 std::optional<uint8_t> parseAttribute(std::string_view text);
 
-// --help's text, for the program of this name ("pagepak", "pagepak.exe") and its default target.
-std::string usageText(std::string_view program, Target defaultTarget = Target::Native);
+// --help's text, for the program of this name ("pagepak", "pagepak.exe"), its default
+// target and its paths (with Windows paths /? and -? ask for it too).
+std::string usageText(std::string_view program, Target defaultTarget = Target::Native,
+                      PathStyle paths = PathStyle::Posix);
 
 // A target's name as --target takes it.
 const char* targetName(Target target);
