@@ -58,6 +58,10 @@ bool firstPageShown(const std::string& capture) {
 
 TEST(ViewerInAnEmptyRoot, ShowsTheFirstPageAndEndsOnEsc) {
     if (::geteuid() != 0) GTEST_SKIP() << "making devices and changing the root need root";
+    // It needs the static viewer, which needs the viewer's own terminal description reader
+    // and its carried descriptions in place of the terminfo library.
+    if (!PAGEPAK_TERMINAL_STATIC)
+        GTEST_SKIP() << "this build's viewer is linked to the C library and libtinfo, which an empty root lacks";
     TempDir root;
     ASSERT_TRUE(copyFile(PAGEPAK_TERMINAL_FILE, root.file("doc")));
     ASSERT_EQ(::mkdir(root.file("dev").c_str(), 0755), 0);
