@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A document's bytes do not depend on how pagepak was built: the same text made into a
-# document of every target by pagepak built as Debug, Release, RelWithDebInfo and
+# document of every target (and the native one for each processor) by pagepak built as Debug, Release, RelWithDebInfo and
 # MinSizeRel (one Ninja Multi-Config tree, configured with CXXFLAGS of a packager's kind as
 # well) gives the same bytes.
 #
@@ -23,9 +23,11 @@ for config in $configs; do
   if ! "$cmake" --build "$build" --config "$config" --target pagepak --parallel "$(nproc)" >> "$work/log" 2>&1; then
     echo "FAIL: the $config build stopped:"; tail -n 30 "$work/log"; exit 1
   fi
-  for target in native dos web windows; do
+  for target in native native-arm64 dos web windows; do
     output="$work/$config.$target"
-    if ! message=$("$build/tools/pagepak/$config/pagepak" --target "$target" -o "$output" "$work/notes.txt" 2>&1); then
+    arguments=(--target "$target")
+    [ "$target" != native-arm64 ] || arguments=(--target native --arch arm64)
+    if ! message=$("$build/tools/pagepak/$config/pagepak" "${arguments[@]}" -o "$output" "$work/notes.txt" 2>&1); then
       case $message in *"built without"*) continue ;; esac  # a viewer this machine cannot build
       echo "FAIL: $config: pagepak --target $target: $message"; failed=1; continue
     fi

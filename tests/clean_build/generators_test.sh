@@ -30,9 +30,11 @@ for generator in Ninja "Unix Makefiles"; do
   fi
   said=$(grep -c 'Placeholders for the package maintainer or the bug address' "$work/log" || true)
   [ "$said" = 1 ] || { echo "FAIL: $generator: the placeholders were said $said times, not once"; failed=1; }
-  for target in native dos web windows; do
+  for target in native native-arm64 dos web windows; do
     output="$work/notes-${generator// /-}.$target"
-    if ! message=$("$build/tools/pagepak/pagepak" --target "$target" -o "$output" "$work/notes.txt" 2>&1); then
+    arguments=(--target "$target")
+    [ "$target" != native-arm64 ] || arguments=(--target native --arch arm64)
+    if ! message=$("$build/tools/pagepak/pagepak" "${arguments[@]}" -o "$output" "$work/notes.txt" 2>&1); then
       # A viewer the machine cannot build is left out of pagepak, which says so.
       case $message in *"built without"*) continue ;; esac
       echo "FAIL: $generator: pagepak --target $target: $message"
