@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A document's bytes do not depend on how pagepak was built: the same text made into a
-# document of every target (and the native one for each processor) by pagepak built as Debug, Release, RelWithDebInfo and
-# MinSizeRel (one Ninja Multi-Config tree, configured with CXXFLAGS of a packager's kind as
-# well) gives the same bytes.
+# document of every target (the native one for each processor) by pagepak built as Debug,
+# Release, RelWithDebInfo and MinSizeRel (one Ninja Multi-Config tree, configured with
+# CXXFLAGS of a packager's kind as well) gives the same bytes.
 #
 #   build_types_test.sh SOURCE_DIR CMAKE
 set -euo pipefail
