@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,10 +23,6 @@
 
 #include "tests/terminal/cursor_only_terminfo.h"
 #include "tests/terminal/tmux.h"
-
-namespace terminal_tests {
-void forgetTerminalDescription();  // below, after <term.h>
-}
 
 namespace {
 
@@ -106,7 +101,7 @@ void fillPage(model::ModelPc& pc, unsigned top, unsigned blankFrom = 24) {
 // The updates of a viewing session, on a display started on the terminal; what the
 // terminal got, or "not started".
 std::string drive(const char* locale) {
-    std::setlocale(LC_ALL, locale);
+    ::setenv("LC_ALL", locale, 1);
     CollectedPty pty;
     bool started = false;
     {
@@ -141,8 +136,7 @@ std::string drive(const char* locale) {
             display.stop();
         }
     }
-    terminal_tests::forgetTerminalDescription();
-    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LC_ALL");
     const std::string& output = pty.finish();
     return started ? output : "not started";
 }
@@ -256,12 +250,3 @@ TEST(Display, CursorAddressingAlone) {
 }
 
 }  // namespace
-
-// Last: it defines a macro for every capability name.
-#include <term.h>
-
-namespace terminal_tests {
-void forgetTerminalDescription() {
-    if (cur_term) del_curterm(cur_term);
-}
-}  // namespace terminal_tests

@@ -2,15 +2,11 @@
 // accented letters by their base letter.
 #include "platform/native/terminal/glyphs.h"
 
-#include <langinfo.h>
-
-#include <climits>
-#include <cstring>
-#include <cwchar>
 #include <string_view>
 
 #include "format/cp437.h"
 #include "format/utf8.h"
+#include "platform/native/terminal/system_calls.h"
 
 namespace terminal {
 
@@ -91,28 +87,15 @@ Fallback fallbackFor(uint8_t byte) {
     return {'?', 0};
 }
 
-// In a UTF-8 locale every glyph is its Unicode character; elsewhere only those the
-// locale can encode, the rest get a visible stand-in.
-void chooseGlyphs(GlyphTable& glyphs, const char* lineDrawingSet) {
-    const char* codeset = nl_langinfo(CODESET);
-    bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+// In a UTF-8 locale every glyph is its Unicode character; elsewhere ASCII is itself and
+// the rest get a visible stand-in.
+void chooseGlyphs(GlyphTable& glyphs, bool utf8, const char* lineDrawingSet) {
     for (unsigned byte = 0; byte < 256; ++byte) {
-        char32_t unicode = cp437::toUnicode(static_cast<uint8_t>(byte));
-        auto character = static_cast<wchar_t>(unicode);
         glyphs.lineDrawing[byte] = 0;
-        if (::wcwidth(character) == 1) {
-            if (utf8) {
-                glyphs.size[byte] = static_cast<uint8_t>(format::encodeUtf8(unicode, glyphs.bytes[byte]));
-                continue;
-            }
-            char encoded[MB_LEN_MAX];
-            std::mbstate_t state{};
-            size_t size = std::wcrtomb(encoded, character, &state);
-            if (size != static_cast<size_t>(-1) && size <= sizeof glyphs.bytes[byte]) {
-                std::memcpy(glyphs.bytes[byte], encoded, size);
-                glyphs.size[byte] = static_cast<uint8_t>(size);
-                continue;
-            }
+        if (utf8) {
+            char32_t unicode = cp437::toUnicode(static_cast<uint8_t>(byte));
+            glyphs.size[byte] = static_cast<uint8_t>(format::encodeUtf8(unicode, glyphs.bytes[byte]));
+            continue;
         }
         Fallback fallback = fallbackFor(static_cast<uint8_t>(byte));
         char shown = fallback.ascii ? fallback.ascii : ' ';
@@ -124,6 +107,30 @@ void chooseGlyphs(GlyphTable& glyphs, const char* lineDrawingSet) {
         glyphs.bytes[byte][0] = shown;
         glyphs.size[byte] = 1;
     }
+}
+
+bool utf8LocaleName(const char* lcAll, const char* lcCtype, const char* lang) {
+    for (const char* name : {lcAll, lcCtype, lang}) {
+        if (!name || !name[0]) continue;
+        // language_territory.codeset@modifier
+        const char* codeset = name;
+        while (*codeset && *codeset != '.') ++codeset;
+        if (!*codeset) return false;
+        ++codeset;
+        size_t size = 0;
+        while (codeset[size] && codeset[size] != '@') ++size;
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        char folded[8] = {};
+        if (size >= sizeof folded) return false;
+        for (size_t i = 0; i < size; ++i) folded[i] = lower(codeset[i]);
+        return std::string_view(folded) == "utf-8" || std::string_view(folded) == "utf8";
+    }
+    return false;
+}
+
+bool utf8Locale() {
+    return utf8LocaleName(system::environmentValue("LC_ALL"), system::environmentValue("LC_CTYPE"),
+                          system::environmentValue("LANG"));
 }
 
 }  // namespace terminal
