@@ -228,6 +228,40 @@ TEST(Display, EveryTerminalDescriptionHere) {
     ::unsetenv("TERM");
 }
 
+// Alternate scroll (the wheel as Up and Down) on a terminal of xterm's kind: on with the
+// alternate screen, off before every leaving (the suspend in the session, the end) and
+// in what a fault's handler sends; never on a terminal of another kind.
+TEST(Display, AlternateScrollWhileTheScreenIsOurs) {
+    const std::string on = "\033[?1007h", off = "\033[?1007l";
+    for (auto [term, xtermKind] : {std::pair{"xterm-256color", true}, {"tmux-256color", true}, {"linux", false},
+                                   {"vt100", false}}) {
+        SCOPED_TRACE(term);
+        ::setenv("TERM", term, 1);
+        std::string output = drive("C.UTF-8");
+        ASSERT_NE(output, "not started");
+        std::vector<size_t> ons, offs;
+        for (size_t at = output.find(on); at != std::string::npos; at = output.find(on, at + 1)) ons.push_back(at);
+        for (size_t at = output.find(off); at != std::string::npos; at = output.find(off, at + 1)) offs.push_back(at);
+        if (!xtermKind) {
+            EXPECT_TRUE(ons.empty() && offs.empty());
+            continue;
+        }
+        // Taken, left at the suspend, taken again, left at the end; text only while on.
+        ASSERT_EQ(ons.size(), 2u);
+        ASSERT_EQ(offs.size(), 2u);
+        EXPECT_TRUE(ons[0] < offs[0] && offs[0] < ons[1] && ons[1] < offs[1]);
+        EXPECT_LT(ons[0], output.find("line 000"));
+        EXPECT_GT(offs[1], output.rfind("line 035"));
+
+        CollectedPty pty;
+        terminal::Display display;
+        ASSERT_TRUE(display.probe(pty.slave()) && display.start(pty.slave()));
+        std::string restore(display.restoreBytes(), display.restoreSize());
+        EXPECT_NE(restore.find(off), std::string::npos) << "what a fault's handler sends";
+    }
+    ::unsetenv("TERM");
+}
+
 // A description with cursor addressing alone: nothing but addresses and text may go out.
 TEST(Display, CursorAddressingAlone) {
     TempDir terminfo;
