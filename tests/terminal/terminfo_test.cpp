@@ -190,6 +190,9 @@ TEST(TerminfoReader, ExpansionsNeverOutgrowTheirRoom) {
     int parameters[] = {12345, 6789};
     EXPECT_EQ(terminal::terminfo::expand("%p1%d;%p2%d", parameters, 2, into, sizeof into), -1);
     EXPECT_EQ(terminal::terminfo::expand("%p1%900d", parameters, 2, into, sizeof into), -1);
+    // A width or precision of more digits than any room ends too (the fuzzer's find).
+    EXPECT_EQ(terminal::terminfo::expand("%p1%12345678d", parameters, 2, into, sizeof into), -1);
+    EXPECT_EQ(terminal::terminfo::expand("%p1%.12345678d", parameters, 2, into, sizeof into), -1);
     EXPECT_EQ(terminal::terminfo::expand("%p1%d", parameters, 2, into, sizeof into), 5);
     EXPECT_STREQ(into, "12345");
 }

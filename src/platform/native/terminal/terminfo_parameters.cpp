@@ -212,13 +212,14 @@ long expand(const char* capability, const int* parameters, unsigned count, char*
                 else break;
             }
             unsigned width = 0;
-            while (*spec >= '0' && *spec <= '9') width = width < 1000 ? width * 10 + static_cast<unsigned>(*spec++ - '0') : 1000;
+            for (; *spec >= '0' && *spec <= '9'; ++spec)
+                width = width < 1000 ? width * 10 + static_cast<unsigned>(*spec - '0') : 1000;
             int precision = -1;
             if (*spec == '.') {
                 ++spec;
                 precision = 0;
-                while (*spec >= '0' && *spec <= '9')
-                    precision = precision < 1000 ? precision * 10 + (*spec++ - '0') : 1000;
+                for (; *spec >= '0' && *spec <= '9'; ++spec)
+                    precision = precision < 1000 ? precision * 10 + (*spec - '0') : 1000;
             }
             char conversion = *spec;
             if (conversion == 'd' || conversion == 'o' || conversion == 'x' || conversion == 'X') {
