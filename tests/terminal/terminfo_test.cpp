@@ -100,8 +100,9 @@ Entry readEntry(const std::string& term) {
     return entry;
 }
 
-// Every flag, number and string the display reads, as the library reads them.
-void expectSameAsLibrary(const Entry& entry, const std::string& term) {
+// Every flag, number and string the display reads, as the library reads them (the key
+// strings too unless withoutKeys).
+void expectSameAsLibrary(const Entry& entry, const std::string& term, bool withoutKeys = false) {
     SCOPED_TRACE(term);
     for (unsigned i = 0; i < terminal::terminfo::FLAG_COUNT; ++i)
         EXPECT_EQ(entry.flags[i], library::flag(terminal::terminfo::FLAG_NAMES[i]) > 0)
@@ -114,7 +115,7 @@ void expectSameAsLibrary(const Entry& entry, const std::string& term) {
         if (ours < 0 && which == terminal::terminfo::Number::lines) ours = 24;
         EXPECT_EQ(ours, theirs < 0 ? -1 : theirs) << terminal::terminfo::NUMBER_NAMES[i];
     }
-    for (unsigned i = 0; i < terminal::terminfo::STRING_COUNT; ++i) {
+    for (unsigned i = 0; i < (withoutKeys ? terminal::terminfo::FIRST_KEY : terminal::terminfo::STRING_COUNT); ++i) {
         const char* theirs = library::string(terminal::terminfo::STRING_NAMES[i]);
         if (theirs && !*theirs) theirs = nullptr;
         EXPECT_EQ(shown(entry.string(static_cast<String>(i))), shown(theirs)) << terminal::terminfo::STRING_NAMES[i];
@@ -393,7 +394,9 @@ TEST(TerminfoReader, CarriedDescriptionsAreThoseOfTheDatabase) {
         Entry carried{};
         ASSERT_TRUE(terminal::terminfo::builtInEntry(c.name, carried)) << c.name;
         ASSERT_TRUE(library::load(c.from));
-        expectSameAsLibrary(carried, c.name);
+        expectSameAsLibrary(carried, c.name, /*withoutKeys=*/true);
+        for (unsigned i = terminal::terminfo::FIRST_KEY; i < terminal::terminfo::STRING_COUNT; ++i)
+            EXPECT_EQ(carried.string(static_cast<String>(i)), nullptr) << "a key string carried";
     }
     // Those this machine may not describe are xterm-256color where they are not.
     for (const char* name : {"alacritty", "foot", "kitty"}) {
@@ -404,7 +407,7 @@ TEST(TerminfoReader, CarriedDescriptionsAreThoseOfTheDatabase) {
             ASSERT_TRUE(library::load(name));
         else
             ASSERT_TRUE(library::load("xterm-256color"));
-        expectSameAsLibrary(carried, name);
+        expectSameAsLibrary(carried, name, /*withoutKeys=*/true);
     }
     Entry none{};
     EXPECT_FALSE(terminal::terminfo::builtInEntry("pagepak-unknown", none));
@@ -447,23 +450,24 @@ std::string decoded(const std::string& bytes, const terminal::EntryKeys& keys) {
     }
 }
 
-TEST(TerminfoKeys, EveryDescriptionsKeysDecode) {
-    struct Key {
-        String name;
-        pc::Key key;
-    };
-    const Key keys[] = {
+struct DescribedKey {
+    String name;
+    pc::Key key;
+};
+const DescribedKey KEYS[] = {
         {String::kcuu1, pc::Key::Up},   {String::kcud1, pc::Key::Down}, {String::kcub1, pc::Key::Left},
         {String::kcuf1, pc::Key::Right}, {String::knp, pc::Key::PgDn},  {String::kpp, pc::Key::PgUp},
         {String::khome, pc::Key::Home}, {String::kend, pc::Key::End},   {String::kdch1, pc::Key::Del},
         {String::kich1, pc::Key::Ins},  {String::kf1, pc::Key::F1},     {String::kf5, pc::Key::F5},
         {String::kf10, pc::Key::F10},   {String::kf12, pc::Key::F12},
-    };
+};
+
+TEST(TerminfoKeys, EveryDescriptionsKeysDecode) {
     unsigned decodedKeys = 0;
     for (const std::string& name : terminfoEntries()) {
         Entry entry = readEntry(name);
         terminal::EntryKeys known = terminal::keysOf(entry);
-        for (const Key& key : keys) {
+        for (const DescribedKey& key : KEYS) {
             const char* sequence = entry.string(key.name);
             if (!sequence || sequence[0] != '\033') continue;
             EXPECT_EQ(decoded(sequence, known), pc::press(key.key).text())
@@ -473,6 +477,31 @@ TEST(TerminfoKeys, EveryDescriptionsKeysDecode) {
         }
     }
     EXPECT_GT(decodedKeys, 300u);
+}
+
+// The carried descriptions leave out their keys: those of the common terminals are
+// sequences the decoder knows without a description.
+TEST(TerminfoKeys, TheCommonTerminalsKeysNeedNoDescription) {
+    for (unsigned i = 0; i < terminal::terminfo::BUILT_IN_COUNT; ++i) {
+        const char* name = terminal::terminfo::BUILT_IN_NAMES[i].name;
+        Entry entry{};
+        if (terminal::terminfo::findEntryIn(name, terminal::terminfo::SYSTEM_FOLDERS, 3, entry).outcome !=
+            Lookup::Outcome::Found)
+            continue;  // carried as another
+        for (const DescribedKey& key : KEYS) {
+            const char* sequence = entry.string(key.name);
+            if (!sequence) continue;
+            // vt100's F5 to F10 are its keypad's 4 to 9 in application mode (ESC O t to
+            // ESC O y), which without its description are the keypad's digits.
+            if (std::string(name) == "vt100" && sequence[1] == 'O' && sequence[2] >= 't' && sequence[2] <= 'y') {
+                EXPECT_EQ(decoded(sequence, {}), std::string(1, static_cast<char>('4' + sequence[2] - 't')));
+                continue;
+            }
+            EXPECT_EQ(decoded(sequence, {}), pc::press(key.key).text())
+                << name << " " << terminal::terminfo::STRING_NAMES[static_cast<unsigned>(key.name)] << " = "
+                << shown(sequence);
+        }
+    }
 }
 
 // Keys that only the terminal's own description makes known, where the common sequences

@@ -4,6 +4,7 @@
 // Usage: built_in_descriptions_generator OUTPUT NAME[=STAND-IN]...
 // A name the database lacks is carried as its stand-in's description (kitty as
 // xterm-256color); a name found neither way stops the build.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string pool;
-    std::string entries;
+    std::vector<std::string> descriptions;  // as C++ initialisers, each once
+    std::string names;
     unsigned count = 0;
     for (int i = 2; i < argc; ++i) {
         std::string name = argv[i], standIn;
@@ -56,17 +58,17 @@ int main(int argc, char** argv) {
                          standIn.empty() ? "" : " or ", standIn.c_str());
             return 1;
         }
-        if (name.size() >= sizeof terminal::terminfo::BuiltInDescription{}.name) {
+        if (name.size() >= sizeof terminal::terminfo::BuiltInName{}.name) {
             std::fprintf(stderr, "%s: the name %s is too long to carry\n", argv[0], name.c_str());
             return 1;
         }
         unsigned flags = 0;
         for (unsigned f = 0; f < terminal::terminfo::FLAG_COUNT; ++f) flags |= entry.flags[f] ? 1u << f : 0;
-        entries += "    {\"" + name + "\", " + std::to_string(flags) + ", {";
+        std::string description = "    {" + std::to_string(flags) + ", {";
         for (unsigned n = 0; n < terminal::terminfo::NUMBER_COUNT; ++n)
-            entries += (n ? ", " : "") + std::to_string(entry.number(static_cast<terminal::terminfo::Number>(n)));
-        entries += "}, {";
-        for (unsigned s = 0; s < terminal::terminfo::STRING_COUNT; ++s) {
+            description += (n ? ", " : "") + std::to_string(entry.number(static_cast<terminal::terminfo::Number>(n)));
+        description += "}, {";
+        for (unsigned s = 0; s < terminal::terminfo::FIRST_KEY; ++s) {
             const char* text = entry.string(static_cast<terminal::terminfo::String>(s));
             size_t at = Entry::ABSENT;
             if (text) {
@@ -82,9 +84,12 @@ int main(int argc, char** argv) {
                     return 1;
                 }
             }
-            entries += (s ? ", " : "") + std::to_string(at);
+            description += (s ? ", " : "") + std::to_string(at);
         }
-        entries += "}},\n";
+        description += "}},\n";
+        size_t index = std::find(descriptions.begin(), descriptions.end(), description) - descriptions.begin();
+        if (index == descriptions.size()) descriptions.push_back(description);
+        names += "    {\"" + name + "\", " + std::to_string(index) + "},\n";
         ++count;
     }
 
@@ -94,7 +99,9 @@ int main(int argc, char** argv) {
         "namespace terminal::terminfo {\n\n"
         "const char BUILT_IN_STRINGS[] =\n";
     for (size_t at = 0; at < pool.size(); at += 64) source += "    " + literal(pool.substr(at, 64)) + "\n";
-    source += "    ;\n\nconst BuiltInDescription BUILT_IN_DESCRIPTIONS[] = {\n" + entries + "};\n";
+    source += "    ;\n\nconst BuiltInDescription BUILT_IN_DESCRIPTIONS[] = {\n";
+    for (const std::string& description : descriptions) source += description;
+    source += "};\nconst BuiltInName BUILT_IN_NAMES[] = {\n" + names + "};\n";
     source += "const unsigned BUILT_IN_COUNT = " + std::to_string(count) + ";\n\n}  // namespace terminal::terminfo\n";
 
     std::FILE* out = std::fopen(argv[1], "wb");

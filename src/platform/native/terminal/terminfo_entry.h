@@ -27,6 +27,7 @@ enum class String : uint8_t {
 constexpr unsigned FLAG_COUNT = static_cast<unsigned>(Flag::COUNT);
 constexpr unsigned NUMBER_COUNT = static_cast<unsigned>(Number::COUNT);
 constexpr unsigned STRING_COUNT = static_cast<unsigned>(String::COUNT);
+constexpr unsigned FIRST_KEY = static_cast<unsigned>(String::kcuu1);  // the key strings come last
 
 // The terminfo names of the capabilities, by the enumerations above.
 extern const char FLAG_NAMES[FLAG_COUNT][6];
