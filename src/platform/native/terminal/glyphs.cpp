@@ -2,6 +2,8 @@
 // accented letters by their base letter.
 #include "platform/native/terminal/glyphs.h"
 
+#include <string.h>
+
 #include <string_view>
 
 #include "format/cp437.h"
@@ -110,22 +112,17 @@ void chooseGlyphs(GlyphTable& glyphs, bool utf8, const char* lineDrawingSet) {
 }
 
 bool utf8LocaleName(const char* lcAll, const char* lcCtype, const char* lang) {
-    for (const char* name : {lcAll, lcCtype, lang}) {
-        if (!name || !name[0]) continue;
-        // language_territory.codeset@modifier
-        const char* codeset = name;
-        while (*codeset && *codeset != '.') ++codeset;
-        if (!*codeset) return false;
-        ++codeset;
-        size_t size = 0;
-        while (codeset[size] && codeset[size] != '@') ++size;
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        char folded[8] = {};
-        if (size >= sizeof folded) return false;
-        for (size_t i = 0; i < size; ++i) folded[i] = lower(codeset[i]);
-        return std::string_view(folded) == "utf-8" || std::string_view(folded) == "utf8";
+    const char* name = lcAll && *lcAll ? lcAll : lcCtype && *lcCtype ? lcCtype : lang;
+    // language_territory.codeset@modifier
+    const char* codeset = name ? strchr(name, '.') : nullptr;
+    if (!codeset) return false;
+    char folded[6];
+    unsigned size = 0;
+    for (const char* at = codeset + 1; *at && *at != '@'; ++at) {
+        if (size == sizeof folded) return false;
+        folded[size++] = *at >= 'A' && *at <= 'Z' ? static_cast<char>(*at - 'A' + 'a') : *at;
     }
-    return false;
+    return (size == 5 && memcmp(folded, "utf-8", 5) == 0) || (size == 4 && memcmp(folded, "utf8", 4) == 0);
 }
 
 bool utf8Locale() {
