@@ -1,5 +1,5 @@
-// Reading a terminal's terminfo description: which control strings it has, padding taken
-// out, each one possibly absent.
+// A terminal's terminfo description (found in the folders, or carried) made into the
+// control strings the display uses: padding taken out, each one possibly absent.
 #include "platform/native/terminal/capabilities.h"
 
 #include <termios.h>
@@ -30,9 +30,8 @@ bool flagCapability(Flag name) { return described && loaded.flag(name); }
 
 int numberCapability(Number name) { return described ? loaded.number(name) : -1; }
 
-// The strings read, by their terminfo names: the fixed ones (kept without padding) and
-// those that take parameters.
-// The names lie in the table itself: a pointer to each would cost the viewer a relocation.
+// The strings read, by the reader's names for them: the fixed ones (kept without padding)
+// and those that take parameters.
 struct Named {
     const char* Capabilities::*member;
     String name;
