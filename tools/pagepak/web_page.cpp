@@ -205,7 +205,9 @@ Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, s
 }
 
 bool looksLikeHtml(std::span<const uint8_t> file) {
-    return file.size() >= DOCTYPE.size() && std::equal(DOCTYPE.begin(), DOCTYPE.end(), file.begin());
+    std::string_view start(reinterpret_cast<const char*>(file.data()), std::min(file.size(), size_t{64}));
+    if (start.starts_with(BYTE_ORDER_MARK)) start.remove_prefix(BYTE_ORDER_MARK.size());
+    return start.starts_with(DOCTYPE);
 }
 
 ReadResult readPage(std::span<const uint8_t> file) {
