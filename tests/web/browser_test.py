@@ -1047,8 +1047,8 @@ def replaced_by(header, lines):
 
 # What the page shows in the screen's place until its script has checked everything: all
 # that a page cut short, or one whose script does not run, can show.
-NOT_STARTED = ("This page did not start. It needs JavaScript and WebAssembly in a recent browser;\n"
-               "if it has both, the page is incomplete or damaged: rebuild it with pagepak.")
+NOT_STARTED = ("This page did not start: it needs JavaScript and WebAssembly in a recent\n"
+               "browser, or it is incomplete or damaged: rebuild it with pagepak.")
 
 
 def cut_at(marker, past=0):

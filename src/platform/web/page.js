@@ -30,12 +30,8 @@ function crc32(bytes) {
 }
 
 // The module's bytes from its raw DEFLATE stream. (A stream's failure reaches the read.)
-function inflate(bytes) {
-  const stream = new DecompressionStream('deflate-raw'), writer = stream.writable.getWriter();
-  writer.write(bytes).catch(() => {});
-  writer.close().catch(() => {});
-  return new Response(stream.readable).arrayBuffer();
-}
+const inflate = (bytes) =>
+  new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'))).arrayBuffer();
 
 // What is wrong with the block, as every loader checks it, or with the module, against its
 // digest; or '' with block set and the module compiling. The page carries the module as
