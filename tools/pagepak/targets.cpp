@@ -42,7 +42,7 @@ std::string describeBlock(const char* target, const format::DocumentBlock& docum
 
 std::string titleLine(const std::string& title) { return "title:           " + title + "\n"; }
 
-// The text of a page's <title> element (which stands in its head, before the scripts), its
+// The text of a page's <title> element (which stands before the lines and the script), its
 // character references (&amp; &lt;) undone.
 std::string pageTitle(std::span<const uint8_t> page) {
     std::string_view start(reinterpret_cast<const char*>(page.data()), page.size());

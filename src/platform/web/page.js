@@ -313,7 +313,7 @@ async function startPage() {
 // other targets' viewers use, takes the place of the whole page, the controls (which would
 // run the program too) with it.
 function refuse(message, state = 'damaged') {
-  visible = null;
+  visible = screen = null;
   document.body.dataset.state = state;
   document.body.innerHTML = '<pre id=screen class=message role=alert></pre>';
   $('screen').textContent = message;
