@@ -90,14 +90,19 @@
       }
       const encoder = new TextEncoder();
       let answer;
-      if (data.readFailed) {
-        answer = call(builder.pagepak_read_failed, encoder.encode(data.readFailed.join("\0")));
-        answer.unread = true;
-      } else {
-        runs++;
-        answer = call(builder.pagepak_make, encoder.encode(data.args.join("\0")), text);
-        answer.bytes = bytesAt(builder.pagepak_bytes(), builder.pagepak_byte_count());
-        answer.preview = bytesAt(builder.pagepak_preview_bytes(), builder.pagepak_preview_byte_count());
+      try {
+        if (data.readFailed) {
+          answer = call(builder.pagepak_read_failed, encoder.encode(data.readFailed.join("\0")));
+          answer.unread = true;
+        } else {
+          runs++;
+          answer = call(builder.pagepak_make, encoder.encode(data.args.join("\0")), text);
+          answer.bytes = bytesAt(builder.pagepak_bytes(), builder.pagepak_byte_count());
+          answer.preview = bytesAt(builder.pagepak_preview_bytes(), builder.pagepak_preview_byte_count());
+        }
+      } catch (error) {
+        // A fault of the builder's own (it ran out of memory, say): the page says so.
+        answer = {status: -1, failed: error.message, messages: []};
       }
       const moved = answer.bytes ? [answer.bytes.buffer, answer.preview.buffer] : [];
       self.postMessage({id: data.id, runs, answer}, moved);
@@ -236,15 +241,16 @@
     $("run-hint").textContent = ok ? runHint(chosen("target"), made.name) : "";
     $("run-hint").hidden = !$("run-hint").textContent;
     $("status").textContent = ok ? `${made.name}: ${made.size} bytes, ready to download.`
-      : made.unread ? `${input.name} could not be read: see the messages.`
-        : `${input.name} cannot be made into a document: see the messages.`;
+      : made.failed ? `The builder failed: ${made.failed}`
+        : made.unread ? `${input.name} could not be read: see the messages.`
+          : `${input.name} cannot be made into a document: see the messages.`;
     if (made.preview && made.preview.length) $("preview").srcdoc = new TextDecoder().decode(made.preview);
     else $("preview").removeAttribute("srcdoc");
     // How many answers the page has shown, and how many times the builder has run, for
     // whoever waits for the next (the tests).
     document.body.dataset.made = String(Number(document.body.dataset.made || 0) + 1);
     document.body.dataset.runs = String(runs);
-    setState(ok ? "made" : made.unread ? "unread" : "refused");
+    setState(ok ? "made" : made.failed ? "failed" : made.unread ? "unread" : "refused");
   }
 
   function remake() {
@@ -266,7 +272,10 @@
     waiting = null;
     made = null;
     $("download").disabled = true;
+    $("download").textContent = "Download";
+    $("run-hint").hidden = true;
     $("file-name").textContent = `${file.name} (${file.size} bytes)`;
+    $("status").textContent = `Reading ${file.name}…`;
     let bytes;
     try {
       // One byte past what the builder takes at most, so that it sees a larger file is larger.
