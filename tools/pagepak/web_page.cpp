@@ -136,21 +136,33 @@ bool hasSource(const std::vector<std::string_view>& sources, std::string_view so
     return std::find(sources.begin(), sources.end(), source) != sources.end();
 }
 
-// The ids of the elements in the part of a page before its document element: in its tags,
-// not in the text of its title or style sheet.
-std::vector<std::string> elementIds(std::string_view page) {
-    std::vector<std::string> ids;
-    page = page.substr(0, page.find(DOCUMENT_START));
-    for (size_t at = page.find('<'); at != std::string_view::npos; at = page.find('<', at)) {
-        size_t end = page.find('>', at);
+// The ids of the elements in a part of a page: in its tags, not in the text of its title
+// or style sheet.
+void collectIds(std::string_view part, std::vector<std::string>& ids) {
+    for (size_t at = part.find('<'); at != std::string_view::npos; at = part.find('<', at)) {
+        size_t end = part.find('>', at);
         if (end == std::string_view::npos) break;
-        std::string_view tag = page.substr(at, end - at);
+        std::string_view tag = part.substr(at, end - at);
         if (size_t id = tag.find(" id=\""); id != std::string_view::npos) {
             size_t close = tag.find('"', id + 5);
             if (close != std::string_view::npos) ids.emplace_back(tag.substr(id + 5, close - id - 5));
         }
         at = end;
-        if (tag == "<title" || tag == "<style") at = page.find(tag == "<title" ? "</title" : "</style", end);
+        if (tag == "<title" || tag == "<style") at = part.find(tag == "<title" ? "</title" : "</style", end);
+    }
+}
+
+// The ids of the elements of a page, or of the template, besides its document element:
+// those before it, and those between its lines and the script.
+std::vector<std::string> elementIds(std::string_view page) {
+    std::vector<std::string> ids;
+    size_t start = page.find(DOCUMENT_START);
+    collectIds(page.substr(0, start), ids);
+    size_t linesAt = start == std::string_view::npos ? start : page.find(LINES_START, start);
+    size_t linesEnd = linesAt == std::string_view::npos ? linesAt : page.find(LINES_END, linesAt);
+    if (linesEnd != std::string_view::npos) {
+        size_t after = linesEnd + LINES_END.size();
+        collectIds(page.substr(after, page.find("<script>", after) - after), ids);
     }
     return ids;
 }
