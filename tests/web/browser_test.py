@@ -995,7 +995,6 @@ return {
   spoken: document.querySelector('[role=alert]')?.textContent ?? document.getElementById('spoken')?.textContent,
   colour: getComputedStyle(screen).color,
   background: getComputedStyle(document.body).backgroundColor,
-  disabled: ['save', 'print'].map((id) => control(id) === 'disabled'),
   restart: control('restart') === 'on',
   controls: ['save', 'print', 'restart'].map(control),
   moduleCalls: window.moduleCalls,
