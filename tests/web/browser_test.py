@@ -1384,7 +1384,7 @@ class OldBrowsers(BrowserCase):
                     self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
                                                 {"identifier": added["identifier"]})
                 self.assertEqual(shown[:3], ["unsupported"] + 2 * [
-                    "this browser lacks %s, which the page needs; a newer browser opens it" % missing])
+                    "this browser lacks %s; a newer browser opens this page" % missing])
                 self.assertIsNone(shown[3], "no program ran")
         self.assertEqual(self.open(page)["state"], "waiting", "the same page in the whole browser")
 

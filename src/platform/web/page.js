@@ -232,7 +232,7 @@ const addButton = (parent, textContent, onclick, id = '') =>
 async function startPage() {
   const missing = missingFeatures();
   if (missing.length)
-    return refuse(`this browser lacks ${missing.join(' and ')}, which the page needs; a newer browser opens it`, 'unsupported');
+    return refuse(`this browser lacks ${missing.join(' and ')}; a newer browser opens this page`, 'unsupported');
   const damage = partsDamage() || pageDamage();
   if (damage) return damaged(damage);
   for (const [label, action] of [['Home', KEY.home], ['End', KEY.end], ['Page', 'pad'], ['PgUp', KEY.pgUp], ['PgDn', KEY.pgDn]]) {

@@ -21,7 +21,7 @@ export function missingFeatures() {
 // (a browser refuses it otherwise), the style sheet must be the one the policy allows (a
 // browser leaves it out otherwise), and every element of the template must be there.
 export function partsDamage() {
-  if (!document.querySelector('head>meta[http-equiv]')?.content.toLowerCase().includes("'wasm-unsafe-eval'"))
+  if (!document.querySelector('meta[http-equiv]')?.content.toLowerCase().includes("'wasm-unsafe-eval'"))
     return "its Content-Security-Policy does not allow 'wasm-unsafe-eval'";
   if (!document.querySelector('style')?.sheet) return 'its style sheet does not match its Content-Security-Policy';
   const missing = PAGE_ELEMENTS.split(' ').find((id) => !document.getElementById(id));
