@@ -458,6 +458,28 @@ class Answers(MakerCase):
         self.assertEqual(shown["label"], "Download newer.html")
         self.assertEqual(self.download(self.driver.find_element("id", "download").click), ("newer.html", data))
 
+    def test_of_two_drops_a_moment_apart_the_second_wins(self):
+        """A large file and then a small one, dropped in one turn of the page's events."""
+        self.open()
+        small = self.copy_in(ARGS.fixtures[0], "small.txt")
+        with open(small, "rb") as f:
+            data = base64.b64encode(f.read()).decode("ascii")
+        self.after_make(lambda: self.driver.execute_script("""
+            const drop = (file) => {
+              const transfer = new DataTransfer();
+              transfer.items.add(file);
+              document.getElementById('drop').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+            };
+            drop(new File(['large file, line after line\\n'.repeat(100000)], 'large.txt'));
+            drop(new File([Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0))], 'small.txt'));
+            """, data))
+        # Whatever the large file's read set going is answered before a change made now.
+        self.after_make(self.driver.find_element("id", "wrap").click)
+        _, expected, _ = linux_builder(os.path.dirname(small), "small.txt", ["--target", "web", "--no-wrap"])
+        self.assertEqual(self.driver.find_element("id", "file-name").text.split(" (")[0], "small.txt")
+        self.assertEqual(self.download(self.driver.find_element("id", "download").click), ("small.html", expected))
+
     def test_a_dropped_name_gets_the_command_line_s_title(self):
         self.open()
         for name in ["\x1b]0;PWNED\x07\x1b[31m.txt", "caf\u00e9 & <b>.txt"]:
