@@ -152,9 +152,10 @@ TEST(WindowsBuilder, MakesTheLinuxBuildersBytesForEveryTarget) {
             EXPECT_EQ(info.out, run(LINUX_BUILDER, {"--info", "linux.out"}, work.path()).out);
         }
         // The arm64 native document too, where this build carries its viewer.
-        Outcome linux = run(LINUX_BUILDER, {"--arch", "arm64", "-o", "linux.arm64", "in.txt"}, work.path());
+        Outcome linux = run(LINUX_BUILDER, {"-t", "native", "--arch", "arm64", "-o", "linux.arm64", "in.txt"},
+                            work.path());
         if (linux.status == 0) {
-            Outcome windows = runExe({"--arch", "arm64", "-o", "windows.arm64", "in.txt"}, work.path());
+            Outcome windows = runExe({"-t", "native", "--arch", "arm64", "-o", "windows.arm64", "in.txt"}, work.path());
             EXPECT_EQ(windows.status, 0) << windows.err;
             EXPECT_TRUE(readFile(work.path() + "/windows.arm64") == readFile(work.path() + "/linux.arm64"));
             std::filesystem::remove(work.path() + "/linux.arm64");
