@@ -31,5 +31,38 @@ for target in dos native web windows; do
   check "src/platform/$target" "core/[a-z_/]+\\.h|format/[a-z_0-9]+\\.h|platform/pc/[a-z_/]+\\.h|platform/runtime/[a-z_]+\\.h|platform/$target/[a-z_/]+\\.h|[a-z_0-9]+\\.h" \
     "the core, the format, the PC model, the lean run time and its own folder"
 done
-check tools/pagepak 'format/[a-z_0-9]+\.h|[a-z_0-9]+\.h' "the format and its own files"
+
+# The builder's rooms import one way: the front ends the face (make_document.h, options.h),
+# the face the writers (targets/) and the text rules (text/), the writers the carried
+# viewers (carried/); paths.h, which includes nothing of the builder, is everyone's. A bare
+# name is a file of the including file's own folder, paths.h or one the room may name; a
+# room's private/ headers are its own.
+room() {
+  local folder=$1 depth=$2 allowed=$3 what=$4 file name bad=""
+  while IFS=: read -r file _ name; do
+    name=${name#\#include \"}; name=${name%%\"*}
+    if [[ $name == */* ]]; then
+      [[ $name =~ ^($allowed)$ || ( $name == private/* && -e $(dirname "$file")/$name ) ]] && continue
+    else
+      [[ -e $(dirname "$file")/$name || $name == paths.h || $name =~ ^($allowed)$ ]] && continue
+    fi
+    bad+="$file: #include \"$name\""$'\n'
+  done < <(find "$folder" -maxdepth "$depth" \( -name '*.h' -o -name '*.cpp' \) -print0 |
+           xargs -0 grep -nE '^#include "' /dev/null)
+  if [ -n "$bad" ]; then
+    echo "FAIL: $folder includes $what only:"
+    printf '%s' "$bad"
+    failed=1
+  fi
+}
+builder=tools/pagepak
+room $builder 1 'format/[a-z_0-9]+\.h|targets/[a-z_]+\.h|text/[a-z_]+\.h' "the format, the writers, the text rules and itself"
+room $builder/text 9 'format/[a-z_0-9]+\.h' "the format and itself"
+room $builder/carried 9 'x^' "itself"
+room $builder/targets 9 'format/[a-z_0-9]+\.h|carried/[a-z_]+\.h' "the format, the carried viewers, paths.h and itself"
+room $builder/front_ends 9 'format/[a-z_0-9]+\.h|front_ends/[a-z_]+\.h|targets/[a-z_]+\.h|text/[a-z_]+\.h|make_document\.h|options\.h' \
+  "the format, the face, the writers, the text rules and the front ends"
+room $builder/fuzz 9 'format/[a-z_0-9]+\.h|text/[a-z_]+\.h' "the format, the text rules and itself"
+private=$(grep -rnE '^#include ".*/private/' src tests tools --include='*.h' --include='*.cpp')
+[ -z "$private" ] || { echo "FAIL: a room's private header included from outside it:"; echo "$private"; failed=1; }
 exit $failed

@@ -21,9 +21,9 @@ function(pagepak_builder_inputs sources_variable definitions_variable embedded_v
   pagepak_sources_of(format_sources pagepak_format)
   list(FILTER format_sources EXCLUDE REGEX "/file_bytes\\.cpp$")
   list(APPEND sources
-    ${CMAKE_CURRENT_SOURCE_DIR}/embedded_viewer.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/dos_viewer_image.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/web_page_template.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/carried/embedded_viewer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/carried/dos_viewer_image.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/carried/web_page_template.cpp
     ${arg_FRONT_END}
     ${format_sources})
   if(arg_LEAVE_OUT)

@@ -4,8 +4,8 @@
 #include "options.h"
 
 #include "format/export_name.h"
-#include "language.h"
-#include "title.h"
+#include "text/language.h"
+#include "text/title.h"
 
 namespace builder {
 

@@ -4,7 +4,7 @@
 #include "dos_viewer_image.h"
 
 #ifdef PAGEPAK_DOS_VIEWER_IMAGE
-#include "embedded_file.h"
+#include "private/embedded_file.h"
 
 PAGEPAK_EMBED_FILE(pagepak_dos_viewer, PAGEPAK_DOS_VIEWER_IMAGE);
 

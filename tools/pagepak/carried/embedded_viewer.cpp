@@ -1,7 +1,7 @@
 // The viewers' bytes, from the files the build names.
 #include "embedded_viewer.h"
 
-#include "embedded_file.h"
+#include "private/embedded_file.h"
 
 #ifndef PAGEPAK_NATIVE_VIEWER
 #error "the build must define PAGEPAK_NATIVE_VIEWER as the path of the viewer executable"

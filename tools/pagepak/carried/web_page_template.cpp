@@ -3,7 +3,7 @@
 #include "web_page_template.h"
 
 #ifdef PAGEPAK_WEB_TEMPLATE
-#include "embedded_file.h"
+#include "private/embedded_file.h"
 
 PAGEPAK_EMBED_FILE(pagepak_web_template, PAGEPAK_WEB_TEMPLATE);
 

@@ -5,7 +5,7 @@
 
 #include "make_document.h"
 #include "options.h"
-#include "text_rules.h"
+#include "text/text_rules.h"
 
 namespace builder {
 

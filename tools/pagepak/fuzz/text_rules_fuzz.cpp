@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "format/container.h"
-#include "text_rules.h"
+#include "text/text_rules.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "dos_executable.h"
-#include "embedded_viewer.h"
+#include "carried/embedded_viewer.h"
 #include "format/export_name.h"
-#include "dos_viewer_image.h"
+#include "carried/dos_viewer_image.h"
 #include "format/elf_container.h"
 #include "format/file_bytes.h"
 #include "web_page.h"
-#include "web_page_template.h"
+#include "carried/web_page_template.h"
 #include "windows_resources.h"
 #include "format/little_endian.h"
 #include "format/windows_container.h"

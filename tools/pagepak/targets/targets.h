@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "format/container.h"
-#include "options.h"
 #include "paths.h"
+#include "target.h"
 
 namespace builder {
 

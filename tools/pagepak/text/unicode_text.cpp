@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "cp437_text_byte.h"
-#include "nfc.h"
-#include "unicode_tables.h"
+#include "private/cp437_text_byte.h"
+#include "private/nfc.h"
+#include "private/unicode_tables.h"
 
 namespace builder {
 

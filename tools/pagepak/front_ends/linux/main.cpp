@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "front_ends/command_line.h"
 #include "format/file_bytes.h"
-#include "output_file.h"
+#include "front_ends/output_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The output file: what path names decides how it is written; a regular file goes by a
 // temporary file, checked writes, fsync, close and rename.
-#include "output_file.h"
+#include "front_ends/output_file.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "digests.h"
+#include "targets/digests.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 # libc++-14-dev-wasm32), with the maker's front end; the module carries the very viewer
 # files the Linux pagepak embeds, as data segments, so the two make the same bytes. The
 # page around it (maker.html, maker.css, maker.js) is put together with the module by
-# assemble_maker_page. Included from ../CMakeLists.txt, in its directory scope, where the
+# assemble_maker_page. Included from ../../CMakeLists.txt, in its directory scope, where the
 # web page template is known.
-set(maker_dir ${CMAKE_CURRENT_SOURCE_DIR}/maker)
+set(maker_dir ${CMAKE_CURRENT_SOURCE_DIR}/front_ends/maker)
 set(maker_out ${CMAKE_CURRENT_BINARY_DIR}/maker)
 
 # Found when clang links a C++ program for wasm32-wasi with libc++ (the sysroot is where
@@ -56,7 +56,7 @@ add_custom_command(OUTPUT ${PAGEPAK_MAKER_MODULE}
   COMMENT "Linking the maker page's WebAssembly builder"
   VERBATIM)
 
-add_executable(assemble_maker_page ${maker_dir}/assemble_maker_page.cpp ${CMAKE_CURRENT_SOURCE_DIR}/digests.cpp)
+add_executable(assemble_maker_page ${maker_dir}/assemble_maker_page.cpp ${CMAKE_CURRENT_SOURCE_DIR}/targets/digests.cpp)
 target_include_directories(assemble_maker_page PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set(PAGEPAK_MAKER_PAGE ${CMAKE_CURRENT_BINARY_DIR}/pagepak.html)
 set(maker_page_parts ${maker_dir}/maker.html ${maker_dir}/maker.css ${maker_dir}/maker.js)

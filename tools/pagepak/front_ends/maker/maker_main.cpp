@@ -12,7 +12,7 @@
 #include "make_document.h"
 #include "options.h"
 #include "paths.h"
-#include "text_rules.h"
+#include "text/text_rules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The output file on Windows, the twin of ../output_file.cpp: a file on disk is replaced
 // through a temporary file beside it, checked writes, FlushFileBuffers, CloseHandle and
 // MoveFileExW; a device (NUL, a serial port) or a pipe is written through.
-#include "output_file.h"
+#include "front_ends/output_file.h"
 
 #include "paths.h"
 #include "windows_text.h"

@@ -1,10 +1,9 @@
 # pagepak.exe, the builder for 64-bit Windows: the builder library's sources and the
 # format's, compiled again by mingw-w64, with the Windows front end, linked statically (no
 # DLL beyond Windows' own). It embeds the very viewer files the Linux pagepak embeds, so
-# the two make the same bytes. Included from ../CMakeLists.txt, in its directory scope:
-# the generated character tables and the native viewer's copy are that directory's
-# outputs.
-set(win_builder_dir ${CMAKE_CURRENT_SOURCE_DIR}/windows)
+# the two make the same bytes. Included from ../../CMakeLists.txt, in its directory scope,
+# where the library's sources are listed (PAGEPAK_BUILDER_SOURCES).
+set(win_builder_dir ${CMAKE_CURRENT_SOURCE_DIR}/front_ends/windows)
 set(win_builder_out ${CMAKE_CURRENT_BINARY_DIR}/windows)
 pagepak_builder_inputs(win_builder_sources win_builder_definitions win_embedded_files
   FRONT_END ${win_builder_dir}/output_file.cpp ${win_builder_dir}/windows_text.cpp ${win_builder_dir}/windows_main.cpp)

@@ -4,9 +4,9 @@
 // receives the same UTF-8 bytes as on Linux.
 #include <algorithm>
 
-#include "command_line.h"
+#include "front_ends/command_line.h"
 #include "format/file_bytes.h"
-#include "output_file.h"
+#include "front_ends/output_file.h"
 #include "windows_text.h"
 
 namespace {
