@@ -42,9 +42,10 @@ pagepak_builder_inputs(maker_sources maker_definitions maker_embedded_files
 set(maker_flags --target=wasm32-wasi ${maker_sysroot} -std=c++20 -Os -fno-exceptions -ffunction-sections
     -fdata-sections ${PAGEPAK_WARNING_FLAGS} -Wno-shorten-64-to-32)
 
-pagepak_builder_objects(maker_objects OUT ${maker_out} SUFFIX .o WHAT "the maker page"
-  RULES ${maker_dir}/maker.cmake COMPILER ${PAGEPAK_WASM_CLANG} FLAGS ${maker_flags} ${maker_definitions}
-  SOURCES ${maker_sources} EMBEDDED ${maker_embedded_files})
+pagepak_compile_each(maker_objects COMPILER ${PAGEPAK_WASM_CLANG}
+  FLAGS ${maker_flags} -I${PAGEPAK_BUILDER_ROOT} ${maker_definitions} SOURCES ${maker_sources}
+  OUT ${maker_out} SUFFIX .o WHAT "the maker page" DEPENDS ${maker_dir}/maker.cmake
+  SELECTED ${PAGEPAK_CARRIED_SOURCES} SELECTED_DEPENDS ${maker_embedded_files})
 
 # A reactor: no main, its constructors run by _initialize, which the page calls first.
 set(PAGEPAK_MAKER_MODULE ${maker_out}/maker.wasm)

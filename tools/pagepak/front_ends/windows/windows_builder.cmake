@@ -7,14 +7,11 @@ set(win_builder_dir ${CMAKE_CURRENT_SOURCE_DIR}/front_ends/windows)
 set(win_builder_out ${CMAKE_CURRENT_BINARY_DIR}/windows)
 pagepak_builder_inputs(win_builder_sources win_builder_definitions win_embedded_files
   FRONT_END ${win_builder_dir}/output_file.cpp ${win_builder_dir}/windows_text.cpp ${win_builder_dir}/windows_main.cpp)
-set(win_builder_flags
-  -std=c++20 -O2 -ffunction-sections
-  -D_WIN32_WINNT=0x0A00 -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX
-  ${PAGEPAK_WARNING_FLAGS})
-
-pagepak_builder_objects(win_builder_objects OUT ${win_builder_out} SUFFIX .obj WHAT pagepak.exe
-  RULES ${win_builder_dir}/windows_builder.cmake COMPILER ${PAGEPAK_MINGW_CXX}
-  FLAGS ${win_builder_flags} ${win_builder_definitions} SOURCES ${win_builder_sources} EMBEDDED ${win_embedded_files})
+pagepak_compile_each(win_builder_objects COMPILER ${PAGEPAK_MINGW_CXX}
+  FLAGS ${PAGEPAK_MINGW_FLAGS} -O2 -I${PAGEPAK_BUILDER_ROOT} ${win_builder_definitions} SOURCES ${win_builder_sources}
+  OUT ${win_builder_out} SUFFIX .obj WHAT pagepak.exe
+  DEPENDS ${win_builder_dir}/windows_builder.cmake ${PROJECT_SOURCE_DIR}/src/platform/windows/windows_flags.cmake
+  SELECTED ${PAGEPAK_CARRIED_SOURCES} SELECTED_DEPENDS ${win_embedded_files})
 
 # pagepak.exe's resources: the version block, manifest and icon of every pagepak Windows
 # program (src/platform/windows/resources).
@@ -23,7 +20,8 @@ pagepak_windows_resources(win_builder_resources NAME pagepak
   DESCRIPTION "pagepak: makes a text document into a program that shows it")
 
 # Linked in a folder of its own, then put beside the Linux pagepak: CMake takes a
-# dependency on "pagepak.exe" beside the target pagepak for that target itself.
+# dependency on "pagepak.exe" beside the target pagepak for that target itself, so the copy
+# is the target's source rather than what it depends on, and runs only when the link did.
 set(win_builder_linked ${win_builder_out}/pagepak.exe)
 set(PAGEPAK_WINDOWS_BUILDER ${CMAKE_CURRENT_BINARY_DIR}/pagepak.exe)
 add_custom_command(OUTPUT ${win_builder_linked}
@@ -32,11 +30,12 @@ add_custom_command(OUTPUT ${win_builder_linked}
   DEPENDS ${win_builder_objects} ${win_builder_resources}
   COMMENT "Linking pagepak.exe"
   VERBATIM)
-add_custom_target(windows_builder ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${win_builder_linked} ${PAGEPAK_WINDOWS_BUILDER}
+add_custom_command(OUTPUT ${PAGEPAK_WINDOWS_BUILDER}
+  COMMAND ${CMAKE_COMMAND} -E copy ${win_builder_linked} ${PAGEPAK_WINDOWS_BUILDER}
   DEPENDS ${win_builder_linked}
-  BYPRODUCTS ${PAGEPAK_WINDOWS_BUILDER}
+  COMMENT "Putting pagepak.exe beside pagepak"
   VERBATIM)
+add_custom_target(windows_builder ALL SOURCES ${PAGEPAK_WINDOWS_BUILDER})
 # The Linux pagepak first: it makes the character tables and the viewers' copies that both embed.
 add_dependencies(windows_builder pagepak)
 set(PAGEPAK_WINDOWS_BUILDER ${PAGEPAK_WINDOWS_BUILDER} PARENT_SCOPE)
