@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tree builds from clean with each generator a developer may pick: Ninja, and CMake's
 # default, Unix Makefiles, whose custom commands do not make the folders they write into.
-# Each build's pagepak then makes a document for every target it carries.
+# A second Ninja build runs nothing. Each build's pagepak then makes a document for every
+# target it carries.
 #
 #   generators_test.sh SOURCE_DIR CMAKE
 set -euo pipefail
@@ -21,6 +22,15 @@ for generator in Ninja "Unix Makefiles"; do
     tail -n 30 "$work/log"
     failed=1
     continue
+  fi
+  # Built again with nothing changed, it runs nothing (Make always walks its rules).
+  if [ "$generator" = Ninja ]; then
+    again=$("$cmake" --build "$build" 2>&1)
+    if [ "$again" != "ninja: no work to do." ]; then
+      echo "FAIL: a second Ninja build with nothing changed still ran:"
+      echo "$again"
+      failed=1
+    fi
   fi
   for target in native dos web windows; do
     output="$work/notes-${generator// /-}.$target"

@@ -6,6 +6,7 @@
 
 #include "front_ends/command_line.h"
 #include "format/file_bytes.h"
+#include "format/handle_bytes.h"
 #include "front_ends/output_file.h"
 #include "windows_text.h"
 
@@ -37,30 +38,6 @@ bool writeConsole(HANDLE console, const std::string& text) {
     }
     return true;
 }
-
-class HandleBytes : public format::FileBytes {
-public:
-    HandleBytes(HANDLE handle, uint64_t size) : handle_(handle), size_(size) {}
-    uint64_t size() const override { return size_; }
-    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
-        if (offset > size_ || count > size_ - offset) return false;
-        while (count > 0) {
-            OVERLAPPED place {};
-            place.Offset = static_cast<DWORD>(offset);
-            place.OffsetHigh = static_cast<DWORD>(offset >> 32);
-            DWORD chunk = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count), got = 0;
-            if (!ReadFile(handle_, out, chunk, &got, &place) || got == 0) return false;
-            out += got;
-            offset += got;
-            count -= got;
-        }
-        return true;
-    }
-
-private:
-    HANDLE handle_;
-    uint64_t size_;
-};
 
 class WindowsSystem : public builder::System {
 public:
@@ -120,7 +97,7 @@ public:
             error = format::NOT_A_REGULAR_FILE;
             return false;
         }
-        use(HandleBytes(handle, static_cast<uint64_t>(size.QuadPart)));
+        use(format::HandleBytes(handle, static_cast<uint64_t>(size.QuadPart)));
         CloseHandle(handle);
         return true;
     }

@@ -1,24 +1,8 @@
-// UTF-8 and UTF-16 both ways, and Windows' error codes in words that do not depend on the
-// language of the system (FormatMessage speaks the user's).
+// Windows' error codes in words that do not depend on the language of the system
+// (FormatMessage speaks the user's).
 #include "windows_text.h"
 
 namespace windows_text {
-
-std::wstring wide(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
-    return out;
-}
-
-std::string utf8(std::wstring_view wide) {
-    if (wide.empty()) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
 
 std::string errorText(DWORD code) {
     switch (code) {
