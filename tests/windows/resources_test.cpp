@@ -59,8 +59,10 @@ std::string versionInfoOf(const std::string& rc) {
 // ---- the viewer file -------------------------------------------------------------------
 
 // Every document carries the whole viewer: it stays at 64 KB or less, and it runs on any
-// Windows 10 or 11 as it is, needing none of the C++ or threads libraries' DLLs.
-TEST(WindowsViewerFile, FitsIn64KBAndNeedsOnlyWindowsOwnDlls) {
+// Windows 10 or 11 as it is, needing none of the C++ or threads libraries' DLLs. At start it
+// loads the kernel and the C run time alone: the spooler (WINSPOOL.DRV, which brings user32,
+// gdi32 and more, and under Wine the desktop process) only when /h prints.
+TEST(WindowsViewerFile, FitsIn64KBAndImportsTheKernelAndTheCRunTimeAlone) {
     EXPECT_LE(std::filesystem::file_size(PAGEPAK_WINDOWS_VIEWER), 64u * 1024u);
 
     terminal_tests::ProcessResult headers = terminal_tests::runProcess({PAGEPAK_OBJDUMP, "-p", PAGEPAK_WINDOWS_VIEWER});
@@ -75,9 +77,10 @@ TEST(WindowsViewerFile, FitsIn64KBAndNeedsOnlyWindowsOwnDlls) {
         dlls.insert(name);
     }
     EXPECT_TRUE(dlls.count("KERNEL32.DLL")) << headers.out;
-    const std::set<std::string> windowsOwn = {"KERNEL32.DLL", "MSVCRT.DLL", "UCRTBASE.DLL", "WINSPOOL.DRV", "USER32.DLL"};
+    const std::set<std::string> atStart = {"KERNEL32.DLL", "MSVCRT.DLL", "UCRTBASE.DLL"};
     for (const std::string& name : dlls)
-        EXPECT_TRUE(windowsOwn.count(name) || name.rfind("API-MS-WIN-CRT-", 0) == 0) << name << " is not Windows' own";
+        EXPECT_TRUE(atStart.count(name) || name.rfind("API-MS-WIN-CRT-", 0) == 0)
+            << name << " is loaded at every start: only the kernel and the C run time should be";
 }
 
 // ---- a document's resources ------------------------------------------------------------
