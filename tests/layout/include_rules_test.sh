@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layers as the includes draw them: the core includes only itself, the format's layout
-# and freestanding C headers; the format only itself; the PC model the core's face
+# and freestanding C headers; the format only itself; the PC (platform/pc) the core's face
 # (services.h and frame/frame.h, nothing inside it), the format and itself; the viewers'
 # lean run time only itself; each target those and itself, never another target; the
 # builder the format and itself, its rooms one way. A line that breaks a rule is printed
@@ -28,11 +28,11 @@ angle=$(grep -rnE '^#include <' src/core | grep -vE '#include <(stdint|stddef)\.
 [ -z "$angle" ] || { echo "FAIL: src/core includes more than <stdint.h> and <stddef.h>:"; echo "$angle"; failed=1; }
 check src/format 'format/[a-z_0-9]+\.h' "the format"
 check src/platform/pc 'core/services\.h|core/frame/frame\.h|format/[a-z_0-9]+\.h|platform/pc/[a-z_/]+\.h' \
-  "the core's face (services.h, frame/frame.h), the format and the PC model"
+  "the core's face (services.h, frame/frame.h), the format and the PC"
 check src/platform/runtime 'platform/runtime/[a-z_]+\.h' "itself"
 for target in dos native web windows; do
   check "src/platform/$target" "core/services\\.h|core/frame/frame\\.h|format/[a-z_0-9]+\\.h|platform/pc/[a-z_/]+\\.h|platform/runtime/[a-z_]+\\.h|platform/$target/[a-z_/]+\\.h|[a-z_0-9]+\\.h" \
-    "the core's face (services.h, frame/frame.h), the format, the PC model, the lean run time and its own folder"
+    "the core's face (services.h, frame/frame.h), the format, the PC, the lean run time and its own folder"
 done
 
 # The builder's rooms import one way: the front ends the face (make_document.h, options.h),
