@@ -22,7 +22,7 @@
 namespace {
 
 using builder_tests::Outcome;
-using builder_tests::runProgram;
+using builder_tests::runProcess;
 using testing_support::readFile;
 using testing_support::TempDir;
 
@@ -76,7 +76,7 @@ protected:
     static void SetUpTestSuite() {
         home_ = new TempDir;
         std::filesystem::copy_file(MANUAL, home_->path() + "/manual203.txt");
-        Outcome build = runProgram({BUILDER, "manual203.txt"}, in(home_->path()));
+        Outcome build = runProcess({BUILDER, "manual203.txt"}, in(home_->path()));
         ASSERT_EQ(build.status, 0) << build.err;
         // The fixture is code page 437 with box drawing, and pagepak says how it read it.
         ASSERT_EQ(build.err, "pagepak: manual203.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 "
@@ -93,7 +93,7 @@ protected:
                   const std::string& path = {}) {
         std::vector<std::string> all = {executable()};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        return runProgram(all, in(work_.path(), input, path));
+        return runProcess(all, in(work_.path(), input, path));
     }
 
     static TempDir* home_;
@@ -138,7 +138,7 @@ TEST_F(BuiltManual, ArgumentsReachTheViewerAsACommandTail) {
         TempDir work;
         std::vector<std::string> all = {executable()};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome run = runProgram(all, in(work.path()));
+        Outcome run = runProcess(all, in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, "");
@@ -271,7 +271,7 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
         std::string file = work_.path() + "/damaged";
         writeFile(file, std::string(damaged.begin(), damaged.end()), 0755);
 
-        Outcome run = runProgram({file, "/f"}, in(work_.path()));
+        Outcome run = runProcess({file, "/f"}, in(work_.path()));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -279,7 +279,7 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(filesIn(work_.path()), std::set<std::string>{"damaged"});
 
-        Outcome info = runProgram({BUILDER, "--info", file});
+        Outcome info = runProcess({BUILDER, "--info", file});
         EXPECT_EQ(info.status, 1);
         EXPECT_NE(info.err.find(c.message), std::string::npos) << info.err;
     }
@@ -297,7 +297,7 @@ TEST_F(BuiltManual, AnExecuteOnlyFileSaysItNeedsReadPermission) {
     std::filesystem::permissions(file, std::filesystem::perms(0111));
     std::vector<std::string> command = asOther;
     command.insert(command.end(), {file, "/f"});
-    Outcome run = runProgram(command, in(place.path()));
+    Outcome run = runProcess(command, in(place.path()));
     if (geteuid() == 0 && run.err.find("setpriv") != std::string::npos) GTEST_SKIP() << run.err;
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, file + ": cannot read its own file (" + file +
@@ -310,7 +310,7 @@ TEST_F(BuiltManual, WithoutProcTheViewerStillFindsItsDocument) {
 #ifdef PAGEPAK_SANITIZED
     GTEST_SKIP() << "the sanitizers' own runtime needs /proc";
 #endif
-    Outcome run = runProgram({"/usr/bin/unshare", "--mount", "--fork", "/bin/sh", "-c",
+    Outcome run = runProcess({"/usr/bin/unshare", "--mount", "--fork", "/bin/sh", "-c",
                               "mount -t tmpfs none /proc && exec \"$0\" /f", executable()},
                              in(work_.path()));
     if (run.err.find("unshare") != std::string::npos || run.err.find("mount") != std::string::npos)
@@ -335,13 +335,13 @@ TEST_F(BuiltManual, TheDocumentSurvivesStrip) {
         std::vector<std::string> command = tool;
         command[0] = "/usr/bin/" + command[0];
         command.push_back(stripped);
-        Outcome strip = runProgram(command);
+        Outcome strip = runProcess(command);
         ASSERT_EQ(strip.status, 0) << strip.err;
-        Outcome run = runProgram({stripped, "/f"}, in(work.path()));
+        Outcome run = runProcess({stripped, "/f"}, in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(readFile(work.path() + "/MANUAL20.TXT"), expectedPrintout());
-        Outcome info = runProgram({BUILDER, "--info", stripped});
+        Outcome info = runProcess({BUILDER, "--info", stripped});
         EXPECT_EQ(info.status, 0) << info.err;
         EXPECT_NE(info.out.find("lineCount:       203\n"), std::string::npos) << info.out;
     }
@@ -354,7 +354,7 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         writeFile(work.path() + "/in.txt", c.input);
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome run = runProgram(all, in(work.path()));
+        Outcome run = runProcess(all, in(work.path()));
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -381,7 +381,7 @@ TEST(Builder, AnInputWithADeviceNameNeedsOtherNames) {
         writeFile(work.path() + "/nul.txt", "x\n");
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome run = runProgram(all, in(work.path()));
+        Outcome run = runProcess(all, in(work.path()));
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"nul.txt"});
@@ -389,7 +389,7 @@ TEST(Builder, AnInputWithADeviceNameNeedsOtherNames) {
     // With both names given there is nothing to refuse.
     TempDir work;
     writeFile(work.path() + "/nul.txt", "x\n");
-    Outcome run = runProgram({BUILDER, "-t", "dos", "-e", "NOTES.TXT", "-o", "NOTES.EXE", "nul.txt"}, in(work.path()));
+    Outcome run = runProcess({BUILDER, "-t", "dos", "-e", "NOTES.TXT", "-o", "NOTES.EXE", "nul.txt"}, in(work.path()));
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
@@ -409,20 +409,20 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         return std::string(S_ISREG(status.st_mode) ? "file" : "other");
     };
     // The DOS executable of in.txt, small enough for a pipe's buffer.
-    ASSERT_EQ(runProgram({BUILDER, "-t", "dos", "-o", "expected.exe", "in.txt"}, in(work.path())).status, 0);
+    ASSERT_EQ(runProcess({BUILDER, "-t", "dos", "-o", "expected.exe", "in.txt"}, in(work.path())).status, 0);
     const std::string expected = readFile(d + "expected.exe");
 
     {
         SCOPED_TRACE("a link to /dev/null");
         std::filesystem::create_symlink("/dev/null", d + "null");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "null", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "null", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(kind(d + "null"), "link");
         EXPECT_EQ(kind("/dev/null"), "character device");
     }
     if (mknod((d + "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {  // /dev/null's numbers; root only
         SCOPED_TRACE("a character device");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "device", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "device", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(kind(d + "device"), "character device");
     }
@@ -431,7 +431,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         ASSERT_EQ(mkfifo((d + "fifo").c_str(), 0644), 0);
         int reader = open((d + "fifo").c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader, 0);
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "fifo", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "fifo", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         std::string received(expected.size() + 1, '\0');
         ssize_t n = read(reader, received.data(), received.size());
@@ -443,7 +443,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
     {
         SCOPED_TRACE("a link to standard output");
         std::filesystem::create_symlink("/proc/self/fd/1", d + "out");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "out", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "out", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes on standard output";
         EXPECT_EQ(kind(d + "out"), "link");
@@ -453,7 +453,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         std::filesystem::create_directory(d + "sub");
         writeFile(d + "sub/target", "an older file");
         std::filesystem::create_symlink("sub/target", d + "link");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "link", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "link", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(kind(d + "link"), "link");
         EXPECT_TRUE(readFile(d + "sub/target") == expected);
@@ -473,7 +473,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         SCOPED_TRACE(r.name);
         r.make();
         std::set<std::string> before = filesIn(work.path());
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", r.name, "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", r.name, "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
         EXPECT_EQ(filesIn(work.path()), before);
@@ -483,7 +483,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
 TEST(Builder, AnInputWithoutExtensionNeedsAnOutputName) {
     TempDir work;
     writeFile(work.path() + "/notes", "x\n");
-    Outcome run = runProgram({BUILDER, "notes"}, in(work.path()));
+    Outcome run = runProcess({BUILDER, "notes"}, in(work.path()));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("notes is the input file; name another output with -o"), std::string::npos) << run.err;
     EXPECT_EQ(readFile(work.path() + "/notes"), "x\n");
@@ -493,12 +493,12 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
     TempDir work;
     writeFile(work.path() + "/in.txt", "\xE4\xB8\xAD\n");  // no code page 437 form
     writeFile(work.path() + "/out", "an older file");
-    Outcome build = runProgram({BUILDER, "-a", "4e", "-e", "readme.1st", "-o", "out", "in.txt"}, in(work.path()));
+    Outcome build = runProcess({BUILDER, "-a", "4e", "-e", "readme.1st", "-o", "out", "in.txt"}, in(work.path()));
     EXPECT_EQ(build.status, 0);
     EXPECT_EQ(build.err, "pagepak: in.txt:1:1: warning: U+4E2D \xE4\xB8\xAD has no code page 437 form: written as ?\n");
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "out"}));
 
-    Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+    Outcome info = runProcess({BUILDER, "--info", "out"}, in(work.path()));
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out,
               "target:          native\n"
@@ -508,7 +508,7 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
               "export name:     README.1ST\n"
               "document bytes:  23\n");
 
-    Outcome run = runProgram({work.path() + "/out", "/f"}, in(work.path()));
+    Outcome run = runProcess({work.path() + "/out", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(readFile(work.path() + "/README.1ST"), "?\r\n");
 }
@@ -518,7 +518,7 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
 TEST(Builder, WebPageBesideTheInput) {
     TempDir work;
     writeFile(work.path() + "/notes.txt", "\n  Notes & <more>\n\xC9\xCD\xBB\n");
-    Outcome build = runProgram({BUILDER, "-t", "web", "-a", "4e", "-e", "readme.1st", "--encoding", "cp437", "notes.txt"},
+    Outcome build = runProcess({BUILDER, "-t", "web", "-a", "4e", "-e", "readme.1st", "--encoding", "cp437", "notes.txt"},
                                in(work.path()));
     ASSERT_EQ(build.status, 0) << build.err;
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"notes.txt", "notes.html"}));
@@ -527,7 +527,7 @@ TEST(Builder, WebPageBesideTheInput) {
     EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos) << "too few words to guess another";
     EXPECT_NE(page.find("\"> \n  Notes &amp; &lt;more>\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97</div>"), std::string::npos);
 
-    Outcome info = runProgram({BUILDER, "--info", "notes.html"}, in(work.path()));
+    Outcome info = runProcess({BUILDER, "--info", "notes.html"}, in(work.path()));
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.out,
               "target:          web\n"
@@ -572,19 +572,19 @@ TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
         all.push_back(c.input);
-        Outcome build = runProgram(all, in(work.path()));
+        Outcome build = runProcess(all, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
         EXPECT_EQ(build.err, c.notice);
-        Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", c.output}, in(work.path()));
         EXPECT_NE(info.out.find("export name:     " + c.exportName + "\n"), std::string::npos) << info.out;
     }
 
     // Run where it was made, the native document leaves its source alone.
     TempDir work;
     writeFile(work.path() + "/manual.txt", "Caf\xC3\xA9\n");
-    ASSERT_EQ(runProgram({BUILDER, "manual.txt"}, in(work.path())).status, 0);
-    Outcome run = runProgram({work.path() + "/manual", "/f"}, in(work.path()));
+    ASSERT_EQ(runProcess({BUILDER, "manual.txt"}, in(work.path())).status, 0);
+    Outcome run = runProcess({work.path() + "/manual", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(work.path() + "/manual.txt"), "Caf\xC3\xA9\n");
     EXPECT_EQ(readFile(work.path() + "/MANUAL_F.TXT"), "Caf\x82\r\n");
@@ -604,10 +604,10 @@ TEST(Builder, TheOutputsNameChoosesTheTarget) {
     writeFile(work.path() + "/guide.txt", "x\n");
     for (const Case& c : cases) {
         SCOPED_TRACE("pagepak -o " + c.output + " guide.txt");
-        Outcome build = runProgram({BUILDER, "-o", c.output, "guide.txt"}, in(work.path()));
+        Outcome build = runProcess({BUILDER, "-o", c.output, "guide.txt"}, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
-        Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", c.output}, in(work.path()));
         EXPECT_TRUE(info.out.starts_with("target:          " + c.target + "\n")) << info.out;
     }
 }
@@ -634,18 +634,18 @@ TEST(Builder, TheTitleIsGivenOrFoundInTheDocument) {
             std::vector<std::string> all = {BUILDER, "-t", target, "-o", "out"};
             all.insert(all.end(), c.arguments.begin(), c.arguments.end());
             all.push_back("in.txt");
-            Outcome build = runProgram(all, in(work.path()));
+            Outcome build = runProcess(all, in(work.path()));
             if (build.err.find("was built without") != std::string::npos) continue;
             ASSERT_EQ(build.status, 0) << build.err;
-            Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+            Outcome info = runProcess({BUILDER, "--info", "out"}, in(work.path()));
             EXPECT_NE(info.out.find("\ntitle:           " + c.title + "\n"), std::string::npos) << info.out;
         }
     }
     // A Linux or DOS program has no title to show.
     TempDir work;
     writeFile(work.path() + "/in.txt", "Notes\n");
-    ASSERT_EQ(runProgram({BUILDER, "--title", "Notes", "-o", "out", "in.txt"}, in(work.path())).status, 0);
-    EXPECT_EQ(runProgram({BUILDER, "--info", "out"}, in(work.path())).out.find("title:"), std::string::npos);
+    ASSERT_EQ(runProcess({BUILDER, "--title", "Notes", "-o", "out", "in.txt"}, in(work.path())).status, 0);
+    EXPECT_EQ(runProcess({BUILDER, "--info", "out"}, in(work.path())).out.find("title:"), std::string::npos);
 }
 
 // The web page's language: --lang's, or the one the document's words give, en by default.
@@ -669,7 +669,7 @@ TEST(Builder, TheWebPageLanguageIsGivenOrGuessed) {
         std::vector<std::string> all = {BUILDER, "-o", "out.html"};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
         all.push_back("in.txt");
-        Outcome build = runProgram(all, in(work.path()));
+        Outcome build = runProcess(all, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) GTEST_SKIP() << build.err;
         ASSERT_EQ(build.status, 0) << build.err;
         std::string page = readFile(work.path() + "/out.html");
@@ -681,22 +681,22 @@ TEST(Builder, TheWebPageLanguageIsGivenOrGuessed) {
 TEST(Builder, StandardInputAndStandardOutput) {
     TempDir work;
     writeFile(work.path() + "/in.txt", "Notes\n");
-    ASSERT_EQ(runProgram({BUILDER, "-o", "expected", "in.txt"}, in(work.path())).status, 0);
+    ASSERT_EQ(runProcess({BUILDER, "-o", "expected", "in.txt"}, in(work.path())).status, 0);
     const std::string expected = readFile(work.path() + "/expected");
 
     // The export name comes from the output's name, as far as its first dot.
-    Outcome build = runProgram({BUILDER, "-o", "notes.bin", "-"}, in(work.path(), "Notes\n"));
+    Outcome build = runProcess({BUILDER, "-o", "notes.bin", "-"}, in(work.path(), "Notes\n"));
     ASSERT_EQ(build.status, 0) << build.err;
-    Outcome info = runProgram({BUILDER, "--info", "notes.bin"}, in(work.path()));
+    Outcome info = runProcess({BUILDER, "--info", "notes.bin"}, in(work.path()));
     EXPECT_NE(info.out.find("lineCount:       1\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("export name:     NOTES.TXT\n"), std::string::npos) << info.out;
 
-    Outcome out = runProgram({BUILDER, "-o", "-", "in.txt"}, in(work.path()));
+    Outcome out = runProcess({BUILDER, "-o", "-", "in.txt"}, in(work.path()));
     EXPECT_EQ(out.status, 0) << out.err;
     EXPECT_TRUE(out.out == expected) << out.out.size() << " bytes on standard output, " << expected.size() << " expected";
 
     // Both at once: a web page from a pipe, its export name and title made up.
-    Outcome both = runProgram({BUILDER, "-t", "web", "-o", "-", "-"}, in(work.path(), "* * *\n"));
+    Outcome both = runProcess({BUILDER, "-t", "web", "-o", "-", "-"}, in(work.path(), "* * *\n"));
     if (both.err.find("was built without") == std::string::npos) {
         EXPECT_EQ(both.status, 0) << both.err;
         EXPECT_TRUE(both.out.starts_with("<!DOCTYPE html>")) << both.out.substr(0, 100);
@@ -704,7 +704,7 @@ TEST(Builder, StandardInputAndStandardOutput) {
     }
 
     // A terminal on standard output (script gives the builder one) is refused before a byte is read.
-    Outcome terminal = runProgram({"/usr/bin/script", "-qec", BUILDER + " -o - in.txt", "/dev/null"}, in(work.path()));
+    Outcome terminal = runProcess({"/usr/bin/script", "-qec", BUILDER + " -o - in.txt", "/dev/null"}, in(work.path()));
     EXPECT_EQ(terminal.status, 1);
     EXPECT_NE(terminal.out.find("pagepak: standard output is a terminal"), std::string::npos) << terminal.out;
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "expected", "notes.bin"}));
@@ -714,7 +714,7 @@ TEST(Builder, StandardInputAndStandardOutput) {
 TEST(Builder, InfoRefusesAWebPageCutShortOrDamaged) {
     TempDir work;
     writeFile(work.path() + "/notes.txt", "one\ntwo\n");
-    ASSERT_EQ(runProgram({BUILDER, "-t", "web", "notes.txt"}, in(work.path())).status, 0);
+    ASSERT_EQ(runProcess({BUILDER, "-t", "web", "notes.txt"}, in(work.path())).status, 0);
     const std::string good = readFile(work.path() + "/notes.html");
     std::string changedModule = good;
     char& digit = changedModule[good.find("data-module=\"") + 1000];
@@ -731,7 +731,7 @@ TEST(Builder, InfoRefusesAWebPageCutShortOrDamaged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(work.path() + "/damaged.html", c.page);
-        Outcome info = runProgram({BUILDER, "--info", "damaged.html"}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", "damaged.html"}, in(work.path()));
         EXPECT_EQ(info.status, 1);
         EXPECT_EQ(info.out, "");
         EXPECT_TRUE(info.err.starts_with("pagepak: damaged.html: not a sound web page of pagepak's: ")) << info.err;
@@ -784,10 +784,10 @@ TEST(Builder, TheAuthorsTextArrivesWhole) {
         std::vector<std::string> all = {BUILDER, "-o", "doc", "-e", "OUT.TXT"};
         all.insert(all.end(), c.options.begin(), c.options.end());
         all.push_back("in.txt");
-        Outcome build = runProgram(all, in(work.path()));
+        Outcome build = runProcess(all, in(work.path()));
         EXPECT_EQ(build.status, 0);
         EXPECT_EQ(build.err, c.err);
-        Outcome run = runProgram({work.path() + "/doc", "/f"}, in(work.path()));
+        Outcome run = runProcess({work.path() + "/doc", "/f"}, in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(readFile(work.path() + "/OUT.TXT"), c.exported);
     }
@@ -802,11 +802,11 @@ TEST(Builder, TheOutputDoesNotDependOnTheLocale) {
     std::vector<std::string> outputs, messages;
     for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8", "LC_ALL=POSIX"}) {
         SCOPED_TRACE(locale);
-        Outcome build = runProgram({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "-o", "doc", "in.txt"}, in(work.path()));
+        Outcome build = runProcess({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "-o", "doc", "in.txt"}, in(work.path()));
         EXPECT_EQ(build.status, 0);
         messages.push_back(build.err);
         outputs.push_back(readFile(work.path() + "/doc"));
-        Outcome run = runProgram({"/usr/bin/env", locale, work.path() + "/doc", "/f"}, in(work.path()));
+        Outcome run = runProcess({"/usr/bin/env", locale, work.path() + "/doc", "/f"}, in(work.path()));
         EXPECT_EQ(readFile(work.path() + "/IN_F.TXT"), "L\xA2" "dz -- \x82 o oe \xE1 EUR ? fi \xF9 \xFF|\r\n");
     }
     EXPECT_EQ(outputs[1], outputs[0]);
@@ -819,7 +819,7 @@ TEST(Builder, TheOutputDoesNotDependOnTheLocale) {
 TEST(Builder, TheCharacterTablesAreGeneratedAlike) {
     TempDir work;
     std::string again = work.path() + "/unicode_tables.cpp";
-    Outcome run = runProgram({PAGEPAK_GENERATOR, again, PAGEPAK_UNICODE_DATA "/UnicodeData.txt",
+    Outcome run = runProcess({PAGEPAK_GENERATOR, again, PAGEPAK_UNICODE_DATA "/UnicodeData.txt",
                               PAGEPAK_UNICODE_DATA "/CompositionExclusions.txt",
                               PAGEPAK_UNICODE_DATA "/DerivedCoreProperties.txt", PAGEPAK_PUNCTUATION});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -827,14 +827,14 @@ TEST(Builder, TheCharacterTablesAreGeneratedAlike) {
 }
 
 TEST(Builder, HelpAndVersion) {
-    Outcome help = runProgram({BUILDER, "--help"});
+    Outcome help = runProcess({BUILDER, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: pagepak [OPTIONS] INPUT\n")) << help.out;
-    EXPECT_EQ(runProgram({BUILDER, "-h"}).out, help.out);
+    EXPECT_EQ(runProcess({BUILDER, "-h"}).out, help.out);
     // Every line fits a terminal of 80 columns.
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-    Outcome version = runProgram({BUILDER, "--version"});
+    Outcome version = runProcess({BUILDER, "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "pagepak " PAGEPAK_VERSION "\n" PAGEPAK_COPYRIGHT
                            "\nMIT License: free to use, change and pass on; there is NO WARRANTY.\n");
