@@ -27,7 +27,7 @@ uint8_t commonAttribute(const uint16_t* screen) {
 
 }  // namespace
 
-// ---- looks and cells -------------------------------------------------------------------
+// ---- cells -----------------------------------------------------------------------------
 
 FrameDifference::FrameDifference(const Capabilities& caps, ColourDepth depth, const GlyphTable& glyphs)
     : caps_(caps), glyphs_(glyphs), writer_(caps, glyphs, table_) {
