@@ -585,7 +585,7 @@ TEST_F(Wine, ASignedDocumentStillFindsItsDocument) {
     EXPECT_TRUE(contains(verified.out, "Signature verification: ok")) << verified.out;
 
     terminal_tests::ProcessResult info = terminal_tests::runProcess({PAGEPAK_BUILDER, "--info", signedPath});
-    EXPECT_TRUE(contains(info.out, "target:          windows")) << info.out;
+    EXPECT_TRUE(contains(info.out, "target: windows")) << info.out;
     terminal_tests::ProcessResult exported = wine_tests::runWine({signedPath, "/f"}, {}, work.path());
     EXPECT_EQ(exported.status, 0);
     std::string expected;
