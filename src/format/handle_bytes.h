@@ -14,8 +14,25 @@ namespace format {
 class HandleBytes : public FileBytes {
 public:
     HandleBytes(HANDLE file, uint64_t size) : file_(file), size_(size) {}
-    uint64_t size() const override;
-    bool read(uint64_t offset, uint8_t* out, size_t count) const override;
+    uint64_t size() const override { return size_; }
+    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
+        if (offset > size_ || count > size_ - offset) return false;
+        while (count > 0) {
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(offset);
+            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+            DWORD chunk = static_cast<DWORD>(count < (1u << 30) ? count : (1u << 30)), got = 0;
+            if (!ReadFile(file_, out, chunk, &got, &at)) {
+                failure_ = GetLastError();
+                return false;
+            }
+            if (got == 0) return false;
+            out += got;
+            offset += got;
+            count -= got;
+        }
+        return true;
+    }
 
     // The system's error of the first read that failed, 0 when none did.
     DWORD failure() const { return failure_; }

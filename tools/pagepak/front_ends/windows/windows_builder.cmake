@@ -7,7 +7,7 @@ set(win_builder_dir ${CMAKE_CURRENT_SOURCE_DIR}/front_ends/windows)
 set(win_builder_out ${CMAKE_CURRENT_BINARY_DIR}/windows)
 pagepak_builder_inputs(win_builder_sources win_builder_definitions win_embedded_files
   FRONT_END ${win_builder_dir}/output_file.cpp ${win_builder_dir}/windows_text.cpp ${win_builder_dir}/windows_main.cpp
-  ${PROJECT_SOURCE_DIR}/src/format/handle_bytes.cpp)
+  ${PROJECT_SOURCE_DIR}/src/format/utf16.cpp)
 pagepak_compile_each(win_builder_objects COMPILER ${PAGEPAK_MINGW_CXX}
   FLAGS ${PAGEPAK_MINGW_FLAGS} -O2 -I${PAGEPAK_BUILDER_ROOT} ${win_builder_definitions} SOURCES ${win_builder_sources}
   OUT ${win_builder_out} SUFFIX .obj WHAT pagepak.exe
