@@ -63,7 +63,7 @@ room $builder 1 'format/[a-z_0-9]+\.h|targets/[a-z_]+\.h|text/[a-z_]+\.h' "the f
 room $builder/text 9 'format/[a-z_0-9]+\.h' "the format and itself"
 room $builder/carried 9 'x^' "itself"
 room $builder/targets 9 'format/[a-z_0-9]+\.h|carried/[a-z_]+\.h' "the format, the carried viewers, paths.h and itself"
-room $builder/front_ends 9 'format/[a-z_0-9]+\.h|front_ends/[a-z_]+\.h|targets/[a-z_]+\.h|text/[a-z_]+\.h|make_document\.h|options\.h' \
+room $builder/front_ends 9 'format/[a-z_0-9]+\.h|front_ends/[a-z_]+\.h|targets/[a-z_]+\.h|text/[a-z_]+\.h|make_document\.h|options\.h|colour_contrast\.h' \
   "the format, the face, the writers, the text rules and the front ends"
 room $builder/fuzz 9 'format/[a-z_0-9]+\.h|text/[a-z_]+\.h' "the format, the text rules and itself"
 private=$(grep -rnE '^#include ".*/private/' src tests tools --include='*.h' --include='*.cpp')
