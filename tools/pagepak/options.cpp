@@ -3,6 +3,7 @@
 // built without the DOS viewer is refused later, with status 1: the value is good.
 #include "options.h"
 
+#include "format/code_page.h"
 #include "format/export_name.h"
 #include "language.h"
 #include "title.h"
@@ -42,7 +43,11 @@ constexpr char USAGE_BODY[] =
     "                           byte-order mark); auto takes a byte-order mark or\n"
     "                           UTF-8, else code page 437 for box drawing, else\n"
     "                           Windows-1252, and says which it took\n"
-    "      --strict             refuse characters that code page 437 lacks instead\n"
+    "      --codepage PAGE      the DOS code page of the document's bytes: auto (the\n"
+    "                           default), 437, 850, 852, 857, 860, 863, 865, 866 or\n"
+    "                           737; auto keeps 437 unless another holds clearly more\n"
+    "                           of the text's characters, and says which it took\n"
+    "      --strict             refuse characters that the code page lacks instead\n"
     "                           of writing their fallbacks (-- for an em dash) or ?\n"
     "      --no-wrap            refuse lines longer than 80 columns instead of\n"
     "                           wrapping them\n"
@@ -76,7 +81,7 @@ constexpr OptionKind OPTION_KINDS[] = {
     {'o', "output", true},       {'t', "target", true},   {'a', "attribute", true},
     {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},      {0, "strict", false},
     {0, "info", true},           {'h', "help", false},    {0, "version", false},
-    {0, "title", true},          {0, "lang", true},
+    {0, "title", true},          {0, "lang", true},       {0, "codepage", true},
 };
 
 constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
@@ -171,6 +176,16 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
             }
         }
         if (!known) return "unknown encoding '" + value + "' (choose auto, utf-8, cp437, cp1252, latin1 or utf-16)";
+    } else if (name == "codepage") {
+        if (value == "auto") {
+            options.text.codePage = 0;
+        } else {
+            int index = -1;
+            if (value.size() == 3 && value.find_first_not_of("0123456789") == std::string::npos)
+                index = code_page::indexOf(static_cast<uint16_t>(std::stoi(value)));
+            if (index < 0) return "unknown code page '" + value + "' (choose auto, 437, 850, 852, 857, 860, 863, 865, 866 or 737)";
+            options.text.codePage = code_page::NUMBERS[index];
+        }
     } else if (name == "no-wrap") {
         options.text.wrap = false;
     } else if (name == "title") {
