@@ -20,6 +20,12 @@ namespace format {
 
 constexpr char DOCUMENT_SECTION[] = ".pagepak";
 
+// The code page of the document's bytes, a u16 (little-endian) in a section of its own that
+// the viewer carries with 437 in it and the builder overwrites in place. A viewer made
+// before it knows nothing of the section; a document made before has none and is 437.
+constexpr char CODE_PAGE_SECTION[] = ".pagepak.codepage";
+constexpr size_t CODE_PAGE_SECTION_SIZE = 2;
+
 struct ElfContainer {
     std::vector<uint8_t> bytes;
     std::string error;  // set when the executable cannot take the block
@@ -42,6 +48,12 @@ DocumentPlace findElfDocument(const FileBytes& file);
 // each only after checking that it lies within the file.
 CheckResult checkElfContainer(const FileBytes& file);
 CheckResult checkElfContainer(std::span<const uint8_t> file);
+
+// Writes the code page into the executable's code page section; false when it has none.
+bool putCodePageSection(std::vector<uint8_t>& executable, uint16_t codePage);
+
+// The code page the section names; 437 when there is no such section.
+uint16_t elfCodePage(const FileBytes& file);
 
 // True when the bytes start like an ELF file.
 bool looksLikeElf(std::span<const uint8_t> start);

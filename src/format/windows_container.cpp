@@ -80,15 +80,48 @@ CheckResult checkWindowsContainer(const FileBytes& file) {
 CheckResult checkWindowsContainer(std::span<const uint8_t> file) { return checkWindowsContainer(SpanBytes(file)); }
 
 std::vector<uint8_t> appendWindowsDocument(std::span<const uint8_t> viewer, std::string_view title,
-                                           std::span<const uint8_t> header, std::span<const uint8_t> records) {
+                                           std::span<const uint8_t> header, std::span<const uint8_t> records,
+                                           uint16_t codePage) {
     title = title.substr(0, MAX_TITLE_SIZE);
     std::vector<uint8_t> front(viewer.begin(), viewer.end());
+    if (codePage != 437) {
+        uint8_t number[2];
+        putU16(number, codePage);
+        front.insert(front.end(), number, number + 2);
+        front.insert(front.end(), CODE_PAGE_MAGIC.begin(), CODE_PAGE_MAGIC.end());
+    }
     front.insert(front.end(), title.begin(), title.end());
     uint8_t size[2];
     putU16(size, static_cast<uint16_t>(title.size()));
     front.insert(front.end(), size, size + 2);
     front.insert(front.end(), TITLE_MAGIC.begin(), TITLE_MAGIC.end());
     return appendDocument(front, header, records);
+}
+
+namespace {
+
+// Where the title field starts, or 0 when the file has no sound block or no title field.
+uint64_t titleFieldStart(const FileBytes& container) {
+    DocumentPlace place = findTrailerDocument(container);
+    uint8_t end[TITLE_FIELD_END_SIZE];
+    if (!place.error.empty() || place.offset < sizeof end || !container.read(place.offset - sizeof end, end, sizeof end) ||
+        !std::equal(TITLE_MAGIC.begin(), TITLE_MAGIC.end(), end + 2))
+        return 0;
+    const uint16_t size = getU16(end);
+    if (size > MAX_TITLE_SIZE || size > place.offset - sizeof end) return 0;
+    return place.offset - sizeof end - size;
+}
+
+}  // namespace
+
+uint16_t windowsDocumentCodePage(const FileBytes& file) {
+    FirstBytes container(file, windowsContainerEnd(file));
+    const uint64_t title = titleFieldStart(container);
+    uint8_t field[CODE_PAGE_FIELD_SIZE];
+    if (title < sizeof field || !container.read(title - sizeof field, field, sizeof field) ||
+        !std::equal(CODE_PAGE_MAGIC.begin(), CODE_PAGE_MAGIC.end(), field + 2))
+        return 437;
+    return getU16(field);
 }
 
 std::string windowsDocumentTitle(const FileBytes& file) {

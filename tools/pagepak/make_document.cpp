@@ -153,9 +153,10 @@ Result makeDocument(const Request& request) {
     std::string title = options.title ? *options.title
                                       : defaultTitle(converted.lines, options.input == STANDARD_STREAM
                                                                           ? names.exportName
-                                                                          : fileNameFor(options.input, options.paths));
-    std::string language = options.language ? *options.language : guessLanguage(converted.lines);
-    Executable executable = makeExecutable(options.target, header, records, title, language);
+                                                                          : fileNameFor(options.input, options.paths),
+                                                   converted.codePage);
+    std::string language = options.language ? *options.language : guessLanguage(converted.lines, converted.codePage);
+    Executable executable = makeExecutable(options.target, header, records, title, language, converted.codePage);
     if (!executable.error.empty()) {
         if (!executable.inputAtFault) return refuse(executable.error);
         result.status = REFUSED;

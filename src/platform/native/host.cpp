@@ -12,6 +12,7 @@
 
 #include "core/console/console.h"
 #include "format/elf_container.h"
+#include "platform/native/terminal/glyphs.h"
 #include "format/file_bytes.h"
 #include "core/frame/frame.h"
 #include "platform/native/write_all.h"
@@ -28,6 +29,16 @@ constexpr int INTERRUPTED_STATUS = 128 + SIGINT;  // what a shell shows for a Ct
 // linker drops an empty section.
 asm(".pushsection .pagepak, \"\", %progbits\n"
     ".byte 0\n"
+    ".popsection\n");
+
+// The code page of the document's bytes, which the builder writes over the 437 here. Loaded
+// with the program, and read through a volatile so that the compiler never takes the 437.
+extern "C" const volatile uint16_t pagepak_document_code_page;
+asm(".pushsection .pagepak.codepage, \"a\", %progbits\n"
+    ".balign 2\n"
+    ".globl pagepak_document_code_page\n"
+    ".hidden pagepak_document_code_page\n"
+    "pagepak_document_code_page: .short 437\n"
     ".popsection\n");
 
 bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
@@ -59,6 +70,7 @@ bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
         std::fprintf(stderr, "%s: %s; rebuild the file with pagepak\n", programName, mapped.error.c_str());
         return false;
     }
+    terminal::useCodePage(pagepak_document_code_page);
     // The mapping stays for the whole run; the process's end lets it go.
     pc.setDocumentAt(mapped.block, mapped.block + layout::HEADER_SIZE, mapped.size - layout::HEADER_SIZE);
     return true;

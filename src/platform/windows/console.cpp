@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "format/code_page.h"
 #include "format/cp437.h"
 
 static_assert(FOREGROUND_BLUE == 0x01 && FOREGROUND_GREEN == 0x02 && FOREGROUND_RED == 0x04 &&
@@ -41,6 +42,7 @@ struct State {
     bool inputModeNoted = false;
     std::wstring title, originalTitle;  // the document's, and the window's before it
     bool titleChanged = false;
+    const char16_t* glyphs = code_page::glyphsOf(437);  // the document's code page
 
     HANDLE screen = INVALID_HANDLE_VALUE;  // the viewer's own
     bool active = false;
@@ -179,6 +181,8 @@ bool hasScreen() { return state().original != INVALID_HANDLE_VALUE; }
 
 void setTitle(const std::wstring& title) { state().title = title; }
 
+void setCodePage(uint16_t codePage) { state().glyphs = code_page::glyphsOf(codePage); }
+
 bool takenOver() { return state().active; }
 
 void takeOver() {
@@ -243,7 +247,7 @@ void show(const windows_pc::Machine& machine, bool everything) {
         if (s.rowShown[row] && std::memcmp(s.shownCells[row], cells, sizeof s.shownCells[row]) == 0) continue;
         CHAR_INFO line[COLUMNS];
         for (unsigned column = 0; column < columnsShown; ++column) {
-            line[column].Char.UnicodeChar = static_cast<WCHAR>(cp437::toUnicode(static_cast<uint8_t>(cells[column])));
+            line[column].Char.UnicodeChar = static_cast<WCHAR>(s.glyphs[static_cast<uint8_t>(cells[column])]);
             line[column].Attributes = static_cast<WORD>(cells[column] >> 8);
         }
         SHORT y = static_cast<SHORT>(window.Top + row);

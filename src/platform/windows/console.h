@@ -20,6 +20,9 @@ bool hasScreen();
 // The console window's title while the viewer's screen is shown; "" leaves it alone.
 void setTitle(const std::wstring& title);
 
+// The code page of the document's bytes, whose glyphs the screen shows (437 until set).
+void setCodePage(uint16_t codePage);
+
 // The first write to text memory: the viewer's screen buffer becomes the active one.
 void takeOver();
 bool takenOver();

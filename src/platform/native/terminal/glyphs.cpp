@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <string_view>
 
+#include "format/code_page.h"
 #include "format/cp437.h"
 #include "format/utf8.h"
 
@@ -78,7 +79,22 @@ char asciiForLineDrawing(char letter) {
     }
 }
 
+uint16_t documentCodePage = code_page::DEFAULT;
+
+// A stand-in for a byte of the document's code page: code page 437's for the same glyph,
+// else the code page's own ASCII letter.
+Fallback codePageFallback(uint8_t byte) {
+    int index = code_page::indexOf(documentCodePage);
+    if (byte < 0x80 || index <= 0) return fallbackFor(byte);
+    char letter = code_page::ASCII_STAND_INS[index][byte - 0x80];
+    if (letter != 0) return {letter, 0};
+    auto same = cp437::fromUnicodeByScan(code_page::GLYPHS[index][byte]);
+    return same ? fallbackFor(*same) : Fallback{'?', 0};
+}
+
 }  // namespace
+
+void useCodePage(uint16_t codePage) { documentCodePage = codePage; }
 
 Fallback fallbackFor(uint8_t byte) {
     if (byte >= 0x20 && byte < 0x7F) return {static_cast<char>(byte), 0};
@@ -97,7 +113,7 @@ void chooseGlyphs(GlyphTable& glyphs, const char* lineDrawingSet) {
     const char* codeset = nl_langinfo(CODESET);
     bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
     for (unsigned byte = 0; byte < 256; ++byte) {
-        char32_t unicode = cp437::toUnicode(static_cast<uint8_t>(byte));
+        char32_t unicode = code_page::toUnicode(documentCodePage, static_cast<uint8_t>(byte));
         auto character = static_cast<wchar_t>(unicode);
         glyphs.lineDrawing[byte] = 0;
         if (::wcwidth(character) == 1) {
@@ -114,7 +130,7 @@ void chooseGlyphs(GlyphTable& glyphs, const char* lineDrawingSet) {
                 continue;
             }
         }
-        Fallback fallback = fallbackFor(static_cast<uint8_t>(byte));
+        Fallback fallback = codePageFallback(static_cast<uint8_t>(byte));
         char shown = fallback.ascii ? fallback.ascii : ' ';
         if (fallback.lineDrawing) {
             char terminalCharacter = lineDrawingSet ? lineDrawingSet[static_cast<unsigned char>(fallback.lineDrawing)] : 0;

@@ -1,4 +1,4 @@
-// The code page 437 glyph for a cell on this terminal.
+// The glyph for a cell on this terminal, in the document's code page.
 //
 // In a UTF-8 locale every glyph is shown as its Unicode character. Elsewhere (the C
 // locale, Latin-1) non-ASCII characters would come out blank; a visible stand-in is
@@ -16,7 +16,10 @@ struct Fallback {
 
 Fallback fallbackFor(uint8_t byte);
 
-// Per code page 437 byte, what shows it: its bytes in the locale's encoding, or a
+// The code page of the document's bytes (437 until set), whose glyphs chooseGlyphs takes.
+void useCodePage(uint16_t codePage);
+
+// Per byte, what shows it: its bytes in the locale's encoding, or a
 // character of the terminal's line-drawing set.
 struct GlyphTable {
     char bytes[256][4] = {};
