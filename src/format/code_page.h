@@ -12,6 +12,9 @@ constexpr unsigned COUNT = 9;
 // In the order the builder prefers them when two lose as few characters: 437 first.
 constexpr uint16_t NUMBERS[COUNT] = {437, 850, 852, 857, 866, 737, 860, 863, 865};
 
+// The same in the order the builder lists them to its user.
+constexpr uint16_t LISTED[COUNT] = {437, 850, 852, 857, 860, 863, 865, 866, 737};
+
 // A document that names no code page was made for code page 437.
 constexpr uint16_t DEFAULT = 437;
 

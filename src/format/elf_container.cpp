@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "format/code_page.h"
 #include "format/little_endian.h"
 
 namespace format {
@@ -221,15 +222,21 @@ CheckResult checkElfContainer(std::span<const uint8_t> file) { return checkElfCo
 bool putCodePageSection(std::vector<uint8_t>& executable, uint16_t codePage) {
     Located located = locate(SpanBytes(executable), CODE_PAGE_SECTION);
     if (located.error || located.size != CODE_PAGE_SECTION_SIZE || !within(located.offset, located.size, executable.size())) return false;
-    putU16(executable.data() + located.offset, codePage);
+    uint8_t* field = executable.data() + located.offset;
+    putU16(field, codePage);
+    int index = code_page::indexOf(codePage);
+    for (unsigned i = 0; i < 128; ++i) {
+        putU16(field + CODE_PAGE_GLYPHS_AT + 2 * i, static_cast<uint16_t>(code_page::toUnicode(codePage, static_cast<uint8_t>(0x80 + i))));
+        field[CODE_PAGE_STAND_INS_AT + i] = static_cast<uint8_t>(index < 0 ? 0 : code_page::ASCII_STAND_INS[index][i]);
+    }
     return true;
 }
 
 uint16_t elfCodePage(const FileBytes& file) {
     Located located = locate(file, CODE_PAGE_SECTION);
     uint8_t field[CODE_PAGE_SECTION_SIZE];
-    if (located.error || located.size != CODE_PAGE_SECTION_SIZE || !file.read(located.offset, field, sizeof field)) return 437;
-    return getU16(field);
+    if (located.error || located.size != CODE_PAGE_SECTION_SIZE || !file.read(located.offset, field, 2)) return 437;
+    return getU16(field) == 0 ? 437 : getU16(field);
 }
 
 }  // namespace format

@@ -20,11 +20,15 @@ namespace format {
 
 constexpr char DOCUMENT_SECTION[] = ".pagepak";
 
-// The code page of the document's bytes, a u16 (little-endian) in a section of its own that
-// the viewer carries with 437 in it and the builder overwrites in place. A viewer made
-// before it knows nothing of the section; a document made before has none and is 437.
+// The code page of the document's bytes, in a section of its own that the viewer carries
+// (loaded with the program) and the builder overwrites in place: the number (u16,
+// little-endian), the glyphs of 80h-FFh (128 u16, little-endian), then for each of them an
+// ASCII stand-in for terminals that cannot show it (0: code page 437's for the same glyph).
+// The viewer's own copy holds zeros, which stand for code page 437. A viewer made before
+// knows nothing of the section; a document made before has none and is 437.
 constexpr char CODE_PAGE_SECTION[] = ".pagepak.codepage";
-constexpr size_t CODE_PAGE_SECTION_SIZE = 2;
+constexpr size_t CODE_PAGE_GLYPHS_AT = 2, CODE_PAGE_STAND_INS_AT = 2 + 2 * 128;
+constexpr size_t CODE_PAGE_SECTION_SIZE = CODE_PAGE_STAND_INS_AT + 128;
 
 struct ElfContainer {
     std::vector<uint8_t> bytes;

@@ -506,7 +506,8 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
               "pages:           1\n"
               "colourAttribute: 4E\n"
               "export name:     README.1ST\n"
-              "document bytes:  23\n");
+              "document bytes:  23\n"
+              "code page:       437\n");
 
     Outcome run = runProgram({work.path() + "/out", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0);
@@ -536,6 +537,7 @@ TEST(Builder, WebPageBesideTheInput) {
               "colourAttribute: 4E\n"
               "export name:     README.1ST\n"
               "document bytes:  44\n"
+              "code page:       437\n"
               "title:           Notes & <more>\n");
 }
 
@@ -759,7 +761,7 @@ TEST(Builder, TheAuthorsTextArrivesWhole) {
         {"UTF-8 from a word processor",
          "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\xA6 \xC2\xA9 2026\nNFD: e\xCC\x81\n", {}, "",
          "Caf\x82 -- \"quoted\" ... (c) 2026\r\nNFD: \x82\r\n"},
-        {"a long manual: one line of summary, not one a character", manual, {},
+        {"a long manual: one line of summary, not one a character", manual, {"--codepage", "437"},
          "pagepak: in.txt:1:26: warning: U+4E2D \xE4\xB8\xAD has no code page 437 form: written as ? (600 times, first "
          "here)\n",
          manualExported},
@@ -802,7 +804,8 @@ TEST(Builder, TheOutputDoesNotDependOnTheLocale) {
     std::vector<std::string> outputs, messages;
     for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8", "LC_ALL=POSIX"}) {
         SCOPED_TRACE(locale);
-        Outcome build = runProgram({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "-o", "doc", "in.txt"}, in(work.path()));
+        Outcome build = runProgram({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "--codepage", "437", "-o", "doc", "in.txt"},
+                                   in(work.path()));
         EXPECT_EQ(build.status, 0);
         messages.push_back(build.err);
         outputs.push_back(readFile(work.path() + "/doc"));

@@ -33,6 +33,14 @@ struct Case {
     TextOptions options = {};
 };
 
+// For the tests of code page 437's own fallbacks: auto would take another code page for
+// some of their texts.
+const TextOptions cp437 = [] {
+    TextOptions options;
+    options.codePage = 437;
+    return options;
+}();
+
 std::string repeat(char c, size_t count) { return std::string(count, c); }
 
 Lines blanks(size_t count) { return Lines(count, " "); }
@@ -228,7 +236,7 @@ TEST(TextRules, CodePage437FormOfEachCharacter) {
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(std::string(form.name) + ": \"" + shown(form.utf8) + "\"");
-        builder::TextResult result = builder::convertText("x" + form.utf8 + "x", {});
+        builder::TextResult result = builder::convertText("x" + form.utf8 + "x", cp437);
         EXPECT_EQ(result.lines, Lines{"x" + form.cp437 + "x"});
         EXPECT_EQ(result.warnings.size(), form.cp437 == "?" ? 1u : 0u);
         EXPECT_EQ(result.readAs, Encoding::Utf8);
@@ -259,7 +267,7 @@ TEST(TextRules, ASummaryInsteadOfAFlood) {
         manual += static_cast<char>(0x80 + (han - 0x4E00));
         manual += "\n";
     }
-    builder::TextResult result = builder::convertText(manual, {});
+    builder::TextResult result = builder::convertText(manual, cp437);
     ASSERT_EQ(result.errors.size(), 0u);
     ASSERT_EQ(result.warnings.size(), 10u);
     // The CJK character is the 26th character of its line: e and its mark are two.

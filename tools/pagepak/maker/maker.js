@@ -41,7 +41,8 @@
 
   // The command line's arguments for these choices, the input's name last.
   function argumentsFor(target) {
-    const list = ["--target", target, "--attribute", $("attribute").value, "--encoding", $("encoding").value];
+    const list = ["--target", target, "--attribute", $("attribute").value, "--encoding", $("encoding").value,
+      "--codepage", $("codepage").value];
     if ($("title").value !== "") list.push("--title", $("title").value);
     if ($("export-name").value !== "") list.push("--export-name", $("export-name").value);
     if (!$("wrap").checked) list.push("--no-wrap");
@@ -106,6 +107,12 @@
       option.value = encoding;
       option.textContent = encoding;
       $("encoding").append(option);
+    }
+    for (const codePage of choices.codePages) {
+      const option = document.createElement("option");
+      option.value = codePage;
+      option.textContent = codePage;
+      $("codepage").append(option);
     }
     $("wrap").checked = choices.wrap;
     const attribute = parseInt(choices.attribute, 16);

@@ -9,7 +9,6 @@
 #include <cwchar>
 #include <string_view>
 
-#include "format/code_page.h"
 #include "format/cp437.h"
 #include "format/utf8.h"
 
@@ -79,22 +78,30 @@ char asciiForLineDrawing(char letter) {
     }
 }
 
-uint16_t documentCodePage = code_page::DEFAULT;
+// The document's code page above 7Fh; null for code page 437.
+const char16_t* documentGlyphs = nullptr;
+const char* documentStandIns = nullptr;
 
-// A stand-in for a byte of the document's code page: code page 437's for the same glyph,
-// else the code page's own ASCII letter.
+char32_t glyphOf(uint8_t byte) {
+    return documentGlyphs && byte >= 0x80 ? documentGlyphs[byte - 0x80] : cp437::toUnicode(byte);
+}
+
+// A stand-in for a byte of the document's code page: its own ASCII letter, else code page
+// 437's for the same glyph.
 Fallback codePageFallback(uint8_t byte) {
-    int index = code_page::indexOf(documentCodePage);
-    if (byte < 0x80 || index <= 0) return fallbackFor(byte);
-    char letter = code_page::ASCII_STAND_INS[index][byte - 0x80];
+    if (byte < 0x80 || !documentGlyphs) return fallbackFor(byte);
+    char letter = documentStandIns[byte - 0x80];
     if (letter != 0) return {letter, 0};
-    auto same = cp437::fromUnicodeByScan(code_page::GLYPHS[index][byte]);
+    auto same = cp437::fromUnicodeByScan(documentGlyphs[byte - 0x80]);
     return same ? fallbackFor(*same) : Fallback{'?', 0};
 }
 
 }  // namespace
 
-void useCodePage(uint16_t codePage) { documentCodePage = codePage; }
+void useCodePage(const char16_t* highGlyphs, const char* standIns) {
+    documentGlyphs = highGlyphs;
+    documentStandIns = standIns;
+}
 
 Fallback fallbackFor(uint8_t byte) {
     if (byte >= 0x20 && byte < 0x7F) return {static_cast<char>(byte), 0};
@@ -113,7 +120,7 @@ void chooseGlyphs(GlyphTable& glyphs, const char* lineDrawingSet) {
     const char* codeset = nl_langinfo(CODESET);
     bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
     for (unsigned byte = 0; byte < 256; ++byte) {
-        char32_t unicode = code_page::toUnicode(documentCodePage, static_cast<uint8_t>(byte));
+        char32_t unicode = glyphOf(static_cast<uint8_t>(byte));
         auto character = static_cast<wchar_t>(unicode);
         glyphs.lineDrawing[byte] = 0;
         if (::wcwidth(character) == 1) {

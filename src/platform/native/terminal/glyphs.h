@@ -16,8 +16,9 @@ struct Fallback {
 
 Fallback fallbackFor(uint8_t byte);
 
-// The code page of the document's bytes (437 until set), whose glyphs chooseGlyphs takes.
-void useCodePage(uint16_t codePage);
+// The glyphs of the document's code page for 80h-FFh and their ASCII stand-ins (0: code
+// page 437's for the same glyph), which chooseGlyphs takes; code page 437's until set.
+void useCodePage(const char16_t* highGlyphs, const char* standIns);
 
 // Per byte, what shows it: its bytes in the locale's encoding, or a
 // character of the terminal's line-drawing set.
