@@ -120,6 +120,12 @@ Result makeDocument(const Request& request) {
     if (request.text.size() > MAX_INPUT_SIZE) return refused(REFUSED, inputTooLarge(options.input));
     TextResult converted = convertText(request.text, options.text);
     // The text rules sum their warnings up in a few lines each; all of them are shown.
+    // A DOS image names no code page: the reader's PC must have it loaded (auto's note says so
+    // when auto chose it).
+    if (options.target == Target::Dos && options.text.codePage != 0 && converted.codePage != 437) {
+        std::string number = std::to_string(converted.codePage);
+        converted.notes.push_back({0, 0, "a DOS PC shows code page " + number + " after MODE CON CP SELECT=" + number});
+    }
     addDiagnostics(result, options.input, converted.notes, Severity::Note);
     addDiagnostics(result, options.input, converted.warnings, Severity::Warning);
     addDiagnostics(result, options.input, converted.errors, Severity::Error);

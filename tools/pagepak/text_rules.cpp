@@ -388,22 +388,28 @@ private:
         firstFew(strays_, into, "with a byte that is not UTF-8, read as Windows-1252");
 
         std::vector<const Use*> shown;
+        // A box's corners drawn in another form change how the box looks: said, as a '?' is.
         for (const Use& use : uses_)
-            if (options_.strict || use.form == Cp437Form::Missing) shown.push_back(&use);
+            if (options_.strict || use.form == Cp437Form::Missing || (use.form == Cp437Form::Fallback && isMixedBoxDrawing(use.character)))
+                shown.push_back(&use);
         size_t room = shown.size() > SUMMARY_LINES ? SUMMARY_LINES - 1 : shown.size();
         for (size_t i = 0; i < room; ++i) {
             const Use& use = *shown[i];
             std::string message = named(use.character);
             if (use.form == Cp437Form::Missing) message += " has no " + pageName_ + " form: written as ?";
             else if (use.form == Cp437Form::LeftOut) message += " is not in " + pageName_ + ": left out without --strict";
+            else if (!options_.strict && isMixedBoxDrawing(use.character))
+                message += " is not in " + pageName_ + ": written as \"" + shownIn(codePage_, use.written) + "\", the nearest box drawing it has";
             else message += " is not in " + pageName_ + ": written as \"" + shownIn(codePage_, use.written) + "\" without --strict";
             into.push_back({use.line, use.column, message + times(use.count)});
         }
         if (room < shown.size()) {
             unsigned count = 0;
-            for (size_t i = room; i < shown.size(); ++i) count += shown[i]->count;
+            bool boxes = false;
+            for (size_t i = room; i < shown.size(); ++i) count += shown[i]->count, boxes |= shown[i]->form != Cp437Form::Missing;
             into.push_back({0, 0, std::to_string(shown.size() - room) + " more characters " +
-                                      (options_.strict ? "not in " + pageName_ : "without a " + pageName_ + " form, written as ?") +
+                                      (options_.strict ? "not in " + pageName_
+                                                       : "without a " + pageName_ + " form, written as ?" + (boxes ? " or as the nearest box drawing" : "")) +
                                       " (" + std::to_string(count) + " times)"});
         }
     }

@@ -201,6 +201,8 @@ Cp437Form appendInCodePage(uint16_t codePage, char32_t character, std::string& o
     return Cp437Form::Missing;
 }
 
+bool isMixedBoxDrawing(char32_t character) { return boxFallbackOf(character) != nullptr; }
+
 bool isLetter(char32_t character) {
     if (character < 0x80) return (character | 0x20) >= 'a' && (character | 0x20) <= 'z';
     return inRanges(LETTERS, LETTER_COUNT, character);

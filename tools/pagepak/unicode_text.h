@@ -45,6 +45,10 @@ Cp437Form appendInCodePage(uint16_t codePage, char32_t character, std::string& o
 // (cp437_text_byte.h); nothing when the code page lacks it.
 std::optional<uint8_t> codePageByte(uint16_t codePage, char32_t character);
 
+// Whether the character is box drawing of mixed single and double lines (U+2552 and its kin),
+// which some code pages lack.
+bool isMixedBoxDrawing(char32_t character);
+
 // Whether the character is a letter (general category L).
 bool isLetter(char32_t character);
 
