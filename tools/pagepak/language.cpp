@@ -39,7 +39,7 @@ constexpr LanguageWords LANGUAGES[] = {
     {"cs", {U"že", U"jsou", U"pro", U"jako", U"který", U"nebo", U"při", U"byl", U"také", U"již", U"jsem", U"být"}},
     {"tr", {U"ve", U"bir", U"bu", U"için", U"ile", U"olan", U"çok", U"daha", U"gibi", U"olarak", U"ama", U"değil"}},
     {"ru", {U"и", U"что", U"это", U"как", U"он", U"она", U"или", U"при", U"его", U"все", U"был", U"только"}},
-    {"uk", {U"і", U"що", U"це", U"як", U"та", U"або", U"від", U"його", U"всі", U"був", U"тільки", U"які"}},
+    {"uk", {U"що", U"це", U"як", U"та", U"або", U"має", U"його", U"ще", U"був", U"дуже", U"які", U"її"}},
     {"el", {U"και", U"το", U"της", U"την", U"του", U"να", U"με", U"που", U"στο", U"από", U"για", U"είναι"}},
 };
 constexpr size_t LANGUAGE_COUNT = sizeof LANGUAGES / sizeof LANGUAGES[0];
@@ -123,7 +123,7 @@ std::string guessLanguage(const std::vector<std::string>& lines, uint16_t codePa
             ++letters;
             cyrillic += isCyrillic(c);
             greek += isGreek(c);
-            ukrainianLetters += c == 0x456 || c == 0x457 || c == 0x454 || c == 0x491;  // і ї є ґ
+            ukrainianLetters += c == 0x457 || c == 0x454;  // ї є, which code page 866 holds
         }
         count();
     }

@@ -22,7 +22,7 @@ std::string languageTagProblem(std::string_view tag);
 // a dozen words each, none in two lists). Text mostly in Cyrillic letters is Russian or
 // Ukrainian, mostly in Greek ones Greek; the language of that script whose words stand most
 // often, at least 3 times and at least twice as often as any other's, is the guess; else
-// the script's (Ukrainian where its own letters і ї є ґ occur), or "en" for Latin letters.
+// the script's (Ukrainian where its own letters ї and є occur), or "en" for Latin letters.
 // Norwegian is taken for Danish.
 std::string guessLanguage(const std::vector<std::string>& lines, uint16_t codePage = 437);
 
