@@ -31,8 +31,9 @@ constexpr int indexOf(uint16_t number) {
 extern const char16_t GLYPHS[COUNT][256];
 
 // Per code page, for 80h-FFh, an ASCII character that stands for the glyph where a display
-// cannot show it (a letter's base letter, a Greek or Cyrillic letter's Latin one), or 0
-// where code page 437 holds the same glyph (its own stand-ins apply), or '?'.
+// cannot show it: a letter's base letter, a Greek or Cyrillic letter's Latin one; for
+// another glyph 0 where code page 437 holds it (its own stand-ins apply, box drawing by
+// shape), else '?'.
 extern const char ASCII_STAND_INS[COUNT][128];
 
 // The glyphs of a code page; code page 437's for a number not in NUMBERS.

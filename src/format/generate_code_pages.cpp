@@ -179,8 +179,10 @@ int main(int argc, char** argv) {
             standIns << "    {  // " << code_page::NUMBERS[page] << "\n";
             for (unsigned byte = 0x80; byte < 256; ++byte) {
                 char32_t glyph = glyphs[byte];
-                char letter = cp437::fromUnicodeByScan(glyph) ? 0 : standIn(glyph);
-                if (!cp437::fromUnicodeByScan(glyph) && letter == 0) letter = '?';
+                // A letter's own, even where code page 437 has the glyph (its Greek letters
+                // have none there); else code page 437's stand-in for the glyph, or '?'.
+                char letter = standIn(glyph);
+                if (letter == 0 && !cp437::fromUnicodeByScan(glyph)) letter = '?';
                 char entry[16];
                 if (letter == 0) std::snprintf(entry, sizeof entry, "0,");
                 else if (letter == '\'' || letter == '\\') std::snprintf(entry, sizeof entry, "'\\%c',", letter);

@@ -51,14 +51,16 @@ TEST(CodePage, AsciiAndTheControlBytesPicturesAreTheSameOnEveryPage) {
         EXPECT_EQ(code_page::GLYPHS[0][byte], cp437::toUnicode(static_cast<uint8_t>(byte))) << "byte " << std::hex << byte;
 }
 
-// A stand-in is plain ASCII, or 0 exactly where code page 437 has the same glyph.
+// A stand-in is plain ASCII, or 0 only where code page 437 has the same glyph.
 TEST(CodePage, StandInsArePrintableAsciiOrCodePage437s) {
     for (unsigned page = 0; page < code_page::COUNT; ++page) {
         SCOPED_TRACE("code page " + std::to_string(code_page::NUMBERS[page]));
         for (unsigned i = 0; i < 128; ++i) {
             char standIn = code_page::ASCII_STAND_INS[page][i];
             bool in437 = cp437::fromUnicodeByScan(code_page::GLYPHS[page][0x80 + i]).has_value();
-            EXPECT_EQ(standIn == 0, in437) << "byte " << std::hex << 0x80 + i;
+            if (!in437) {
+                EXPECT_NE(standIn, 0) << "byte " << std::hex << 0x80 + i;
+            }
             if (standIn != 0) {
                 EXPECT_TRUE(standIn > 0x20 && standIn < 0x7F) << "byte " << std::hex << 0x80 + i;
             }
@@ -71,7 +73,7 @@ TEST(CodePage, StandInsArePrintableAsciiOrCodePage437s) {
         char standIn;
     };
     for (Case c : {Case{852, 0x9D, 'L'}, Case{852, 0x88, 'l'}, Case{857, 0x9E, 'S'}, Case{866, 0x80, 'A'}, Case{866, 0x8B, 'L'},
-                   Case{866, 0xE4, 'f'}, Case{737, 0x80, 'A'}, Case{737, 0x8A, 'L'}})
+                   Case{866, 0xE4, 'f'}, Case{737, 0x80, 'A'}, Case{737, 0x8A, 'L'}, Case{737, 0xA7, 'p'}})
         EXPECT_EQ(code_page::ASCII_STAND_INS[code_page::indexOf(static_cast<uint16_t>(c.number))][c.byte - 0x80], c.standIn)
             << c.number << " byte " << std::hex << unsigned{c.byte};
 }
