@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "format/code_page.h"
 #include "format/little_endian.h"
 
 namespace format {
@@ -85,9 +86,11 @@ std::vector<uint8_t> appendWindowsDocument(std::span<const uint8_t> viewer, std:
     title = title.substr(0, MAX_TITLE_SIZE);
     std::vector<uint8_t> front(viewer.begin(), viewer.end());
     if (codePage != 437) {
-        uint8_t number[2];
-        putU16(number, codePage);
-        front.insert(front.end(), number, number + 2);
+        uint8_t field[CODE_PAGE_GLYPHS_SIZE + 2];
+        for (unsigned i = 0; i < 128; ++i)
+            putU16(field + 2 * i, static_cast<uint16_t>(code_page::toUnicode(codePage, static_cast<uint8_t>(0x80 + i))));
+        putU16(field + CODE_PAGE_GLYPHS_SIZE, codePage);
+        front.insert(front.end(), field, field + sizeof field);
         front.insert(front.end(), CODE_PAGE_MAGIC.begin(), CODE_PAGE_MAGIC.end());
     }
     front.insert(front.end(), title.begin(), title.end());
@@ -114,14 +117,16 @@ uint64_t titleFieldStart(const FileBytes& container) {
 
 }  // namespace
 
-uint16_t windowsDocumentCodePage(const FileBytes& file) {
+uint16_t windowsDocumentCodePage(const FileBytes& file, char16_t (*glyphs)[128]) {
     FirstBytes container(file, windowsContainerEnd(file));
     const uint64_t title = titleFieldStart(container);
     uint8_t field[CODE_PAGE_FIELD_SIZE];
     if (title < sizeof field || !container.read(title - sizeof field, field, sizeof field) ||
-        !std::equal(CODE_PAGE_MAGIC.begin(), CODE_PAGE_MAGIC.end(), field + 2))
+        !std::equal(CODE_PAGE_MAGIC.begin(), CODE_PAGE_MAGIC.end(), field + CODE_PAGE_GLYPHS_SIZE + 2))
         return 437;
-    return getU16(field);
+    if (glyphs)
+        for (unsigned i = 0; i < 128; ++i) (*glyphs)[i] = static_cast<char16_t>(getU16(field + 2 * i));
+    return getU16(field + CODE_PAGE_GLYPHS_SIZE);
 }
 
 std::string windowsDocumentTitle(const FileBytes& file) {

@@ -20,8 +20,9 @@ bool hasScreen();
 // The console window's title while the viewer's screen is shown; "" leaves it alone.
 void setTitle(const std::wstring& title);
 
-// The code page of the document's bytes, whose glyphs the screen shows (437 until set).
-void setCodePage(uint16_t codePage);
+// The glyphs of 80h-FFh in the document's code page, which the screen shows (code page
+// 437's until set); kept by the caller.
+void setHighGlyphs(const char16_t* glyphs);
 
 // The first write to text memory: the viewer's screen buffer becomes the active one.
 void takeOver();
