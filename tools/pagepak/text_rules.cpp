@@ -548,6 +548,7 @@ std::optional<EncodingChoice> parseEncodingName(std::string_view name) {
 
 TextResult convertText(std::string_view text, const TextOptions& options) {
     TextResult result;
+    result.codePage = options.codePage != 0 ? options.codePage : uint16_t{437};  // also for a text refused unread
     bool utf16 = options.encoding == Encoding::Utf16 ||
                  (options.encoding == Encoding::Auto && (text.starts_with(UTF16_LE_MARK) || text.starts_with(UTF16_BE_MARK)));
     bool bigEndian = false;
