@@ -364,10 +364,20 @@ private:
                 if (c.code >= 0x80) ++census_->characters[c.code];
             }
             size_t before = current_.size();
-            Cp437Form form = appendInCodePage(codePage_, c.code, current_);
+            Cp437Form form = append(c.code);
             if (form != Cp437Form::Same) note(c, form, std::string_view(current_).substr(before));
         }
         pending_.clear();
+    }
+
+    // The character's form in the code page. Another's than 437 is worked out at run time
+    // (decompositions, 437's fallback), once for each character.
+    Cp437Form append(char32_t character) {
+        if (codePage_ == 437 || character < 0x80) return appendCp437(character, current_);
+        auto [known, added] = forms_.try_emplace(character);
+        if (added) known->second.first = appendInCodePage(codePage_, character, known->second.second);
+        current_ += known->second.second;
+        return known->second.first;
     }
 
     void note(const TextCharacter& c, Cp437Form form, std::string_view written) {
@@ -492,6 +502,7 @@ private:
     unsigned line_ = 1, column_ = 0;
     std::vector<Use> uses_;  // in the order of their first places
     std::unordered_map<char32_t, size_t> useIndex_;
+    std::unordered_map<char32_t, std::pair<Cp437Form, std::string>> forms_;  // for another code page than 437
     std::vector<Diagnostic> strays_;   // bytes that are not UTF-8 in a text read as UTF-8
     std::vector<Diagnostic> invalid_;  // where the text is not the encoding it was asked to be read as
 };
