@@ -639,16 +639,18 @@ TEST(Builder, VerboseSaysWhatWasDecided) {
     };
     const Case cases[] = {
         {{"-v", "notes.txt"}, "Notes\n",
-         "pagepak: target: native\npagepak: output: notes\npagepak: encoding: utf-8\n"
+         "pagepak: target: native\npagepak: output: notes\npagepak: encoding: utf-8\npagepak: code page: 437\n"
          "pagepak: export name: NOTES_F.TXT (NOTES.TXT would be the input notes.txt where case is ignored; -e names "
          "another)\n"},
         {{"--verbose", "-o", "n.html", "--lang", "de", "-e", "n.txt", "notes.txt"}, "\xC9\xCD\xBB Notes\n",
          "pagepak: notes.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 here; --encoding "
          "cp1252 reads it as Windows-1252\n"
-         "pagepak: target: web\npagepak: output: n.html\npagepak: encoding: cp437\npagepak: title: Notes\n"
+         "pagepak: target: web\npagepak: output: n.html\npagepak: encoding: cp437\npagepak: code page: 437\n"
+         "pagepak: title: Notes\n"
          "pagepak: language: de\npagepak: export name: N.TXT\n"},
         {{"-v", "-t", "windows", "--title", "T", "-o", "-", "-"}, "Notes\n",
-         "pagepak: target: windows\npagepak: output: -\npagepak: encoding: utf-8\npagepak: title: T\n"
+         "pagepak: target: windows\npagepak: output: -\npagepak: encoding: utf-8\npagepak: code page: 437\n"
+         "pagepak: title: T\n"
          "pagepak: export name: DOCUMENT.TXT\n"},
     };
     for (const Case& c : cases) {

@@ -181,7 +181,7 @@ Result makeDocument(const Request& request) {
         decided("target", targetName(options.target));
         decided("output", output);
         decided("encoding", encodingName(converted.readAs));
-        // The code page's line goes here once documents carry another than 437.
+        decided("code page", std::to_string(converted.codePage));
         if (options.target == Target::Web || options.target == Target::Windows) decided("title", title);
         if (options.target == Target::Web) decided("language", language);
         decided("export name", names.exportName + (names.moved.empty() ? "" : " (" + names.moved + ")"));
