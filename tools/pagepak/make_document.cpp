@@ -166,6 +166,10 @@ Result makeDocument(const Request& request) {
                                                    converted.codePage);
     std::string language = options.language ? *options.language : guessLanguage(converted.lines, converted.codePage);
     Executable executable = makeExecutable(options.target, header, records, title, language, converted.codePage);
+    if (request.webPreview)
+        result.webPage = options.target == Target::Web
+                             ? executable.bytes
+                             : makeExecutable(Target::Web, header, records, title, language, converted.codePage).bytes;
     if (!executable.error.empty()) {
         if (!executable.inputAtFault) return refuse(executable.error);
         result.status = REFUSED;

@@ -59,7 +59,7 @@ std::string codePageLine(uint16_t codePage) {
     return field("code page", number + " (on DOS: MODE CON CP SELECT=" + number + ")");
 }
 
-// The text of a page's <title> element (which stands in its head, before the scripts), its
+// The text of a page's <title> element (which stands before the lines and the script), its
 // character references (&amp; &lt;) undone.
 std::string pageTitle(std::span<const uint8_t> page) {
     std::string_view start(reinterpret_cast<const char*>(page.data()), page.size());
