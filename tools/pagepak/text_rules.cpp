@@ -1,4 +1,4 @@
-// The text rules: from a text file's bytes to the document's lines of code page 437.
+// The text rules: from a text file's bytes to the document's lines in its code page.
 #include "text_rules.h"
 
 #include <stdint.h>

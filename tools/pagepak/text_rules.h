@@ -1,5 +1,5 @@
 // Turning a text file's bytes into the document's lines: its encoding, line ends, Ctrl-Z,
-// tabs, trailing blanks, wrapping, form feeds, and code page 437 for every character.
+// tabs, trailing blanks, wrapping, form feeds, and the code page (437 or another) for every character.
 #pragma once
 
 #include <stddef.h>

@@ -1,4 +1,4 @@
-// NFC and the code page 437 forms of characters, over the generated tables.
+// NFC and the forms of characters in code page 437 and the others, over the generated tables.
 #include "unicode_text.h"
 
 #include <stdint.h>

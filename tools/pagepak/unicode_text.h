@@ -1,4 +1,4 @@
-// Unicode text on its way to code page 437: NFC, then each character's byte or fallback,
+// Unicode text on its way to a DOS code page: NFC, then each character's byte or fallback,
 // from the tables generated out of Unicode's own files. Nothing here depends on the C
 // library's locale: the same text gives the same bytes on every machine.
 #pragma once
