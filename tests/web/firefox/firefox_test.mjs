@@ -228,8 +228,8 @@ async function switches(viewer, expected) {
   const openTail = (tail) => viewer.open(page, '?' + encodeURIComponent(tail.slice(1)).replaceAll('%2F', '/'));
   const stubPrint = () => viewer.page.evaluate(() => {
     window.printed = [];
-    window.print = () => window.printed.push({text: document.getElementById('print-view').textContent,
-      printing: document.body.classList.contains('printing')});
+    window.print = () => window.printed.push({text: [...document.querySelectorAll('#reading section > :not(h2)')]
+      .map((block) => block.textContent).join('').trimEnd()});
   });
   let count = 0;
   for (const name of ['usage', 'upper-case F', 'two blanks before /c']) {
@@ -251,8 +251,8 @@ async function switches(viewer, expected) {
   await stubPrint();
   await viewer.type([0x79]);
   await viewer.settle(1, 'ended');
-  check(same(await viewer.page.evaluate(() => window.printed), [{text: printView, printing: true}]),
-    '/h, then y: the print view of every line, printed');
+  check(same(await viewer.page.evaluate(() => window.printed), [{text: printView}]),
+    '/h, then y: the print copy of every line, printed');
   const declined = switchCase('printer declined');
   await openTail(declined.tail);
   await stubPrint();
@@ -301,7 +301,8 @@ async function focus(viewer) {
 }
 
 // The address's fragment: the page it names is where the run starts (one that names no
-// page starts on page 1), it follows the page, and Back goes to the page before.
+// page starts on page 1), it follows the page, paging in place of the history's entry and a
+// page number entered in a new one, so that Back returns from the jump, then leaves.
 async function addresses(viewer) {
   const page = writePage('lines203', numbered(203));
   const hash = () => viewer.page.evaluate(() => location.hash);
@@ -318,16 +319,21 @@ async function addresses(viewer) {
   }
   await viewer.page.goto('about:blank');
   await viewer.open(page);
-  for (const [keys, read, top, fragment] of [[[0, 0x51], 2, 25, '#p2'], [[0, 0x4F], 4, 180, '#p8']]) {
+  const length = await viewer.page.evaluate(() => history.length);
+  const moves = [[[0, 0x51], 2, 25, '#p2'], [[0, 0x4F], 4, 180, '#p8'], [[0x33, 0x34, 0x0D], 7, 73, '#p4']];
+  for (const [keys, read, top, fragment] of moves) {
     await viewer.type(keys);
     check((await viewer.settle(read, 'waiting')).rows[0].trimEnd() === `Line ${top}`, `${fragment}: line ${top} on top`);
     check(await hash() === fragment, `a move to ${fragment}: the address ends ${await hash()}`);
   }
-  for (const [top, fragment] of [[25, '#p2'], [1, '']]) {
-    await viewer.page.evaluate(() => history.back());
-    if (await showsLine(top, `Back to ${fragment || 'the start'}`)) check(await hash() === fragment, `Back: the address ends ${await hash()}`);
-  }
-  return starts.length + 2;
+  const added = await viewer.page.evaluate(() => history.length) - length;
+  check(added === 1, `PgDn, End and a page number: ${added} entries added to the history, not the jump's one`);
+  await viewer.page.evaluate(() => history.back());
+  if (await showsLine(169, 'Back from the jump')) check(await hash() === '#p8', `Back: the address ends ${await hash()}`);
+  await viewer.page.evaluate(() => history.back());
+  const left = await until(async () => viewer.page.url(), (href) => href === 'about:blank');
+  check(left === 'about:blank', `Back once more leaves the document (at ${left})`);
+  return starts.length + 3;
 }
 
 // The maker page: the text picked through the file input, then each target chosen; each
