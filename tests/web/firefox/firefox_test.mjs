@@ -319,20 +319,24 @@ async function addresses(viewer) {
   }
   await viewer.page.goto('about:blank');
   await viewer.open(page);
-  const length = await viewer.page.evaluate(() => history.length);
-  const moves = [[[0, 0x51], 2, 25, '#p2'], [[0, 0x4F], 4, 180, '#p8'], [[0x33, 0x34, 0x0D], 7, 73, '#p4']];
-  for (const [keys, read, top, fragment] of moves) {
+  // Firefox keeps 50 entries, which the cases before have filled: the entries are told by
+  // where Back goes, not by history.length; and within the document (puppeteer loses the
+  // page after a step back into another).
+  await viewer.page.evaluate(() => void (location.hash = '#p3'));  // as a followed link does
+  await showsLine(49, 'a followed link to #p3');
+  let read = (await viewer.screen()).keysRead;
+  const moves = [[[0, 0x51], 2, 73, '#p4'], [[0, 0x4F], 2, 180, '#p8'], [[0x32, 0x35, 0x0D], 3, 97, '#p5']];
+  for (const [keys, count, top, fragment] of moves) {
     await viewer.type(keys);
+    read += count;
     check((await viewer.settle(read, 'waiting')).rows[0].trimEnd() === `Line ${top}`, `${fragment}: line ${top} on top`);
     check(await hash() === fragment, `a move to ${fragment}: the address ends ${await hash()}`);
   }
-  const added = await viewer.page.evaluate(() => history.length) - length;
-  check(added === 1, `PgDn, End and a page number: ${added} entries added to the history, not the jump's one`);
-  await viewer.page.evaluate(() => history.back());
-  if (await showsLine(169, 'Back from the jump')) check(await hash() === '#p8', `Back: the address ends ${await hash()}`);
-  await viewer.page.evaluate(() => history.back());
-  const left = await until(async () => viewer.page.url(), (href) => href === 'about:blank');
-  check(left === 'about:blank', `Back once more leaves the document (at ${left})`);
+  // Back returns from the page number entered to the page paged to, then from the link.
+  for (const [top, fragment] of [[169, '#p8'], [1, '']]) {
+    await viewer.page.evaluate(() => history.back());
+    if (await showsLine(top, `Back to ${fragment || 'the start'}`)) check(await hash() === fragment, `Back: the address ends ${await hash()}`);
+  }
   return starts.length + 3;
 }
 
