@@ -19,8 +19,8 @@ export class Reading {
     this.lines = lines.map((line) => line.replaceAll('\u2400', ' '));  // 00h shows as a blank
     this.onPage = onPage;
     this.pages = null;  // the scrolling sections, once built
-    this.status = make(element, 'div');
-    this.status.className = 'status';
+    this.statusLine = make(element, 'div');
+    this.statusLine.className = 'status';
     this.page = 0;  // the page at the top of the view, as last seen or scrolled to
   }
 
@@ -76,6 +76,6 @@ export class Reading {
 
   // The status row, as the screen shows it.
   showStatus(runs) {
-    this.status.replaceChildren(...runs);
+    this.statusLine.replaceChildren(...runs);
   }
 }
