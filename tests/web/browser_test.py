@@ -789,7 +789,6 @@ class Zoom(BrowserCase):
     def test_rows_hold_the_font_at_every_zoom(self):
         page = self.pages.write("descenders", "".join("gjpqy %d \u2502\u2551 \u00c9g\n" % n for n in range(1, 30)))
         self.open(page)
-        self.addCleanup(self.driver.execute_script, "sessionStorage.clear()")
         for _ in range(2):  # the reading view, then the grid: the reader's choice, whatever the size
             self.driver.find_element("id", "view").click()
         for zoom in (0.5, 1, 1.75, 3):
@@ -863,7 +862,6 @@ class Phone(BrowserCase):
     def test_the_grid_fits_and_touch_works_the_viewer(self):
         page = self.pages.write("lines203", numbered(203))
         self.open(page)
-        self.addCleanup(self.driver.execute_script, "sessionStorage.clear()")  # the reader's choice, kept for the page
         self.driver.find_element("id", "view").click()  # from the reading view to the 80 x 25 screen
         fit = self.driver.execute_script("""
             const box = document.getElementById('screen').getBoundingClientRect(), page = document.scrollingElement;
@@ -967,11 +965,16 @@ class Phone(BrowserCase):
                     "const pages = document.querySelector('.pages'); return pages.scrollTop === pages.children[1].offsetTop"),
                            "the view did not scroll to page 2")
 
-                # The 80 x 25 screen is one tap away, kept when the page opens again, and back.
-                self.addCleanup(self.driver.execute_script, "sessionStorage.clear()")
+                # The 80 x 25 screen is one tap away, kept as the page turns and when it is
+                # loaded again, and back.
                 self.tap_element("view")
                 self.assertFalse(self.driver.execute_script(READ_READING)["grid"]["hidden"])
-                self.open(page)
+                read = self.screen()["keysRead"]
+                self.tap_element("pgdn")
+                self.settle(read + 2, "waiting")
+                self.driver.refresh()
+                self.until(lambda: self.screen()["state"] == "waiting" and self.screen()["rows"][0].startswith("Line 49 "),
+                           "the page loaded again is not on page 3")
                 self.assertFalse(self.driver.execute_script(READ_READING)["grid"]["hidden"], "the reader's choice kept")
                 self.tap_element("view")
                 self.assertTrue(self.driver.execute_script(READ_READING)["grid"]["hidden"])
@@ -1116,7 +1119,6 @@ class Reading(BrowserCase):
             lines = f.read().split("\n")
         page = self.pages.write("gpl3", source=GPL_3)
         self.open(page)
-        self.addCleanup(self.driver.execute_script, "sessionStorage.clear()")
         self.driver.find_element("id", "view").click()
         # (what is looked for, the page it stands on): line 407, and the last line.
         for text, number in (("Termination", 17), ("why-not-lgpl.html", 29)):

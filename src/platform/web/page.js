@@ -65,14 +65,10 @@ function addressTail() {
 
 const pad = $('pad'), restart = $('restart');
 let screen = null, visible = null, view = null;  // view: the reading view
-// The reader's choice of the reading view, kept for the page while the tab stays open; null:
-// wherever the grid's text would be smaller than the browser's default size (1 rem).
-const CHOICE = 'pagepak view ' + location.pathname;
-let reading = {true: true, false: false}[(() => {
-  try {
-    return sessionStorage[CHOICE];
-  } catch {}  // no storage: the choice lasts as long as the page
-})()] ?? null;
+// The reader's choice of the reading view, kept in the history's entry (a reload keeps it,
+// and it is cheap to read, as storage is not); null: wherever the grid's text would be
+// smaller than the browser's default size (1 rem).
+let reading = history.state?.reading ?? null;
 let following = false;  // whether the address follows the page: once the run is on the address's page
 let numbered = false;  // the page prompt was open when last shown: the next page is a jump
 
@@ -97,7 +93,7 @@ function addressPage() {
 function follow(jump) {
   const page = shownPage();
   $('page').textContent = `Page ${page}/${pages()}`;
-  if (location.hash !== '#p' + page && (location.hash || page > 1)) history[jump ? 'pushState' : 'replaceState'](null, '', '#p' + page);
+  if (location.hash !== '#p' + page && (location.hash || page > 1)) history[jump ? 'pushState' : 'replaceState'](history.state, '', '#p' + page);
   view.follow(page);
 }
 
@@ -138,14 +134,16 @@ function keepFocus() {
 // The grid as large as the room beside the controls allows (under them, or to their left in
 // a window wider than tall and short), or the reading view in its place: by the reader's
 // choice, or where the grid's text would be smaller than 1 rem.
+let rem;
 function fit() {
   if (!screen) return;
   $('pc').hidden = false;
   const size = screen.fit(() => {
+    rem = parseFloat(getComputedStyle(document.documentElement).fontSize);  // the browser's default size
     const controls = $('controls').getBoundingClientRect(), beside = getComputedStyle(document.body).flexDirection === 'row';
     return [innerWidth - 16 - (beside ? controls.width + 8 : 0), innerHeight - 16 - (beside ? 0 : controls.height + 8)];
   });
-  const useReading = reading ?? size < parseFloat(getComputedStyle(document.documentElement).fontSize);
+  const useReading = reading ?? size < rem;
   $('pc').hidden = useReading;
   $('reading').hidden = !useReading;
   $('view').textContent = useReading ? '80 x 25' : 'Reading';
@@ -228,7 +226,7 @@ const addButton = (parent, textContent, onclick, id = '') =>
 async function startPage() {
   const damage = pageDamage();
   if (damage) return refuse(damage);
-  view = new Reading($('reading'), source.textContent.split('\n'), (page) => viewing() && goTo(page));
+  view = new Reading($('reading'), () => source.textContent.split('\n'), (page) => viewing() && goTo(page));
   document.body.prepend(Object.assign(document.createElement('h1'), {textContent: document.title}));
   for (const [label, action] of [['Home', KEY.home], ['End', KEY.end], ['Page', 'pad'], ['PgUp', KEY.pgUp], ['PgDn', KEY.pgDn]]) {
     addButton($('moves'), label, () => press(action), label.toLowerCase())
@@ -246,9 +244,7 @@ async function startPage() {
   $('leave').onclick = () => press(KEY.esc);
   $('view').onclick = () => {
     reading = $('reading').hidden;
-    try {
-      sessionStorage[CHOICE] = reading;
-    } catch {}
+    history.replaceState({reading}, '');
     fit();
   };
   $('view').hidden = $('moves').hidden = false;

@@ -13,10 +13,11 @@ const make = (parent, tag, text) => {
 };
 
 export class Reading {
-  // onPage(page) when the reader has scrolled another page to the top of the view.
+  // lines() gives the document's lines, read when the view is made; onPage(page) when the
+  // reader has scrolled another page to the top of the view.
   constructor(element, lines, onPage) {
     this.element = element;
-    this.lines = lines.map((line) => line.replaceAll('\u2400', ' '));  // 00h shows as a blank
+    this.lines = lines;
     this.onPage = onPage;
     this.pages = null;  // the scrolling sections, once built
     this.statusLine = make(element, 'div');
@@ -26,15 +27,16 @@ export class Reading {
 
   build() {
     if (this.pages) return;
-    const flows = flowsOn(this.lines), pages = document.createElement('div');
+    const lines = this.lines().map((line) => line.replaceAll('\u2400', ' '));  // 00h shows as a blank
+    const flows = flowsOn(lines), pages = document.createElement('div');
     pages.className = 'pages';
-    for (let start = 0; start < this.lines.length; start += PAGE_LINES) {
-      const section = make(pages, 'section'), end = Math.min(start + PAGE_LINES, this.lines.length);
+    for (let start = 0; start < lines.length; start += PAGE_LINES) {
+      const section = make(pages, 'section'), end = Math.min(start + PAGE_LINES, lines.length);
       make(section, 'h2', 'Page ' + (start / PAGE_LINES + 1));
       // A paragraph that goes on over the page's end starts again on the next.
       const pageFlows = flows.slice(start, end);
       pageFlows[pageFlows.length - 1] = false;
-      for (const block of blocks(this.lines.slice(start, end), pageFlows)) {
+      for (const block of blocks(lines.slice(start, end), pageFlows)) {
         if (block.lines) {
           make(section, 'pre', block.lines.join('\n') + '\n');
           continue;
