@@ -9,7 +9,7 @@ Damaged pages include the shared block damage table done to the sound page's blo
 (block_damages.json, printed by block_damages.cpp from tests/format/block_damage.h).
 
 usage: browser_test.py --pagepak PAGEPAK --expected JSON --damages JSON --fixtures DIR [GROUP ...]
-Groups: KeyScripts, Accessibility, Switches, Network, Phone, Printing, Addresses, Zoom, Reading, Damaged,
+Groups: KeyScripts, Accessibility, Switches, Network, Phone, Printing, CodePages, Addresses, Zoom, Reading, Damaged,
         DamagedAgreement, OldBrowsers. Exits 77 when the browser cannot be had.
 """
 
@@ -664,6 +664,33 @@ class Printing(BrowserCase):
             words = f.read().split()
         self.assertEqual(" ".join(line for p in printed["pages"] for line in p["lines"]).split(), words,
                          "every word once, in order")
+
+
+class CodePages(BrowserCase):
+    """A document in each code page: the screen, the reading view and the print copy show
+    its text in its own letters (the fixtures hold one line each)."""
+
+    def test_each_code_page_reads_in_its_letters(self):
+        directory = os.path.join(ARGS.fixtures, "code_pages")
+        for name in sorted(os.listdir(directory)):
+            number = name.split(".")[0]
+            with self.subTest(code_page=number):
+                with open(os.path.join(directory, name), encoding="utf-8") as f:
+                    text = f.read().rstrip("\n")
+                page = self.pages.write("cp" + number, source=os.path.join(directory, name), extra=("--codepage", number))
+                shown = self.open(page)
+                self.assertEqual(shown["rows"][0].rstrip(), text)
+                self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+                try:
+                    self.until(lambda: self.driver.execute_script(READ_PRINT)["pages"], "the print copy is never made")
+                    printed = self.driver.execute_script(READ_PRINT)
+                finally:
+                    self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+                self.assertEqual(printed["pages"][0]["lines"][0].rstrip(), text)
+                self.driver.find_element("id", "view").click()  # the reading view in place of the screen
+                read = "return document.getElementById('reading').textContent"
+                self.until(lambda: text in self.driver.execute_script(read), "the reading view never shows the text")
+                self.driver.find_element("id", "view").click()
 
 
 class Addresses(BrowserCase):
