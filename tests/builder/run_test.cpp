@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,12 +18,13 @@
 #include "format/elf_container.h"
 #include "process.h"
 #include "refusal_cases.h"
+#include "support/code_page_texts.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using builder_tests::Outcome;
-using builder_tests::runProgram;
+using builder_tests::runProcess;
 using testing_support::readFile;
 using testing_support::TempDir;
 
@@ -97,7 +99,7 @@ protected:
     static void SetUpTestSuite() {
         home_ = new TempDir;
         std::filesystem::copy_file(MANUAL, home_->path() + "/manual203.txt");
-        Outcome build = runProgram({BUILDER, "--arch", ARCH, "manual203.txt"}, in(home_->path()));
+        Outcome build = runProcess({BUILDER, "--arch", ARCH, "manual203.txt"}, in(home_->path()));
         ASSERT_EQ(build.status, 0) << build.err;
         // The fixture is code page 437 with box drawing, and pagepak says how it read it.
         ASSERT_EQ(build.err, "pagepak: manual203.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 "
@@ -112,7 +114,7 @@ protected:
     // Runs the executable in a fresh directory.
     Outcome runManual(const std::vector<std::string>& arguments, const std::string& input = {},
                   const std::string& path = {}) {
-        return runProgram(started(executable(), arguments), in(work_.path(), input, path));
+        return runProcess(started(executable(), arguments), in(work_.path(), input, path));
     }
 
     static TempDir* home_;
@@ -155,7 +157,7 @@ TEST_F(BuiltManual, ArgumentsReachTheViewerAsACommandTail) {
     for (const Case& c : cases) {
         SCOPED_TRACE("manual203" + shown(c.arguments));
         TempDir work;
-        Outcome run = runProgram(started(executable(), c.arguments), in(work.path()));
+        Outcome run = runProcess(started(executable(), c.arguments), in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, "");
@@ -288,7 +290,7 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
         std::string file = work_.path() + "/damaged";
         writeFile(file, std::string(damaged.begin(), damaged.end()), 0755);
 
-        Outcome run = runProgram(started(file, {"/f"}), in(work_.path()));
+        Outcome run = runProcess(started(file, {"/f"}), in(work_.path()));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -296,7 +298,7 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(filesIn(work_.path()), std::set<std::string>{"damaged"});
 
-        Outcome info = runProgram({BUILDER, "--info", file});
+        Outcome info = runProcess({BUILDER, "--info", file});
         EXPECT_EQ(info.status, 1);
         EXPECT_NE(info.err.find(c.message), std::string::npos) << info.err;
     }
@@ -317,7 +319,7 @@ TEST_F(BuiltManual, AnExecuteOnlyFileSaysItNeedsReadPermission) {
     std::filesystem::permissions(file, std::filesystem::perms(0111));
     std::vector<std::string> command = asOther;
     command.insert(command.end(), {file, "/f"});
-    Outcome run = runProgram(command, in(place.path()));
+    Outcome run = runProcess(command, in(place.path()));
     if (geteuid() == 0 && run.err.find("setpriv") != std::string::npos) GTEST_SKIP() << run.err;
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, file + ": cannot read its own file (" + file +
@@ -333,7 +335,7 @@ TEST_F(BuiltManual, WithoutProcTheViewerStillFindsItsDocument) {
     std::vector<std::string> command = started("$0", {"/f"});
     std::string script = "mount -t tmpfs none /proc && exec";
     for (const std::string& word : command) script += " \"" + word + "\"";
-    Outcome run = runProgram({"/usr/bin/unshare", "--mount", "--fork", "/bin/sh", "-c", script, executable()},
+    Outcome run = runProcess({"/usr/bin/unshare", "--mount", "--fork", "/bin/sh", "-c", script, executable()},
                              in(work_.path()));
     if (run.err.find("unshare") != std::string::npos || run.err.find("mount") != std::string::npos)
         GTEST_SKIP() << "no mount namespace here: " << run.err;
@@ -357,13 +359,13 @@ TEST_F(BuiltManual, TheDocumentSurvivesStrip) {
         std::vector<std::string> command = tool;
         command[0] = "/usr/bin/" + BINUTILS_PREFIX + command[0];
         command.push_back(stripped);
-        Outcome strip = runProgram(command);
+        Outcome strip = runProcess(command);
         ASSERT_EQ(strip.status, 0) << strip.err;
-        Outcome run = runProgram(started(stripped, {"/f"}), in(work.path()));
+        Outcome run = runProcess(started(stripped, {"/f"}), in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(readFile(work.path() + "/MANUAL20.TXT"), expectedPrintout());
-        Outcome info = runProgram({BUILDER, "--info", stripped});
+        Outcome info = runProcess({BUILDER, "--info", stripped});
         EXPECT_EQ(info.status, 0) << info.err;
         EXPECT_NE(info.out.find("lines: 203\n"), std::string::npos) << info.out;
     }
@@ -377,7 +379,7 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         writeFile(work.path() + "/in.txt", c.input);
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome run = runProgram(all, in(work.path()));
+        Outcome run = runProcess(all, in(work.path()));
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -404,7 +406,7 @@ TEST(Builder, AnInputWithADeviceNameNeedsOtherNames) {
         writeFile(work.path() + "/nul.txt", "x\n");
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome run = runProgram(all, in(work.path()));
+        Outcome run = runProcess(all, in(work.path()));
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"nul.txt"});
@@ -412,7 +414,7 @@ TEST(Builder, AnInputWithADeviceNameNeedsOtherNames) {
     // With both names given there is nothing to refuse.
     TempDir work;
     writeFile(work.path() + "/nul.txt", "x\n");
-    Outcome run = runProgram({BUILDER, "-t", "dos", "-e", "NOTES.TXT", "-o", "NOTES.EXE", "nul.txt"}, in(work.path()));
+    Outcome run = runProcess({BUILDER, "-t", "dos", "-e", "NOTES.TXT", "-o", "NOTES.EXE", "nul.txt"}, in(work.path()));
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
@@ -432,20 +434,20 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         return std::string(S_ISREG(status.st_mode) ? "file" : "other");
     };
     // The DOS executable of in.txt, small enough for a pipe's buffer.
-    ASSERT_EQ(runProgram({BUILDER, "-t", "dos", "-o", "expected.exe", "in.txt"}, in(work.path())).status, 0);
+    ASSERT_EQ(runProcess({BUILDER, "-t", "dos", "-o", "expected.exe", "in.txt"}, in(work.path())).status, 0);
     const std::string expected = readFile(d + "expected.exe");
 
     {
         SCOPED_TRACE("a link to /dev/null");
         std::filesystem::create_symlink("/dev/null", d + "null");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "null", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "null", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(kind(d + "null"), "link");
         EXPECT_EQ(kind("/dev/null"), "character device");
     }
     if (mknod((d + "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {  // /dev/null's numbers; root only
         SCOPED_TRACE("a character device");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "device", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "device", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(kind(d + "device"), "character device");
     }
@@ -454,7 +456,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         ASSERT_EQ(mkfifo((d + "fifo").c_str(), 0644), 0);
         int reader = open((d + "fifo").c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader, 0);
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "fifo", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "fifo", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         std::string received(expected.size() + 1, '\0');
         ssize_t n = read(reader, received.data(), received.size());
@@ -466,7 +468,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
     {
         SCOPED_TRACE("a link to standard output");
         std::filesystem::create_symlink("/proc/self/fd/1", d + "out");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "out", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "out", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes on standard output";
         EXPECT_EQ(kind(d + "out"), "link");
@@ -476,7 +478,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         std::filesystem::create_directory(d + "sub");
         writeFile(d + "sub/target", "an older file");
         std::filesystem::create_symlink("sub/target", d + "link");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "link", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "link", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(kind(d + "link"), "link");
         EXPECT_TRUE(readFile(d + "sub/target") == expected);
@@ -496,7 +498,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         SCOPED_TRACE(r.name);
         r.make();
         std::set<std::string> before = filesIn(work.path());
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", r.name, "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", r.name, "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
         EXPECT_EQ(filesIn(work.path()), before);
@@ -506,7 +508,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
 TEST(Builder, AnInputWithoutExtensionNeedsAnOutputName) {
     TempDir work;
     writeFile(work.path() + "/notes", "x\n");
-    Outcome run = runProgram({BUILDER, "notes"}, in(work.path()));
+    Outcome run = runProcess({BUILDER, "notes"}, in(work.path()));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("notes is the input file; name another output with -o"), std::string::npos) << run.err;
     EXPECT_EQ(readFile(work.path() + "/notes"), "x\n");
@@ -516,12 +518,12 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
     TempDir work;
     writeFile(work.path() + "/in.txt", "\xE4\xB8\xAD\n");  // no code page 437 form
     writeFile(work.path() + "/out", "an older file");
-    Outcome build = runProgram({BUILDER, "-a", "4e", "-e", "readme.1st", "-o", "out", "in.txt"}, in(work.path()));
+    Outcome build = runProcess({BUILDER, "-a", "4e", "-e", "readme.1st", "-o", "out", "in.txt"}, in(work.path()));
     EXPECT_EQ(build.status, 0);
     EXPECT_EQ(build.err, "pagepak: in.txt:1:1: warning: U+4E2D \xE4\xB8\xAD has no code page 437 form: written as ?\n");
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "out"}));
 
-    Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+    Outcome info = runProcess({BUILDER, "--info", "out"}, in(work.path()));
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out,
               "target: native\n"
@@ -530,9 +532,10 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
               "colour attribute: 4E\n"
               "export name: README.1ST\n"
               "document bytes: 23\n"
-              "arch: x86-64\n");
+              "arch: x86-64\n"
+              "code page: 437\n");
 
-    Outcome run = runProgram({work.path() + "/out", "/f"}, in(work.path()));
+    Outcome run = runProcess({work.path() + "/out", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(readFile(work.path() + "/README.1ST"), "?\r\n");
 }
@@ -542,7 +545,7 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
 TEST(Builder, WebPageBesideTheInput) {
     TempDir work;
     writeFile(work.path() + "/notes.txt", "\n  Notes & <more>\n\xC9\xCD\xBB\n");
-    Outcome build = runProgram({BUILDER, "-t", "web", "-a", "4e", "-e", "readme.1st", "--encoding", "cp437", "notes.txt"},
+    Outcome build = runProcess({BUILDER, "-t", "web", "-a", "4e", "-e", "readme.1st", "--encoding", "cp437", "notes.txt"},
                                in(work.path()));
     ASSERT_EQ(build.status, 0) << build.err;
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"notes.txt", "notes.html"}));
@@ -551,7 +554,7 @@ TEST(Builder, WebPageBesideTheInput) {
     EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos) << "too few words to guess another";
     EXPECT_NE(page.find("\"> \n  Notes &amp; &lt;more>\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97</div>"), std::string::npos);
 
-    Outcome info = runProgram({BUILDER, "--info", "notes.html"}, in(work.path()));
+    Outcome info = runProcess({BUILDER, "--info", "notes.html"}, in(work.path()));
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.out,
               "target: web\n"
@@ -560,6 +563,7 @@ TEST(Builder, WebPageBesideTheInput) {
               "colour attribute: 4E\n"
               "export name: README.1ST\n"
               "document bytes: 44\n"
+              "code page: 437\n"
               "title: Notes & <more>\n"
               "language: en\n");
 }
@@ -597,22 +601,22 @@ TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
         all.push_back(c.input);
-        Outcome build = runProgram(all, in(work.path()));
+        Outcome build = runProcess(all, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
         EXPECT_EQ(build.err, "");
-        Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", c.output}, in(work.path()));
         EXPECT_NE(info.out.find("export name: " + c.exportName + "\n"), std::string::npos) << info.out;
         all.insert(all.begin() + 1, "-v");
-        Outcome verbose = runProgram(all, in(work.path()));
+        Outcome verbose = runProcess(all, in(work.path()));
         EXPECT_TRUE(verbose.err.ends_with(c.verbose)) << verbose.err;
     }
 
     // Run where it was made, the native document leaves its source alone.
     TempDir work;
     writeFile(work.path() + "/manual.txt", "Caf\xC3\xA9\n");
-    ASSERT_EQ(runProgram({BUILDER, "manual.txt"}, in(work.path())).status, 0);
-    Outcome run = runProgram({work.path() + "/manual", "/f"}, in(work.path()));
+    ASSERT_EQ(runProcess({BUILDER, "manual.txt"}, in(work.path())).status, 0);
+    Outcome run = runProcess({work.path() + "/manual", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(work.path() + "/manual.txt"), "Caf\xC3\xA9\n");
     EXPECT_EQ(readFile(work.path() + "/MANUAL_F.TXT"), "Caf\x82\r\n");
@@ -625,14 +629,14 @@ TEST(Builder, TheDosRefusalNamesTheTargetsThatTakeTheText) {
     std::string text;
     for (int i = 0; i < 800; ++i) text += std::string(80, 'y') + "\n";
     writeFile(work.path() + "/in.txt", text);
-    Outcome dos = runProgram({BUILDER, "-t", "dos", "in.txt"}, in(work.path()));
+    Outcome dos = runProcess({BUILDER, "-t", "dos", "in.txt"}, in(work.path()));
     if (dos.err.find("was built without") != std::string::npos) GTEST_SKIP() << dos.err;
     EXPECT_EQ(dos.status, 1);
     EXPECT_TRUE(dos.err.ends_with(" more than the 64 KB segment holds; the native, windows and web targets take a text "
                                   "this size (--target native, windows or web)\n"))
         << dos.err;
     for (const std::string target : {"native", "windows", "web"}) {
-        Outcome made = runProgram({BUILDER, "-t", target, "-o", "out." + target, "in.txt"}, in(work.path()));
+        Outcome made = runProcess({BUILDER, "-t", target, "-o", "out." + target, "in.txt"}, in(work.path()));
         if (made.err.find("was built without") != std::string::npos) continue;
         EXPECT_EQ(made.status, 0) << target << ": " << made.err;
     }
@@ -642,11 +646,11 @@ TEST(Builder, TheDosRefusalNamesTheTargetsThatTakeTheText) {
 TEST(Builder, UnreadableColoursAreWarnedOf) {
     TempDir work;
     writeFile(work.path() + "/in.txt", "Notes\n");
-    Outcome build = runProgram({BUILDER, "-a", "11", "-o", "out", "in.txt"}, in(work.path()));
+    Outcome build = runProcess({BUILDER, "-a", "11", "-o", "out", "in.txt"}, in(work.path()));
     EXPECT_EQ(build.status, 0);
     EXPECT_EQ(build.err, "pagepak: warning: colour attribute 11 is blue on blue: the text cannot be seen (-a chooses others)\n");
-    EXPECT_NE(runProgram({BUILDER, "--info", "out"}, in(work.path())).out.find("colour attribute: 11\n"), std::string::npos);
-    EXPECT_EQ(runProgram({BUILDER, "-a", "17", "-o", "out", "in.txt"}, in(work.path())).err, "");
+    EXPECT_NE(runProcess({BUILDER, "--info", "out"}, in(work.path())).out.find("colour attribute: 11\n"), std::string::npos);
+    EXPECT_EQ(runProcess({BUILDER, "-a", "17", "-o", "out", "in.txt"}, in(work.path())).err, "");
 }
 
 // -v lists what the builder decided, after the text's own notes and warnings; the title for
@@ -659,16 +663,18 @@ TEST(Builder, VerboseSaysWhatWasDecided) {
     };
     const Case cases[] = {
         {{"-v", "notes.txt"}, "Notes\n",
-         "pagepak: target: native\npagepak: output: notes\npagepak: encoding: utf-8\n"
+         "pagepak: target: native\npagepak: output: notes\npagepak: encoding: utf-8\npagepak: code page: 437\n"
          "pagepak: export name: NOTES_F.TXT (NOTES.TXT would be the input notes.txt where case is ignored; -e names "
          "another)\n"},
         {{"--verbose", "-o", "n.html", "--lang", "de", "-e", "n.txt", "notes.txt"}, "\xC9\xCD\xBB Notes\n",
          "pagepak: notes.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 here; --encoding "
          "cp1252 reads it as Windows-1252\n"
-         "pagepak: target: web\npagepak: output: n.html\npagepak: encoding: cp437\npagepak: title: Notes\n"
+         "pagepak: target: web\npagepak: output: n.html\npagepak: encoding: cp437\npagepak: code page: 437\n"
+         "pagepak: title: Notes\n"
          "pagepak: language: de\npagepak: export name: N.TXT\n"},
         {{"-v", "-t", "windows", "--title", "T", "-o", "-", "-"}, "Notes\n",
-         "pagepak: target: windows\npagepak: output: -\npagepak: encoding: utf-8\npagepak: title: T\n"
+         "pagepak: target: windows\npagepak: output: -\npagepak: encoding: utf-8\npagepak: code page: 437\n"
+         "pagepak: title: T\n"
          "pagepak: export name: DOCUMENT.TXT\n"},
     };
     for (const Case& c : cases) {
@@ -677,7 +683,7 @@ TEST(Builder, VerboseSaysWhatWasDecided) {
         writeFile(work.path() + "/notes.txt", c.text);
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome build = runProgram(all, in(work.path(), c.text));
+        Outcome build = runProcess(all, in(work.path(), c.text));
         if (build.err.find("was built without") != std::string::npos) continue;
         EXPECT_EQ(build.status, 0) << build.err;
         EXPECT_EQ(build.err, c.err);
@@ -698,10 +704,10 @@ TEST(Builder, TheOutputsNameChoosesTheTarget) {
     writeFile(work.path() + "/guide.txt", "x\n");
     for (const Case& c : cases) {
         SCOPED_TRACE("pagepak -o " + c.output + " guide.txt");
-        Outcome build = runProgram({BUILDER, "-o", c.output, "guide.txt"}, in(work.path()));
+        Outcome build = runProcess({BUILDER, "-o", c.output, "guide.txt"}, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
-        Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", c.output}, in(work.path()));
         EXPECT_TRUE(info.out.starts_with("target: " + c.target + "\n")) << info.out;
     }
 }
@@ -728,18 +734,18 @@ TEST(Builder, TheTitleIsGivenOrFoundInTheDocument) {
             std::vector<std::string> all = {BUILDER, "-t", target, "-o", "out"};
             all.insert(all.end(), c.arguments.begin(), c.arguments.end());
             all.push_back("in.txt");
-            Outcome build = runProgram(all, in(work.path()));
+            Outcome build = runProcess(all, in(work.path()));
             if (build.err.find("was built without") != std::string::npos) continue;
             ASSERT_EQ(build.status, 0) << build.err;
-            Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+            Outcome info = runProcess({BUILDER, "--info", "out"}, in(work.path()));
             EXPECT_NE(info.out.find("\ntitle: " + c.title + "\n"), std::string::npos) << info.out;
         }
     }
     // A Linux or DOS program has no title to show.
     TempDir work;
     writeFile(work.path() + "/in.txt", "Notes\n");
-    ASSERT_EQ(runProgram({BUILDER, "--title", "Notes", "-o", "out", "in.txt"}, in(work.path())).status, 0);
-    EXPECT_EQ(runProgram({BUILDER, "--info", "out"}, in(work.path())).out.find("title:"), std::string::npos);
+    ASSERT_EQ(runProcess({BUILDER, "--title", "Notes", "-o", "out", "in.txt"}, in(work.path())).status, 0);
+    EXPECT_EQ(runProcess({BUILDER, "--info", "out"}, in(work.path())).out.find("title:"), std::string::npos);
 }
 
 // The web page's language: --lang's, or the one the document's words give, en by default.
@@ -763,12 +769,12 @@ TEST(Builder, TheWebPageLanguageIsGivenOrGuessed) {
         std::vector<std::string> all = {BUILDER, "-o", "out.html"};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
         all.push_back("in.txt");
-        Outcome build = runProgram(all, in(work.path()));
+        Outcome build = runProcess(all, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) GTEST_SKIP() << build.err;
         ASSERT_EQ(build.status, 0) << build.err;
         std::string page = readFile(work.path() + "/out.html");
         EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"" + c.language + "\">\n")) << page.substr(0, 40);
-        Outcome info = runProgram({BUILDER, "--info", "out.html"}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", "out.html"}, in(work.path()));
         EXPECT_TRUE(info.out.ends_with("\nlanguage: " + c.language + "\n")) << info.out;
     }
 }
@@ -777,22 +783,22 @@ TEST(Builder, TheWebPageLanguageIsGivenOrGuessed) {
 TEST(Builder, StandardInputAndStandardOutput) {
     TempDir work;
     writeFile(work.path() + "/in.txt", "Notes\n");
-    ASSERT_EQ(runProgram({BUILDER, "-o", "expected", "in.txt"}, in(work.path())).status, 0);
+    ASSERT_EQ(runProcess({BUILDER, "-o", "expected", "in.txt"}, in(work.path())).status, 0);
     const std::string expected = readFile(work.path() + "/expected");
 
     // The export name comes from the output's name, as far as its first dot.
-    Outcome build = runProgram({BUILDER, "-o", "notes.bin", "-"}, in(work.path(), "Notes\n"));
+    Outcome build = runProcess({BUILDER, "-o", "notes.bin", "-"}, in(work.path(), "Notes\n"));
     ASSERT_EQ(build.status, 0) << build.err;
-    Outcome info = runProgram({BUILDER, "--info", "notes.bin"}, in(work.path()));
+    Outcome info = runProcess({BUILDER, "--info", "notes.bin"}, in(work.path()));
     EXPECT_NE(info.out.find("lines: 1\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("export name: NOTES.TXT\n"), std::string::npos) << info.out;
 
-    Outcome out = runProgram({BUILDER, "-o", "-", "in.txt"}, in(work.path()));
+    Outcome out = runProcess({BUILDER, "-o", "-", "in.txt"}, in(work.path()));
     EXPECT_EQ(out.status, 0) << out.err;
     EXPECT_TRUE(out.out == expected) << out.out.size() << " bytes on standard output, " << expected.size() << " expected";
 
     // Both at once: a web page from a pipe, its export name and title made up.
-    Outcome both = runProgram({BUILDER, "-t", "web", "-o", "-", "-"}, in(work.path(), "* * *\n"));
+    Outcome both = runProcess({BUILDER, "-t", "web", "-o", "-", "-"}, in(work.path(), "* * *\n"));
     if (both.err.find("was built without") == std::string::npos) {
         EXPECT_EQ(both.status, 0) << both.err;
         EXPECT_TRUE(both.out.starts_with("<!DOCTYPE html>")) << both.out.substr(0, 100);
@@ -800,7 +806,7 @@ TEST(Builder, StandardInputAndStandardOutput) {
     }
 
     // A terminal on standard output (script gives the builder one) is refused before a byte is read.
-    Outcome terminal = runProgram({"/usr/bin/script", "-qec", BUILDER + " -o - in.txt", "/dev/null"}, in(work.path()));
+    Outcome terminal = runProcess({"/usr/bin/script", "-qec", BUILDER + " -o - in.txt", "/dev/null"}, in(work.path()));
     EXPECT_EQ(terminal.status, 1);
     EXPECT_NE(terminal.out.find("pagepak: standard output is a terminal"), std::string::npos) << terminal.out;
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "expected", "notes.bin"}));
@@ -810,7 +816,7 @@ TEST(Builder, StandardInputAndStandardOutput) {
 TEST(Builder, InfoRefusesAWebPageCutShortOrDamaged) {
     TempDir work;
     writeFile(work.path() + "/notes.txt", "one\ntwo\n");
-    ASSERT_EQ(runProgram({BUILDER, "-t", "web", "notes.txt"}, in(work.path())).status, 0);
+    ASSERT_EQ(runProcess({BUILDER, "-t", "web", "notes.txt"}, in(work.path())).status, 0);
     const std::string good = readFile(work.path() + "/notes.html");
     std::string changedModule = good;
     char& digit = changedModule[good.find("data-module=\"") + 1000];
@@ -828,7 +834,7 @@ TEST(Builder, InfoRefusesAWebPageCutShortOrDamaged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(work.path() + "/damaged.html", c.page);
-        Outcome info = runProgram({BUILDER, "--info", "damaged.html"}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", "damaged.html"}, in(work.path()));
         EXPECT_EQ(info.status, 1);
         EXPECT_EQ(info.out, "");
         EXPECT_TRUE(info.err.starts_with("pagepak: damaged.html: not a sound web page of pagepak's: ")) << info.err;
@@ -856,7 +862,7 @@ TEST(Builder, TheAuthorsTextArrivesWhole) {
         {"UTF-8 from a word processor",
          "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\xA6 \xC2\xA9 2026\nNFD: e\xCC\x81\n", {}, "",
          "Caf\x82 -- \"quoted\" ... (c) 2026\r\nNFD: \x82\r\n"},
-        {"a long manual: one line of summary, not one a character", manual, {},
+        {"a long manual: one line of summary, not one a character", manual, {"--codepage", "437"},
          "pagepak: in.txt:1:26: warning: U+4E2D \xE4\xB8\xAD has no code page 437 form: written as ? (600 times, first "
          "here)\n",
          manualExported},
@@ -881,13 +887,141 @@ TEST(Builder, TheAuthorsTextArrivesWhole) {
         std::vector<std::string> all = {BUILDER, "-o", "doc", "-e", "OUT.TXT"};
         all.insert(all.end(), c.options.begin(), c.options.end());
         all.push_back("in.txt");
-        Outcome build = runProgram(all, in(work.path()));
+        Outcome build = runProcess(all, in(work.path()));
         EXPECT_EQ(build.status, 0);
         EXPECT_EQ(build.err, c.err);
-        Outcome run = runProgram({work.path() + "/doc", "/f"}, in(work.path()));
+        Outcome run = runProcess({work.path() + "/doc", "/f"}, in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(readFile(work.path() + "/OUT.TXT"), c.exported);
     }
+}
+
+// The characters of a UTF-8 text that the code page has no byte for, as iconv judges it.
+unsigned lostIn(const std::string& utf8, unsigned number) {
+    unsigned lost = 0;
+    for (size_t at = 0; at < utf8.size();) {
+        size_t length = 1;
+        while (at + length < utf8.size() && (static_cast<uint8_t>(utf8[at + length]) & 0xC0) == 0x80) ++length;
+        lost += testing_support::inCodePage(utf8.substr(at, length), number).empty();
+        at += length;
+    }
+    return lost;
+}
+
+// The line "code page: ..." of --info.
+std::string codePageLine(const std::string& info) {
+    size_t at = info.find("code page:");
+    return at == std::string::npos ? "" : info.substr(at, info.find('\n', at) - at);
+}
+
+// Each code page's text, built for every target with --codepage: its bytes are the text in
+// that code page in every container, /f writes them as stored, and --info names the code
+// page; built with auto, the code page auto takes and the one line that says so.
+TEST(Builder, EachCodePageFromTheTextToEveryTarget) {
+    for (const testing_support::CodePageText& page : testing_support::CODE_PAGE_TEXTS) {
+        const std::string number = std::to_string(page.number);
+        SCOPED_TRACE("code page " + number);
+        const std::string text = testing_support::codePageText(PAGEPAK_FIXTURES, page.number);
+        const std::string bytes = testing_support::inCodePage(text, page.number);
+        ASSERT_FALSE(bytes.empty()) << "iconv has no CP" << number << " or the fixture holds a character it lacks";
+        ASSERT_LE(bytes.size(), 80u);
+        const std::string record = std::string(1, static_cast<char>(bytes.size())) + bytes;
+        TempDir work;
+        writeFile(work.path() + "/in.txt", text + "\n");
+        for (const char* target : {"native", "windows", "web", "dos"}) {
+            SCOPED_TRACE(target);
+            const std::string out = work.path() + "/doc." + target;
+            Outcome build = runProcess({BUILDER, "--codepage", number, "-t", target, "-e", "OUT.TXT", "-o", out, "in.txt"},
+                                       in(work.path()));
+            ASSERT_EQ(build.status, 0) << build.err;
+            const bool dosNote = std::string(target) == "dos" && page.number != 437;
+            EXPECT_EQ(build.err, dosNote ? "pagepak: in.txt: a DOS PC shows code page " + number + " after MODE CON CP SELECT=" +
+                                               number + "\n"
+                                         : "");
+            const std::string file = readFile(out);
+            // The web page holds the lines as their glyphs (below); every other target the bytes.
+            if (std::string(target) != "web") {
+                EXPECT_NE(file.find(record), std::string::npos) << "the record is not the text in code page " << number;
+            }
+            Outcome info = runProcess({BUILDER, "--info", out}, in(work.path()));
+            if (std::string(target) == "dos") {
+                EXPECT_EQ(codePageLine(info.out), "") << "a DOS image names no code page";
+                continue;
+            }
+            EXPECT_EQ(codePageLine(info.out), page.number == 437 ? "code page: 437"
+                                                                  : "code page: " + number + " (on DOS: MODE CON CP SELECT=" +
+                                                                        number + ")");
+            if (std::string(target) == "web") {
+                EXPECT_NE(file.find("\">" + text + "</div>"), std::string::npos) << "the page's lines are the text itself";
+            }
+        }
+        Outcome run = runProcess({work.path() + "/doc.native", "/f"}, in(work.path()));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(readFile(work.path() + "/OUT.TXT"), bytes + "\r\n");
+
+        Outcome chosen = runProcess({BUILDER, "-e", "OUT.TXT", "-o", "auto", "in.txt"}, in(work.path()));
+        ASSERT_EQ(chosen.status, 0) << chosen.err;
+        const std::string autoNumber = std::to_string(page.autoChooses);
+        if (page.autoChooses == 437) {
+            EXPECT_EQ(chosen.err, "");
+        } else {
+            EXPECT_EQ(chosen.err.substr(0, chosen.err.find('(')), "pagepak: in.txt: written in code page " + autoNumber + " ");
+            EXPECT_NE(chosen.err.find("): code page 437 has no form for " + std::to_string(lostIn(text, 437)) +
+                                      " of the text's characters, " + autoNumber + " for " +
+                                      std::to_string(lostIn(text, page.autoChooses)) + "; a DOS PC shows it after MODE CON CP SELECT=" +
+                                      autoNumber + "; --codepage 437 keeps code page 437\n"),
+                      std::string::npos)
+                << chosen.err;
+            EXPECT_EQ(std::count(chosen.err.begin(), chosen.err.end(), '\n'), 1) << "one line";
+        }
+        EXPECT_EQ(codePageLine(runProcess({BUILDER, "--info", "auto"}, in(work.path())).out).substr(0, 14),
+                  "code page: " + autoNumber);
+    }
+}
+
+// A text that stays in code page 437 makes, with auto, the bytes it makes with --codepage
+// 437, and no container holds a code page field for it; an unknown code page is a usage
+// error that names the list.
+TEST(Builder, AutoKeeps437ForTextsThatNeedNoOther) {
+    TempDir work;
+    // An English manual that names a Polish city and a Polish name once: three characters of
+    // code page 852 in far more than 600 letters.
+    std::string manual;
+    for (int i = 0; i < 20; ++i) manual += "The quick brown fox jumps over the lazy dog.\n";
+    manual += "Written by Pawe\xC5\x82 in \xC5\x81\xC3\xB3" "d\xC5\xBA.\n";
+    writeFile(work.path() + "/manual.txt", manual);
+    for (const std::string& input : {MANUAL, std::string(PAGEPAK_FIXTURES "/typographic.txt"), work.path() + "/manual.txt"}) {
+        for (const char* target : {"native", "windows", "web", "dos"}) {
+            SCOPED_TRACE(input + " " + target);
+            Outcome automatic = runProcess({BUILDER, "-t", target, "-o", "a", input}, in(work.path()));
+            Outcome fixed = runProcess({BUILDER, "-t", target, "--codepage", "437", "-o", "b", input}, in(work.path()));
+            EXPECT_EQ(automatic.status, 0);
+            EXPECT_EQ(automatic.err, fixed.err);
+            const std::string bytes = readFile(work.path() + "/a");
+            EXPECT_EQ(bytes, readFile(work.path() + "/b"));
+            EXPECT_EQ(bytes.find("PAGECPG"), bytes.rfind("PAGECPG")) << "no field beyond the viewer's own word for it";
+            EXPECT_EQ(bytes.find("data-code-page"), std::string::npos);
+        }
+    }
+    Outcome unknown = runProcess({BUILDER, "--codepage", "1252", "-o", "c", work.path() + "/manual.txt"}, in(work.path()));
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown code page '1252' (choose auto, 437, 850, 852, 857, 860, 863, 865, 866 or 737)"),
+              std::string::npos);
+}
+
+// A document in another code page made into one that names none, as documents made before
+// the code page was carried: read as code page 437, and the viewer still runs.
+TEST(Builder, ALinuxDocumentWithoutItsCodePageSectionIs437) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt", testing_support::codePageText(PAGEPAK_FIXTURES, 866) + "\n");
+    ASSERT_EQ(runProcess({BUILDER, "-e", "OUT.TXT", "-o", "doc", "in.txt"}, in(work.path())).status, 0);
+    Outcome strip = runProcess({"/usr/bin/objcopy", "--remove-section", format::CODE_PAGE_SECTION, "doc", "old"}, in(work.path()));
+    ASSERT_EQ(strip.status, 0) << strip.err;
+    EXPECT_EQ(codePageLine(runProcess({BUILDER, "--info", "old"}, in(work.path())).out), "code page: 437");
+    Outcome run = runProcess({work.path() + "/old", "/f"}, in(work.path()));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(work.path() + "/OUT.TXT"),
+              testing_support::inCodePage(testing_support::codePageText(PAGEPAK_FIXTURES, 866), 866) + "\r\n");
 }
 
 // The same input and options make the same bytes and the same messages in every locale.
@@ -899,11 +1033,12 @@ TEST(Builder, TheOutputDoesNotDependOnTheLocale) {
     std::vector<std::string> outputs, messages;
     for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8", "LC_ALL=POSIX"}) {
         SCOPED_TRACE(locale);
-        Outcome build = runProgram({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "-o", "doc", "in.txt"}, in(work.path()));
+        Outcome build = runProcess({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "--codepage", "437", "-o", "doc", "in.txt"},
+                                   in(work.path()));
         EXPECT_EQ(build.status, 0);
         messages.push_back(build.err);
         outputs.push_back(readFile(work.path() + "/doc"));
-        Outcome run = runProgram({"/usr/bin/env", locale, work.path() + "/doc", "/f"}, in(work.path()));
+        Outcome run = runProcess({"/usr/bin/env", locale, work.path() + "/doc", "/f"}, in(work.path()));
         EXPECT_EQ(readFile(work.path() + "/IN_F.TXT"), "L\xA2" "dz -- \x82 o oe \xE1 EUR ? fi \xF9 \xFF|\r\n");
     }
     EXPECT_EQ(outputs[1], outputs[0]);
@@ -916,7 +1051,7 @@ TEST(Builder, TheOutputDoesNotDependOnTheLocale) {
 TEST(Builder, TheCharacterTablesAreGeneratedAlike) {
     TempDir work;
     std::string again = work.path() + "/unicode_tables.cpp";
-    Outcome run = runProgram({PAGEPAK_GENERATOR, again, PAGEPAK_UNICODE_DATA "/UnicodeData.txt",
+    Outcome run = runProcess({PAGEPAK_GENERATOR, again, PAGEPAK_UNICODE_DATA "/UnicodeData.txt",
                               PAGEPAK_UNICODE_DATA "/CompositionExclusions.txt",
                               PAGEPAK_UNICODE_DATA "/DerivedCoreProperties.txt", PAGEPAK_PUNCTUATION});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -924,14 +1059,14 @@ TEST(Builder, TheCharacterTablesAreGeneratedAlike) {
 }
 
 TEST(Builder, HelpAndVersion) {
-    Outcome help = runProgram({BUILDER, "--help"});
+    Outcome help = runProcess({BUILDER, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: pagepak [OPTIONS] INPUT\n")) << help.out;
-    EXPECT_EQ(runProgram({BUILDER, "-h"}).out, help.out);
+    EXPECT_EQ(runProcess({BUILDER, "-h"}).out, help.out);
     // Every line fits a terminal of 80 columns.
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-    Outcome version = runProgram({BUILDER, "--version"});
+    Outcome version = runProcess({BUILDER, "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "pagepak " PAGEPAK_VERSION "\n" PAGEPAK_COPYRIGHT
                            "\nMIT License: free to use, change and pass on; there is NO WARRANTY.\n");

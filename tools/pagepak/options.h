@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "paths.h"
-#include "text_rules.h"
+#include "targets/target.h"
+#include "text/text_rules.h"
 
 namespace builder {
-
-enum class Target { Native, Dos, Web, Windows };
-
-// The processor a native document runs on.
-enum class Arch { X86_64, Arm64 };
 
 struct Options {
     std::string input;       // "-": standard input

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "format/cp437.h"
+#include "format/utf16.h"
 
 static_assert(FOREGROUND_BLUE == 0x01 && FOREGROUND_GREEN == 0x02 && FOREGROUND_RED == 0x04 &&
               FOREGROUND_INTENSITY == 0x08 && BACKGROUND_BLUE == 0x10 && BACKGROUND_GREEN == 0x20 &&
@@ -41,6 +42,7 @@ struct State {
     bool inputModeNoted = false;
     std::wstring title, originalTitle;  // the document's, and the window's before it
     bool titleChanged = false;
+    const char16_t* highGlyphs = nullptr;  // the document's code page above 7Fh; null: 437
 
     HANDLE screen = INVALID_HANDLE_VALUE;  // the viewer's own
     bool active = false;
@@ -179,6 +181,8 @@ bool hasScreen() { return state().original != INVALID_HANDLE_VALUE; }
 
 void setTitle(const std::wstring& title) { state().title = title; }
 
+void setHighGlyphs(const char16_t* glyphs) { state().highGlyphs = glyphs; }
+
 bool takenOver() { return state().active; }
 
 void takeOver() {
@@ -243,7 +247,9 @@ void show(const windows_pc::Machine& machine, bool everything) {
         if (s.rowShown[row] && std::memcmp(s.shownCells[row], cells, sizeof s.shownCells[row]) == 0) continue;
         CHAR_INFO line[COLUMNS];
         for (unsigned column = 0; column < columnsShown; ++column) {
-            line[column].Char.UnicodeChar = static_cast<WCHAR>(cp437::toUnicode(static_cast<uint8_t>(cells[column])));
+            const uint8_t byte = static_cast<uint8_t>(cells[column]);
+            line[column].Char.UnicodeChar =
+                static_cast<WCHAR>(s.highGlyphs && byte >= 0x80 ? s.highGlyphs[byte - 0x80] : cp437::toUnicode(byte));
             line[column].Attributes = static_cast<WORD>(cells[column] >> 8);
         }
         SHORT y = static_cast<SHORT>(window.Top + row);
@@ -325,10 +331,8 @@ void writeMessage(unsigned handle, const char* utf8, size_t count) {
         writeStandard(handle, reinterpret_cast<const uint8_t*>(utf8), count);
         return;
     }
-    int length = MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(count), nullptr, 0);
-    if (length <= 0) return;
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(count), text.data(), length);
+    std::wstring text = format::wide(std::string_view(utf8, count));
+    if (text.empty()) return;
     DWORD written;
     WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }

@@ -1,0 +1,12 @@
+// The systems the builder writes documents for: what the options choose and every writer
+// below them is told.
+#pragma once
+
+namespace builder {
+
+enum class Target { Native, Dos, Web, Windows };
+
+// The processor a native document runs on.
+enum class Arch { X86_64, Arm64 };
+
+}  // namespace builder

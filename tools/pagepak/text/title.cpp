@@ -1,0 +1,94 @@
+// Finding the default title in the document, and judging a given one.
+#include "title.h"
+
+#include <stdint.h>
+
+#include "format/code_page.h"
+#include "format/utf8.h"
+#include "unicode_text.h"
+
+namespace builder {
+
+namespace {
+
+constexpr char ELLIPSIS[] = "\xE2\x80\xA6";  // U+2026
+
+bool isBlank(uint8_t byte) { return byte == ' ' || byte == 0x00 || byte == 0xFF; }
+
+// Shades, box drawing and blocks (code page 437's B0h-DFh): the frames around a heading,
+// never its words.
+bool isDrawing(uint16_t codePage, uint8_t byte) {
+    char32_t glyph = code_page::toUnicode(codePage, byte);
+    return glyph >= 0x2500 && glyph <= 0x259F;
+}
+
+// Letters and digits: ASCII, and code page 437's accented letters, ƒ and Greek ones, or
+// another code page's letters.
+bool isLetterOrDigit(uint16_t codePage, uint8_t byte) {
+    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) return true;
+    if (codePage != code_page::DEFAULT) return byte >= 0x80 && isLetter(code_page::toUnicode(codePage, byte));
+    return (byte >= 0x80 && byte <= 0x9A) || byte == 0x9F || (byte >= 0xA0 && byte <= 0xA5) ||
+           (byte >= 0xE0 && byte <= 0xEB) || byte == 0xED || byte == 0xEE;
+}
+
+}  // namespace
+
+std::string defaultTitle(const std::vector<std::string>& lines, std::string_view fallback, uint16_t codePage) {
+    for (const std::string& line : lines) {
+        bool hasWord = false;
+        for (char c : line) hasWord = hasWord || isLetterOrDigit(codePage, static_cast<uint8_t>(c));
+        if (!hasWord) continue;
+
+        // The line's characters without the drawing, one blank for each run of blanks.
+        std::string kept;
+        for (char c : line) {
+            uint8_t byte = static_cast<uint8_t>(c);
+            if (isDrawing(codePage, byte)) continue;
+            if (isBlank(byte)) {
+                if (!kept.empty() && kept.back() != ' ') kept += ' ';
+            } else {
+                kept += c;
+            }
+        }
+        if (kept.back() == ' ') kept.pop_back();
+
+        bool cut = kept.size() > DEFAULT_TITLE_CHARACTERS;
+        if (cut) {
+            size_t blank = kept.rfind(' ', DEFAULT_TITLE_CHARACTERS);
+            kept.resize(blank != std::string::npos && blank >= DEFAULT_TITLE_CHARACTERS * 2 / 3 ? blank
+                                                                                              : DEFAULT_TITLE_CHARACTERS);
+        }
+        std::string title;
+        for (char c : kept) format::appendUtf8(title, code_page::toUnicode(codePage, static_cast<uint8_t>(c)));
+        return cut ? title + ELLIPSIS : title;
+    }
+    return std::string(fallback);
+}
+
+std::string titleProblem(std::string_view title) {
+    size_t characters = 0;
+    for (size_t at = 0; at < title.size(); ++characters) {
+        uint8_t first = static_cast<uint8_t>(title[at]);
+        size_t length = first < 0x80 ? 1 : first >= 0xC2 && first < 0xE0 ? 2 : first >= 0xE0 && first < 0xF0 ? 3
+                                       : first >= 0xF0 && first < 0xF5 ? 4 : 0;
+        if (length == 0 || at + length > title.size()) return "is not UTF-8";
+        char32_t c = length == 1 ? first : first & (0x7F >> length);
+        for (size_t i = 1; i < length; ++i) {
+            uint8_t next = static_cast<uint8_t>(title[at + i]);
+            if ((next & 0xC0) != 0x80) return "is not UTF-8";
+            c = c << 6 | (next & 0x3F);
+        }
+        // Overlong forms, UTF-16 surrogates and values beyond Unicode are no characters.
+        static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < SMALLEST[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return "is not UTF-8";
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return "holds a control character (a title is one line)";
+        at += length;
+    }
+    if (characters == 0) return "is empty";
+    if (characters > MAX_TITLE_CHARACTERS)
+        return "is " + std::to_string(characters) + " characters long (at most " + std::to_string(MAX_TITLE_CHARACTERS) +
+               ")";
+    return "";
+}
+
+}  // namespace builder
