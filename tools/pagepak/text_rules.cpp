@@ -669,6 +669,8 @@ TextResult convertText(std::string_view text, const TextOptions& options) {
         if (losses[page] < losses[best]) best = page;
     unsigned gain = losses[0] - std::min(losses[0], losses[best]);
     if (gain < 3 || uint64_t{gain} * 200 < census.letters) return first;
+    // Written again: the lines in 437 let go first.
+    TextResult().lines.swap(first.lines);
     uint16_t chosen = code_page::NUMBERS[best];
     Converter(options, result, bigEndian, chosen).run(text);
     std::string number = std::to_string(chosen);
