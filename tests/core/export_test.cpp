@@ -47,7 +47,7 @@ struct Export {
 
 TEST(Export, WritesEveryLineWithCrLf) {
     Export run;
-    runProgram(run.pc);
+    runOnModelPc(run.pc);
     std::string file = run.file();
     size_t characters = 0;
     for (const auto& line : manualLines()) characters += line.empty() ? 1 : line.size();
@@ -63,7 +63,7 @@ TEST(Export, WritesEveryLineWithCrLf) {
 TEST(Export, ReplacesAnExistingFile) {
     Export run;
     std::ofstream(run.dir.path() + "/MANUAL.TXT") << std::string(20000, 'z');
-    runProgram(run.pc);
+    runOnModelPc(run.pc);
     EXPECT_EQ(run.file(), expectedOutput(manualLines()));
 }
 
@@ -71,7 +71,7 @@ TEST(Export, RefusedCreateWritesNothing) {
     Export run;
     std::ofstream(run.dir.path() + "/MANUAL.TXT") << "read-only contents";
     run.dir.refusedNames.insert("MANUAL.TXT");
-    runProgram(run.pc);
+    runOnModelPc(run.pc);
     EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
     EXPECT_EQ(run.file(), "read-only contents");
     expectCleanEnding(run.pc, WRITE_FAILED);
@@ -98,7 +98,7 @@ TEST(Export, FullDiskKeepsEveryLineBeforeTheFailingOne) {
         SCOPED_TRACE(c.name);
         Export run;
         run.dir.bytesFree = c.diskFree;
-        runProgram(run.pc);
+        runOnModelPc(run.pc);
         EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
         EXPECT_EQ(run.file(), whole.substr(0, c.kept));
         expectCleanEnding(run.pc, WRITE_FAILED);
@@ -127,7 +127,7 @@ TEST(Print, AnswersToThePrinterQuestion) {
         model::ModelPc pc;
         pc.setArguments({"/h"});
         loadDocument(pc, makeImage(lines));
-        runProgram(pc, c.key);
+        runOnModelPc(pc, c.key);
         EXPECT_EQ(pc.capturedStdout.bytes, PRINTER_READY);
         EXPECT_EQ(pc.capturedPrinter.bytes, c.prints ? expectedOutput(lines) : "");
         expectCleanEnding(pc);
@@ -139,7 +139,7 @@ TEST(Print, FailingPrinterReportsTheError) {
     pc.setArguments({"/h"});
     pc.capturedPrinter.failAfter = 12;  // takes the first two lines, refuses the third
     loadDocument(pc, makeImage({"first", "", "third"}));
-    runProgram(pc, "y");
+    runOnModelPc(pc, "y");
     EXPECT_EQ(pc.capturedStdout.bytes, PRINTER_READY + WRITE_ERROR);
     EXPECT_EQ(pc.capturedPrinter.bytes, "first\r\n \r\n");
     expectCleanEnding(pc, WRITE_FAILED);

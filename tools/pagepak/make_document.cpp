@@ -6,9 +6,9 @@
 #include "colour_contrast.h"
 #include "format/block.h"
 #include "format/export_name.h"
-#include "text_rules.h"
-#include "language.h"
-#include "title.h"
+#include "text/text_rules.h"
+#include "text/language.h"
+#include "text/title.h"
 
 #if !defined(PAGEPAK_VERSION) || !defined(PAGEPAK_COPYRIGHT)
 #error "the build must define PAGEPAK_VERSION and PAGEPAK_COPYRIGHT"

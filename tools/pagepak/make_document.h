@@ -13,7 +13,7 @@
 
 #include "format/container.h"
 #include "options.h"
-#include "targets.h"
+#include "targets/targets.h"
 
 namespace builder {
 
