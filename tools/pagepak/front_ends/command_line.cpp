@@ -52,8 +52,9 @@ public:
         if (!system_.readInput(options.input, MAX_INPUT_SIZE, text, cause, tooLarge))
             return refuse(tooLarge ? inputTooLarge(options.input) : cannotRead(options.input, cause));
 
-        Result result = makeDocument(
-            {text, options, [this](const std::string& a, const std::string& b) { return system_.sameFile(a, b); }});
+        Result result = makeDocument({text, options,
+                                      [this](const std::string& a, const std::string& b) { return system_.sameFile(a, b); },
+                                      false, [&text] { std::string().swap(text); }});
         if (show(result) != DONE) return result.status;
         std::string error;
         bool written = result.output == STANDARD_STREAM ? system_.writeStandardOutput(result.bytes, error)

@@ -74,13 +74,60 @@ size_t indexOfTag(std::string_view tag) {
     return LANGUAGE_COUNT;
 }
 
-// The language whose list holds the word, or LANGUAGE_COUNT.
-size_t languageOf(std::u32string_view word) {
-    for (size_t language = 0; language < LANGUAGE_COUNT; ++language)
-        for (std::u32string_view listed : LANGUAGES[language].words)
-            if (listed == word) return language;
-    return LANGUAGE_COUNT;
+// The listed words by a hash: every word of the text is looked up, and a scan of all the
+// lists for each took about a third of the builder's time on prose. Where two lists hold a
+// word, the first list's language is the word's, as the scan in list order gave.
+constexpr size_t longestListedWord() {
+    size_t longest = 0;
+    for (const LanguageWords& language : LANGUAGES)
+        for (std::u32string_view listed : language.words) longest = std::max(longest, listed.size());
+    return longest;
 }
+constexpr size_t LONGEST_WORD = longestListedWord();
+
+class WordTable {
+public:
+    WordTable() {
+        for (size_t language = 0; language < LANGUAGE_COUNT; ++language)
+            for (std::u32string_view listed : LANGUAGES[language].words) {
+                if (listed.empty()) continue;
+                size_t slot = hash(listed) & (SLOTS - 1);
+                while (slots_[slot].language != LANGUAGE_COUNT && slots_[slot].word != listed) slot = (slot + 1) & (SLOTS - 1);
+                if (slots_[slot].language == LANGUAGE_COUNT) slots_[slot] = {listed, language};
+            }
+    }
+    // The language whose list holds the word, or LANGUAGE_COUNT.
+    size_t languageOf(std::u32string_view word) const {
+        if (word.size() > LONGEST_WORD) return LANGUAGE_COUNT;
+        for (size_t slot = hash(word) & (SLOTS - 1); slots_[slot].language != LANGUAGE_COUNT; slot = (slot + 1) & (SLOTS - 1))
+            if (slots_[slot].word == word) return slots_[slot].language;
+        return LANGUAGE_COUNT;
+    }
+private:
+    static constexpr size_t SLOTS = 512;  // a power of two, over twice the words listed
+    static_assert(SLOTS > 2 * LANGUAGE_COUNT * 12);
+    static size_t hash(std::u32string_view word) {
+        uint32_t h = 2166136261u;  // FNV-1a over the code points
+        for (char32_t c : word) h = (h ^ static_cast<uint32_t>(c)) * 16777619u;
+        return h;
+    }
+    struct Slot {
+        std::u32string_view word;
+        size_t language = LANGUAGE_COUNT;
+    };
+    std::array<Slot, SLOTS> slots_{};
+};
+
+const WordTable& words() {
+    static const WordTable table;
+    return table;
+}
+
+// What a byte of the code page is to the guess, worked out once for each of the 256.
+struct ByteKind {
+    char32_t letter = 0;  // lower case; 0 for a byte that ends a word
+    bool cyrillic = false, greek = false, ukrainian = false;
+};
 
 }  // namespace
 
@@ -105,25 +152,35 @@ std::string languageTagProblem(std::string_view tag) {
 
 std::string guessLanguage(const std::vector<std::string>& lines, uint16_t codePage) {
     const char16_t* glyphs = code_page::glyphsOf(codePage);
+    std::array<ByteKind, 256> kinds;
+    for (unsigned byte = 0x20; byte < 256; ++byte) {
+        char32_t c = lowerCase(glyphs[byte]);
+        if (!isLetter(c)) continue;
+        kinds[byte] = {c, isCyrillic(c), isGreek(c), c == 0x457 || c == 0x454};  // ї є, which code page 866 holds
+    }
+    const WordTable& table = words();
     std::array<size_t, LANGUAGE_COUNT + 1> counts{};
     size_t letters = 0, cyrillic = 0, greek = 0, ukrainianLetters = 0;
-    std::u32string word;
+    // The word so far, as long as it could still be a listed one; a longer word is no
+    // listed word, and only counts as one not listed.
+    std::array<char32_t, LONGEST_WORD + 1> word;
+    size_t length = 0;
     auto count = [&] {
-        if (!word.empty()) ++counts[languageOf(word)];
-        word.clear();
+        if (length != 0) ++counts[table.languageOf(std::u32string_view(word.data(), length))];
+        length = 0;
     };
     for (const std::string& line : lines) {
         for (char byte : line) {
-            char32_t c = lowerCase(glyphs[static_cast<uint8_t>(byte)]);
-            if (!isLetter(c) || static_cast<uint8_t>(byte) < 0x20) {
+            const ByteKind& kind = kinds[static_cast<uint8_t>(byte)];
+            if (kind.letter == 0) {
                 count();
                 continue;
             }
-            word += c;
+            if (length < word.size()) word[length++] = kind.letter;  // past the longest, it stays one over
             ++letters;
-            cyrillic += isCyrillic(c);
-            greek += isGreek(c);
-            ukrainianLetters += c == 0x457 || c == 0x454;  // ї є, which code page 866 holds
+            cyrillic += kind.cyrillic;
+            greek += kind.greek;
+            ukrainianLetters += kind.ukrainian;
         }
         count();
     }

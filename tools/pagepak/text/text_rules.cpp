@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <unordered_map>
 
@@ -132,6 +133,12 @@ struct Choice {
 Choice chooseEncoding(std::string_view text) {
     size_t multiByte = 0, stray = 0;
     for (size_t at = 0; at < text.size();) {
+        // ASCII eight bytes at a time: it is the most of nearly every text.
+        uint64_t eight;
+        if (text.size() - at >= 8 && (std::memcpy(&eight, text.data() + at, 8), (eight & 0x8080808080808080ull) == 0)) {
+            at += 8;
+            continue;
+        }
         char32_t ignored;
         size_t length = decodeUtf8(text, at, ignored);
         if (length == 0) ++stray, ++at;
@@ -235,8 +242,17 @@ public:
     // codePage: the one the lines are written in (never 0). census: when given, counts
     // every character of the text in NFC (by character) and its letters.
     struct Census {
-        std::unordered_map<char32_t, unsigned> characters;
+        // How often each character comes: below U+10000 in place, the rest by a map.
+        std::vector<unsigned> bmp = std::vector<unsigned>(0x10000);
+        std::unordered_map<char32_t, unsigned> beyond;
         unsigned letters = 0;
+        void add(char32_t c) { c < 0x10000 ? ++bmp[c] : ++beyond[c]; }
+        template <class Each>
+        void forEach(Each each) const {
+            for (char32_t c = 0x80; c < 0x10000; ++c)
+                if (bmp[c]) each(c, bmp[c]);
+            for (const auto& [c, count] : beyond) each(c, count);
+        }
     };
     Converter(const TextOptions& options, TextResult& result, bool bigEndian, uint16_t codePage, Census* census = nullptr)
         : options_(options), result_(result), bigEndian_(bigEndian), codePage_(codePage), census_(census),
@@ -246,7 +262,29 @@ public:
 
     void run(std::string_view text) {
         text_ = text;
+        const bool asciiIsItself = result_.readAs != Encoding::Utf16;
         for (size_t at = 0; at < text.size() && !full_;) {
+            // Most of a text is runs of printable ASCII: such a character is its own byte in
+            // every code page and composes with nothing after it but a mark, so a run goes
+            // into the line at once, less its last character where a non-ASCII one follows
+            // (which may be a mark that composes with it: that one goes the long way).
+            if (asciiIsItself) {
+                auto printable = [&](size_t i) { return static_cast<uint8_t>(text[i]) >= 0x20 && static_cast<uint8_t>(text[i]) < 0x7F; };
+                size_t end = at;
+                while (end < text.size() && printable(end)) ++end;
+                size_t take = end - at;
+                if (take > 0 && end < text.size() && static_cast<uint8_t>(text[end]) >= 0x80) --take;
+                if (take > 0) {
+                    flushPending();
+                    column_ += static_cast<unsigned>(take);
+                    open_ = true;
+                    if (census_)
+                        for (size_t i = at; i < at + take; ++i) census_->letters += ((text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z');
+                    current_.append(text.data() + at, take);
+                    at += take;
+                    continue;
+                }
+            }
             Decoded d = decode(at);
             at += d.length;
             char32_t c = d.code;
@@ -361,7 +399,7 @@ private:
         for (const TextCharacter& c : pending_) {
             if (census_) {
                 if (isLetter(c.code)) ++census_->letters;
-                if (c.code >= 0x80) ++census_->characters[c.code];
+                if (c.code >= 0x80) census_->add(c.code);
             }
             size_t before = current_.size();
             Cp437Form form = append(c.code);
@@ -374,9 +412,17 @@ private:
     // (decompositions, 437's fallback), once for each character.
     Cp437Form append(char32_t character) {
         if (codePage_ == 437 || character < 0x80) return appendCp437(character, current_);
+        // The last form seen in each of a few places, by the character, in front of the map.
+        if (recentForms_.empty()) recentForms_.resize(RECENT_FORMS);
+        RecentForm& recent = recentForms_[character % RECENT_FORMS];
+        if (recent.form && recent.character == character) {
+            current_ += recent.written;
+            return *recent.form;
+        }
         auto [known, added] = forms_.try_emplace(character);
         if (added) known->second.first = appendInCodePage(codePage_, character, known->second.second);
         current_ += known->second.second;
+        recent = {character, known->second.first, known->second.second};
         return known->second.first;
     }
 
@@ -503,6 +549,13 @@ private:
     std::vector<Use> uses_;  // in the order of their first places
     std::unordered_map<char32_t, size_t> useIndex_;
     std::unordered_map<char32_t, std::pair<Cp437Form, std::string>> forms_;  // for another code page than 437
+    struct RecentForm {
+        char32_t character = 0;
+        std::optional<Cp437Form> form;
+        std::string written;
+    };
+    static constexpr size_t RECENT_FORMS = 1024;
+    std::vector<RecentForm> recentForms_;  // made when another code page than 437 is written
     std::vector<Diagnostic> strays_;   // bytes that are not UTF-8 in a text read as UTF-8
     std::vector<Diagnostic> invalid_;  // where the text is not the encoding it was asked to be read as
 };
@@ -622,14 +675,17 @@ TextResult convertText(std::string_view text, const TextOptions& options) {
     TextResult first = result;
     Converter(options, first, bigEndian, 437, &census).run(text);
     unsigned losses[code_page::COUNT] = {};
-    for (const auto& [character, count] : census.characters)
+    census.forEach([&](char32_t character, unsigned count) {
         for (unsigned page = 0; page < code_page::COUNT; ++page)
             if (!codePageByte(code_page::NUMBERS[page], character)) losses[page] += count;
+    });
     unsigned best = 1;
     for (unsigned page = 2; page < code_page::COUNT; ++page)
         if (losses[page] < losses[best]) best = page;
     unsigned gain = losses[0] - std::min(losses[0], losses[best]);
     if (gain < 3 || uint64_t{gain} * 200 < census.letters) return first;
+    // Written again: the lines in 437 let go first.
+    TextResult().lines.swap(first.lines);
     uint16_t chosen = code_page::NUMBERS[best];
     Converter(options, result, bigEndian, chosen).run(text);
     std::string number = std::to_string(chosen);

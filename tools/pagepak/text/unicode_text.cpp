@@ -83,12 +83,65 @@ struct GeneratedData {
 
 }  // namespace
 
+namespace {
+
+// The NFC of short pieces of text, remembered: text is composed a piece at a time, each
+// from an ASCII character to the next, so in most texts a few hundred pieces (a letter and
+// its marks, a curly quote) come again and again. A piece of up to three characters is the
+// key, packed 21 bits a character (no piece holds U+0000); what it composes to is kept
+// with, for each character, the piece's character whose column it keeps.
+class ShortPieces {
+public:
+    static constexpr size_t LONGEST = 3, KEPT_MOST = 8, SLOTS = 4096;
+
+    void compose(std::vector<TextCharacter>& text) {
+        if (text.size() > LONGEST) {
+            nfc::toNfc(GeneratedData{}, text, decomposed_, classes_);
+            return;
+        }
+        uint64_t key = 0;
+        for (const TextCharacter& c : text) key = key << 21 | c.code;
+        // One place a piece, by a hash of its key: a piece that finds another in its place
+        // is composed anew and takes the place, so the memory stays what it is.
+        Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ull) >> 52];
+        if (slot.key != key) {
+            work_.clear();
+            for (unsigned i = 0; i < text.size(); ++i) work_.push_back({text[i].code, i});
+            nfc::toNfc(GeneratedData{}, work_, decomposed_, classes_);
+            if (work_.size() > KEPT_MOST) {
+                nfc::toNfc(GeneratedData{}, text, decomposed_, classes_);
+                return;
+            }
+            slot.key = key;
+            slot.count = static_cast<uint8_t>(work_.size());
+            for (size_t i = 0; i < work_.size(); ++i) slot.code[i] = work_[i].code, slot.from[i] = static_cast<uint8_t>(work_[i].column);
+        }
+        TextCharacter original[LONGEST];
+        std::copy(text.begin(), text.end(), original);
+        text.clear();
+        for (size_t i = 0; i < slot.count; ++i) text.push_back({slot.code[i], original[slot.from[i]].column});
+    }
+
+private:
+    static_assert(SLOTS == size_t{1} << 12, "the hash keeps the top 12 bits");
+    struct Slot {
+        uint64_t key = 0;  // 0: empty (no piece is empty)
+        uint8_t count = 0;
+        char32_t code[KEPT_MOST];
+        uint8_t from[KEPT_MOST];
+    };
+    std::vector<Slot> slots_ = std::vector<Slot>(SLOTS);
+    // Room to work in, kept from piece to piece.
+    std::vector<TextCharacter> work_, decomposed_;
+    std::vector<uint8_t> classes_;
+};
+
+}  // namespace
+
 void composeCanonically(std::vector<TextCharacter>& text) {
-    // Room to work in, kept from run to run: the builder composes every run of non-ASCII text
-    // (one document at a time: the builder runs no two on threads).
-    static std::vector<TextCharacter> decomposed;
-    static std::vector<uint8_t> classes;
-    nfc::toNfc(GeneratedData{}, text, decomposed, classes);
+    // One document at a time: the builder runs no two on threads.
+    static ShortPieces pieces;
+    pieces.compose(text);
 }
 
 std::u32string toNfc(std::u32string_view text) {
@@ -234,7 +287,15 @@ bool isMixedBoxDrawing(char32_t character) { return boxFallbackOf(character) != 
 
 bool isLetter(char32_t character) {
     if (character < 0x80) return (character | 0x20) >= 'a' && (character | 0x20) <= 'z';
-    return inRanges(LETTERS, LETTER_COUNT, character);
+    if (character >= 0x10000) return inRanges(LETTERS, LETTER_COUNT, character);
+    // The builder asks of every character: the letters below U+10000 as bits, made once.
+    static const std::vector<uint64_t> bmp = [] {
+        std::vector<uint64_t> bits(0x10000 / 64);
+        for (size_t i = 0; i < LETTER_COUNT && LETTERS[i].first < 0x10000; ++i)
+            for (char32_t c = LETTERS[i].first; c <= LETTERS[i].last && c < 0x10000; ++c) bits[c / 64] |= uint64_t{1} << (c % 64);
+        return bits;
+    }();
+    return bmp[character / 64] >> (character % 64) & 1;
 }
 
 bool isVisible(char32_t character) { return inRanges(VISIBLE, VISIBLE_COUNT, character); }

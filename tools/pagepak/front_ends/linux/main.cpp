@@ -36,6 +36,8 @@ public:
         }
         struct stat status {};
         tooLarge = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) > limit;
+        // A file's size is known: the text is read into room of that size, not grown into.
+        if (!tooLarge && S_ISREG(status.st_mode) && status.st_size > 0) text.reserve(static_cast<size_t>(status.st_size) + 1);
         char buffer[65536];
         bool failed = false;
         while (!tooLarge && text.size() <= limit) {

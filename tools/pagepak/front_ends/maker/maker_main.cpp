@@ -149,7 +149,7 @@ __attribute__((export_name("pagepak_make"))) const char* pagepakMake(const char*
         result = refusedWith(builder::refusal("the maker page asked for something it cannot do"));
     } else {
         // The names, then the size, then the text: the command line's order of refusals.
-        result = builder::makeDocument({std::string_view(text, textSize), options, {}, true});
+        result = builder::makeDocument({std::string_view(text, textSize), options, {}, true, {}});
     }
     std::string name = result.status == builder::DONE ? std::string(builder::fileNameOf(result.output, options.paths))
                                                       : std::string();
