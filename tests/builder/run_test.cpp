@@ -17,6 +17,7 @@
 #include "format/elf_container.h"
 #include "process.h"
 #include "refusal_cases.h"
+#include "support/escaped_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -646,6 +647,107 @@ TEST(Builder, TheTitleIsGivenOrFoundInTheDocument) {
     writeFile(work.path() + "/in.txt", "Notes\n");
     ASSERT_EQ(runProgram({BUILDER, "--title", "Notes", "-o", "out", "in.txt"}, in(work.path())).status, 0);
     EXPECT_EQ(runProgram({BUILDER, "--info", "out"}, in(work.path())).out.find("title:"), std::string::npos);
+}
+
+// The input's name, where the title falls back on it, may hold any bytes: the page's
+// <title>, the Windows title field and its FileDescription get no control character and
+// no byte that is not UTF-8 (each becomes U+FFFD), and --info shows what they got.
+TEST(Builder, ATitleFromTheInputsNameHoldsNoControlCharacter) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        std::string name, title;
+    } cases[] = {
+        {"\x1B]0;PWNED\x07\x1B[31m.txt", replacement + "]0;PWNED" + replacement + replacement + "[31m.txt"},
+        {"\xFF\xFE.txt", replacement + replacement + ".txt"},
+    };
+    for (const std::string target : {"web", "windows"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(target + " " + testing_support::escapedBytes(c.name));
+            TempDir work;
+            writeFile(work.path() + "/" + c.name, "----\n");
+            Outcome build = runProgram({BUILDER, "-t", target, "-o", "out", c.name}, in(work.path()));
+            if (build.err.find("was built without") != std::string::npos) continue;
+            ASSERT_EQ(build.status, 0) << build.err;
+            const std::string bytes = readFile(work.path() + "/out");
+            if (target == "web") {
+                EXPECT_NE(bytes.find("<title>" + c.title + "</title>"), std::string::npos);
+            }
+            Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+            ASSERT_EQ(info.status, 0) << info.err;
+            EXPECT_NE(info.out.find("\ntitle:           " + c.title + "\n"), std::string::npos) << info.out;
+            if (target == "windows") {
+                EXPECT_NE(info.out.find("\ndescription:     " + c.title + "\n"), std::string::npos) << info.out;
+            }
+        }
+    }
+}
+
+// The FileDescription has room for 127 UTF-16 units; a longer title is cut there, never
+// inside a character: an accent stays with its letter, a pair of surrogates together.
+TEST(Builder, TheWindowsDescriptionIsCutBetweenCharacters) {
+    const std::string x126(126, 'x');
+    const struct {
+        std::string why, title, description;
+    } cases[] = {
+        {"e and its accent are one character in NFC, and fit", x126 + "e\xCC\x81" + "y", x126 + "\xC3\xA9"},
+        {"q and an accent have no one character: both go", x126 + "q\xCC\x81" + "y", x126},
+        {"a letter and two marks go together", x126 + "a\xCC\xA3\xCC\x81" + "y", x126},
+        {"a character beyond the BMP needs two units", x126 + "\xF0\x9F\x93\x96", x126},
+        {"127 units fit", x126 + "z" + "y", x126 + "z"},
+    };
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Outcome build = runProgram({BUILDER, "-t", "windows", "--title", c.title, "-o", "out", "in.txt"}, in(work.path()));
+        if (build.err.find("was built without") != std::string::npos) return;
+        ASSERT_EQ(build.status, 0) << build.err;
+        Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+        EXPECT_NE(info.out.find("\ndescription:     " + c.description + "\n"), std::string::npos)
+            << testing_support::escapedBytes(info.out);
+    }
+}
+
+// A document edited to carry escape sequences in its title or description (a clipboard
+// write, a screen clear) does not get them to the terminal through --info: they are shown
+// as \xNN, as is a byte that is not UTF-8, and a backslash doubled.
+TEST(Builder, InfoShowsTheDocumentsTextsEscaped) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    const std::string hostile = "\x1B]52;c;cGF3bmVk\x07\x1B[2J \xFF \xC2\x9B caf\xC3\xA9 C:\\doc";
+    const std::string shown = "\\x1B]52;c;cGF3bmVk\\x07\\x1B[2J \\xFF \\xC2\\x9B caf\xC3\xA9 C:\\\\doc";
+    // A title as long as the hostile text, which takes its place: the containers' offsets stay.
+    const std::string placeholder(hostile.size(), 'Q');
+    for (const std::string target : {"web", "windows"}) {
+        SCOPED_TRACE(target);
+        Outcome build = runProgram({BUILDER, "-t", target, "--title", placeholder, "-o", "out", "in.txt"}, in(work.path()));
+        if (build.err.find("was built without") != std::string::npos) continue;
+        ASSERT_EQ(build.status, 0) << build.err;
+        std::string bytes = readFile(work.path() + "/out");
+        size_t at = bytes.find(placeholder);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, placeholder.size(), hostile);
+        if (target == "windows") {
+            // The FileDescription, in UTF-16: ESC, ']' and BEL in its first three units.
+            std::string wide;
+            for (char q : placeholder) wide += std::string{q, '\0'};
+            size_t field = bytes.find(wide);
+            ASSERT_NE(field, std::string::npos);
+            bytes[field] = '\x1B';
+            bytes[field + 2] = ']';
+            bytes[field + 4] = '\x07';
+        }
+        writeFile(work.path() + "/edited", bytes);
+        Outcome info = runProgram({BUILDER, "--info", "edited"}, in(work.path()));
+        ASSERT_EQ(info.status, 0) << info.err;
+        EXPECT_EQ(info.out.find('\x1B'), std::string::npos) << testing_support::escapedBytes(info.out);
+        EXPECT_EQ(info.out.find('\x07'), std::string::npos) << testing_support::escapedBytes(info.out);
+        EXPECT_NE(info.out.find("\ntitle:           " + shown + "\n"), std::string::npos) << info.out;
+        if (target == "windows") {
+            EXPECT_NE(info.out.find("\ndescription:     \\x1B]\\x07" + placeholder.substr(3) + "\n"), std::string::npos)
+                << info.out;
+        }
+    }
 }
 
 // The web page's language: --lang's, or the one the document's words give, en by default.

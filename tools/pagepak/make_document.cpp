@@ -149,11 +149,12 @@ Result makeDocument(const Request& request) {
     format::CheckResult checked = format::checkBlock(header, records);
     if (!checked.ok()) return refuse("internal error: the document block would be refused: " + checked.error);
 
-    // The title, for the targets that show one, falls back on the input's name.
-    std::string title = options.title ? *options.title
-                                      : defaultTitle(converted.lines, options.input == STANDARD_STREAM
-                                                                          ? names.exportName
-                                                                          : fileNameFor(options.input, options.paths));
+    // The title, for the targets that show one, falls back on the input's name, made safe
+    // as a title (a file name may hold any bytes), or on the export name where nothing of
+    // the name would show.
+    std::string fallback = options.input == STANDARD_STREAM ? "" : titleFromName(fileNameFor(options.input, options.paths));
+    if (fallback.empty()) fallback = names.exportName;
+    std::string title = options.title ? *options.title : defaultTitle(converted.lines, fallback);
     std::string language = options.language ? *options.language : guessLanguage(converted.lines);
     Executable executable = makeExecutable(options.target, header, records, title, language);
     if (!executable.error.empty()) {

@@ -176,7 +176,7 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
     } else if (name == "title") {
         std::string problem = titleProblem(value);
         if (!problem.empty()) return "the title " + problem;
-        options.title = value;
+        options.title = canonicalTitle(value);
     } else if (name == "lang") {
         std::string problem = languageTagProblem(value);
         if (!problem.empty()) return problem;

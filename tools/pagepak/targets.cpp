@@ -25,6 +25,46 @@ namespace {
 using layout::PAGE_LINES;
 constexpr char NO_DOS_VIEWER[] = "this pagepak was built without the DOS viewer";
 
+// A text from the file as --info may print it: whatever the file holds, nothing reaches
+// the terminal that it would take as an order (an escape sequence, a clipboard write).
+// UTF-8 characters that are no controls stay as they are; a control character (C0, DEL,
+// C1) and each byte that is not part of a UTF-8 character show as \xNN, and a backslash
+// as \\, so that what is shown reads back as one text only.
+std::string shownSafely(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        uint8_t first = static_cast<uint8_t>(text[at]);
+        size_t length = first < 0x80 ? 1 : first >= 0xC2 && first < 0xE0 ? 2 : first >= 0xE0 && first < 0xF0 ? 3
+                                       : first >= 0xF0 && first < 0xF5 ? 4 : 0;
+        char32_t c = length == 1 ? first : first & (0x7F >> length);
+        bool whole = length != 0 && at + length <= text.size();
+        for (size_t i = 1; whole && i < length; ++i) {
+            whole = (static_cast<uint8_t>(text[at + i]) & 0xC0) == 0x80;
+            c = c << 6 | (text[at + i] & 0x3F);
+        }
+        static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+        whole = whole && c >= SMALLEST[length] && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        if (whole && !control) {
+            if (c == '\\') out += '\\';
+            out.append(text.substr(at, length));
+            at += length;
+            continue;
+        }
+        // One byte at a time: the bytes of a C1 control's UTF-8 form, or one that is no UTF-8.
+        const size_t count = whole ? length : 1;
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t byte = static_cast<uint8_t>(text[at + i]);
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        }
+        at += count;
+    }
+    return out;
+}
+
 std::string describeBlock(const char* target, const format::DocumentBlock& document) {
     char text[512];
     std::snprintf(text, sizeof text,
@@ -35,12 +75,12 @@ std::string describeBlock(const char* target, const format::DocumentBlock& docum
                   "export name:     %s\n"
                   "document bytes:  %zu\n",
                   target, document.lineCount, (document.lineCount + PAGE_LINES - 1) / PAGE_LINES,
-                  document.colourAttribute, document.exportFileName.c_str(),
+                  document.colourAttribute, shownSafely(document.exportFileName).c_str(),
                   document.header.size() + document.records.size());
     return text;
 }
 
-std::string titleLine(const std::string& title) { return "title:           " + title + "\n"; }
+std::string titleLine(const std::string& title) { return "title:           " + shownSafely(title) + "\n"; }
 
 // The text of a page's <title> element (which stands in its head, before the scripts), its
 // character references (&amp; &lt;) undone.
@@ -181,7 +221,7 @@ Description describeDocument(const format::FileBytes& file) {
             description.error = version.error;  // damaged; a document made before viewers carried one has none
         } else {
             description.text = describeBlock("windows", windows.document) + titleLine(format::windowsDocumentTitle(bytes));
-            if (version.error.empty()) description.text += "description:     " + version.text + "\n";
+            if (version.error.empty()) description.text += "description:     " + shownSafely(version.text) + "\n";
         }
         return description;
     }

@@ -87,4 +87,6 @@ Cp437Form appendCp437(char32_t character, std::string& out) {
 
 bool isVisible(char32_t character) { return inRanges(VISIBLE, VISIBLE_COUNT, character); }
 
+bool isMark(char32_t character) { return inRanges(MARKS, MARKS_COUNT, character); }
+
 }  // namespace builder

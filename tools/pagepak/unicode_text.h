@@ -34,4 +34,8 @@ Cp437Form appendCp437(char32_t character, std::string& out);
 // symbol, not a control, format or combining character.
 bool isVisible(char32_t character);
 
+// Whether the character is a mark (an accent, a vowel sign, a variation selector), which
+// belongs to the character before it: a text cut between the two loses a letter's accent.
+bool isMark(char32_t character);
+
 }  // namespace builder
