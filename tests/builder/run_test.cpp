@@ -1,11 +1,17 @@
 // The real pagepak and the executables it writes, run as a user runs them.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -392,6 +398,134 @@ TEST(Builder, AnInputWithADeviceNameNeedsOtherNames) {
     writeFile(work.path() + "/nul.txt", "x\n");
     Outcome run = runProgram({BUILDER, "-t", "dos", "-e", "NOTES.TXT", "-o", "NOTES.EXE", "nul.txt"}, in(work.path()));
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A file that is replaced keeps its permissions, so that a private one stays private; a
+// program gets the run bit where it may be read. Set-user-ID and set-group-ID are dropped:
+// they were given to the file that was there, not to the new one.
+TEST(Builder, AReplacedOutputKeepsItsMode) {
+    const struct {
+        mode_t before;
+        std::string target;
+        mode_t after;
+    } cases[] = {
+        {0600, "web", 0600},    {0444, "web", 0444},    {0640, "web", 0640},    {04755, "web", 0755},
+        {02750, "web", 0750},   {0600, "native", 0700}, {0444, "native", 0555}, {0640, "native", 0750},
+        {04755, "native", 0755}, {0, "web", 0644},       {0, "native", 0755},  // 0: no file there yet
+    };
+    const mode_t umaskBefore = umask(022);
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target + " over " + std::to_string(c.before));
+        const std::string output = work.path() + "/out";
+        std::filesystem::remove(output);
+        if (c.before != 0) {
+            writeFile(output, "old\n");
+            ASSERT_EQ(chmod(output.c_str(), c.before), 0);
+        }
+        Outcome build = runProgram({BUILDER, "-t", c.target, "-o", "out", "in.txt"}, in(work.path()));
+        ASSERT_EQ(build.status, 0) << build.err;
+        struct stat status {};
+        ASSERT_EQ(stat(output.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.after) << std::oct << (status.st_mode & 07777);
+        EXPECT_NE(readFile(output), "old\n");
+    }
+    umask(umaskBefore);
+}
+
+// Root replaces another user's file for that user: its owner and group stay.
+TEST(Builder, AReplacedOutputKeepsItsOwnerWhereItCan) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    const std::string output = work.path() + "/out.html";
+    writeFile(output, "old\n", 0640);
+    ASSERT_EQ(chown(output.c_str(), 4242, 4343), 0);
+    ASSERT_EQ(runProgram({BUILDER, "-o", "out.html", "in.txt"}, in(work.path())).status, 0);
+    struct stat status {};
+    ASSERT_EQ(stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 4242u);
+    EXPECT_EQ(status.st_gid, 4343u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A text near the most lines a document holds, for a build whose output takes a while to write.
+std::string longestText() {
+    std::string line(80, 'x');
+    line += '\n';
+    std::string text;
+    for (int i = 0; i < 32000; ++i) text += line;
+    return text;
+}
+
+// A signal that ends the builder while it writes leaves no temporary file behind. SIGXFSZ
+// comes from a limit on the file size; the others are sent while the temporary file is
+// there, the builder stopped to make sure of it (and sent again where it was not yet there).
+TEST(Builder, ASignalThatEndsTheBuildLeavesNoTemporaryFile) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt", longestText());
+    writeFile(work.path() + "/out", "old\n");
+    const std::set<std::string> before = filesIn(work.path());
+
+    Outcome limited = runProgram({"/usr/bin/prlimit", "--fsize=100000", BUILDER, "-o", "out", "in.txt"}, in(work.path()));
+    EXPECT_EQ(limited.status, 128 + SIGXFSZ) << limited.err;
+    EXPECT_EQ(filesIn(work.path()), before);
+    EXPECT_TRUE(readFile(work.path() + "/out") == "old\n");
+
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        bool sent = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!sent && std::chrono::steady_clock::now() < deadline) {
+            int watch = inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(watch, 0);
+            ASSERT_GE(inotify_add_watch(watch, work.path().c_str(), IN_CREATE), 0);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                if (chdir(work.path().c_str()) != 0) _exit(127);
+                int null = open("/dev/null", O_RDWR);
+                dup2(null, 0), dup2(null, 1), dup2(null, 2);
+                execl(BUILDER.c_str(), BUILDER.c_str(), "-o", "out", "in.txt", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            // The temporary file's creation, then the builder held still while it is looked at.
+            alignas(inotify_event) char events[4096];
+            pollfd ready{watch, POLLIN, 0};
+            bool created = false;
+            while (!created && poll(&ready, 1, 20000) > 0) {
+                ssize_t n = read(watch, events, sizeof events);
+                for (ssize_t at = 0; n > 0 && at < n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                    created = created || (event->len > 0 && std::string(event->name).starts_with(".out."));
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+            }
+            close(watch);
+            kill(pid, SIGSTOP);
+            int status;
+            ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+            bool there = false;
+            for (const std::string& name : filesIn(work.path())) there = there || name.starts_with(".out.");
+            if (WIFSTOPPED(status) && there) {
+                kill(pid, signal);
+                sent = true;
+            }
+            kill(pid, SIGCONT);
+            if (WIFSTOPPED(status)) {
+                ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            }
+            if (sent) {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+                EXPECT_EQ(filesIn(work.path()), before);
+                EXPECT_TRUE(readFile(work.path() + "/out") == "old\n");
+            } else {
+                writeFile(work.path() + "/out", "old\n");  // it had written the document: another try
+            }
+        }
+        EXPECT_TRUE(sent) << "the builder never stopped with its temporary file there";
+    }
 }
 
 // -o names something other than a regular file: a device, a FIFO or a link is written
