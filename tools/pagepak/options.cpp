@@ -156,7 +156,8 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
     } else if (name == "export-name") {
         if (format::isDosDeviceName(value))
             return "export name '" + value + "' is a DOS device name (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, "
-                   "CLOCK$, CONIN$, CONOUT$), which DOS or Windows opens instead of a file";
+                   "CLOCK$, CONIN$, CONOUT$, and the drivers' CONFIG$, EMMXXXX0, XMSXXXX0), which DOS or Windows opens "
+                   "instead of a file";
         options.exportName = format::normaliseExportName(value);
         if (!options.exportName)
             return "export name '" + value +
