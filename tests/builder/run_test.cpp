@@ -218,6 +218,41 @@ TEST_F(BuiltManual, AnExportThatCannotBeCreatedIsAWriteError) {
     EXPECT_EQ(run.err, executable() + ": cannot create MANUAL20.TXT: Is a directory\n");
 }
 
+// A FIFO at the export name is no file to replace: /f says so instead of waiting for a
+// reader, and the FIFO stays.
+TEST_F(BuiltManual, AnExportOntoAFifoIsRefused) {
+    const std::string fifo = work_.path() + "/MANUAL20.TXT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    Outcome run = runManual({"/f"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, WRITE_ERROR);
+    EXPECT_EQ(run.err, executable() + ": cannot create MANUAL20.TXT: it is not a regular file\n");
+    struct stat status {};
+    EXPECT_TRUE(lstat(fifo.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
+}
+
+// The disk fills up during /f (a file-size limit stands in for it, with SIGXFSZ ignored as
+// a program that reports write errors has it, so that the write falls short as on a full
+// disk): the earlier export stays whole, with no part of the new one beside it.
+TEST_F(BuiltManual, AFailedExportLeavesTheEarlierOne) {
+    writeFile(work_.path() + "/MANUAL20.TXT", "old");
+    std::vector<std::string> arguments = {"/usr/bin/prlimit", "--fsize=4096", executable(), "/f"};
+    void (*before)(int) = signal(SIGXFSZ, SIG_IGN);  // ignored, it stays so across exec
+    Outcome run = runProgram(arguments, in(work_.path()));
+    signal(SIGXFSZ, before);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, WRITE_ERROR);
+    EXPECT_EQ(run.err, executable() + ": cannot write MANUAL20.TXT: File too large\n");
+    EXPECT_EQ(readFile(work_.path() + "/MANUAL20.TXT"), "old");
+    EXPECT_EQ(filesIn(work_.path()), (std::set<std::string>{"MANUAL20.TXT"}));
+
+    // With room, it replaces the earlier one whole.
+    Outcome whole = runManual({"/f"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(readFile(work_.path() + "/MANUAL20.TXT") == expectedPrintout());
+    EXPECT_EQ(filesIn(work_.path()), (std::set<std::string>{"MANUAL20.TXT"}));
+}
+
 // A link at the export name could lead the export anywhere the user may write; DOS has
 // no links, and the export creates the file itself or fails.
 TEST_F(BuiltManual, AnExportNeverFollowsALinkAtItsName) {
@@ -944,6 +979,16 @@ TEST(Builder, StandardInputAndStandardOutput) {
     EXPECT_EQ(terminal.status, 1);
     EXPECT_NE(terminal.out.find("pagepak: standard output is a terminal"), std::string::npos) << terminal.out;
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "expected", "notes.bin"}));
+}
+
+// --info reads only a regular file: a FIFO is refused at once rather than waited on.
+TEST(Builder, InfoOnAFifoSaysItIsNoRegularFile) {
+    TempDir work;
+    ASSERT_EQ(mkfifo((work.path() + "/pipe").c_str(), 0644), 0);
+    Outcome info = runProgram({BUILDER, "--info", "pipe"}, in(work.path()));
+    EXPECT_EQ(info.status, 1);
+    EXPECT_NE(info.err.find("pipe"), std::string::npos) << info.err;
+    EXPECT_NE(info.err.find("not a regular file"), std::string::npos) << info.err;
 }
 
 // --info refuses a page that would not run: cut short anywhere, or its module damaged.
