@@ -259,6 +259,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyl
     options.input = operands[0];
     if (options.input == STANDARD_STREAM && options.output.empty())
         return fail("reading standard input (-) needs -o FILE, or -o - for standard output");
+    // The name Windows will give the file chooses its target, not the one typed.
+    if (paths == PathStyle::Windows && !options.output.empty() && options.output != STANDARD_STREAM)
+        options.output = asWindowsOpensIt(options.output);
     std::string mismatch = chooseTarget(options, targetGiven);
     if (!mismatch.empty()) return fail(mismatch);
     if (options.target == Target::Dos && !options.output.empty() &&
