@@ -425,6 +425,27 @@ TEST_F(Wine, SlashFReportsARefusedCreate) {
     terminal_tests::ProcessResult result = wine_tests::runWine({document.path, "/f"}, {}, work.path());
     EXPECT_EQ(testing_support::escapedBytes(result.out), testing_support::escapedBytes(messages::WRITE_ERROR));
     EXPECT_EQ(result.status, 1) << "a failed write ends as a failure";
+    // The export written beside it could not take its place, and went.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"MANUAL_F.TXT"});
+    EXPECT_TRUE(std::filesystem::is_directory(work.file("MANUAL_F.TXT")));
+}
+
+// /f replaces an earlier, longer export whole, and leaves nothing beside it.
+TEST_F(Wine, SlashFReplacesAnEarlierExportWhole) {
+    TempDir documents, work;
+    const std::vector<std::string>& manual = testing_support::manualLines();
+    Document document = wine_tests::makeDocument(documents, "MANUAL", manual);
+    std::ofstream(work.file("MANUAL_F.TXT"), std::ios::binary) << std::string(100000, 'z');
+    terminal_tests::ProcessResult result = wine_tests::runWine({document.path, "/f"}, {}, work.path());
+    EXPECT_EQ(result.status, 0);
+    std::string expected;
+    for (const std::string& line : manual) expected += (line.empty() ? " " : line) + "\r\n";
+    EXPECT_TRUE(work.read("MANUAL_F.TXT") == expected);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"MANUAL_F.TXT"});
 }
 
 TEST_F(Wine, SlashHWithoutAPrinterIsAWriteError) {
