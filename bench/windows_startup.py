@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Size of a Windows document executable, and its time to the first page under Wine
-beside the native Linux viewer's, in the same run.
+"""Size of a Windows document executable, its time to the first page, peak memory and idle
+output under Wine beside a minimal Win32 program's and the native Linux viewer's, in one run.
 
 Makes a Windows and a native document of the same text with pagepak and prints:
 - the Windows executable's size, its document block and the two apart (the viewer's own
@@ -10,7 +10,14 @@ Makes a Windows and a native document of the same text with pagepak and prints:
   80 x 25 (TERM=xterm-256color), as the median of 11 runs taken in turn, and the ratio
   Windows under Wine / native;
 - how much of that is Wine's own start-up: the time an empty console program (built here
-  with the same cross compiler) takes under Wine to write one byte, measured alike.
+  with the same cross compiler) takes under Wine to write one byte, measured alike;
+- the floor: a minimal Win32 console program (built here) that draws one 80 x 25 screen with
+  WriteConsoleOutputW, then waits for a key, looking at the window's size every 500 ms as
+  the viewer does: its time to the first screen and its peak memory beside the viewer's,
+  each once with no Wine desktop process running and once with one kept running (a program
+  that loads user32 starts it, and it stays while that program lives);
+- idle output: the bytes each writes to the terminal in the seconds after its first screen
+  while no key comes.
 
 A page counts as complete when the status line's last text ("Esc:Exit") has arrived and
 the program has gone quiet; the time is that of the last byte. Wine's server stays up
@@ -38,6 +45,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 QUIET = 0.15  # seconds without output that end a burst
 RUNS = 11
+IDLE_SECONDS = 5
 # What each container adds to the block besides the viewer: the Windows executable a
 # trailer (the block's size and an 8-byte magic word); the native one holds the block as
 # an ELF section's contents, with nothing beside it.
@@ -93,7 +101,20 @@ class Terminal:
             seen = seen or marker in data
         return last if seen else None
 
+    def bytes_during(self, seconds):
+        """How many bytes the program writes in the next seconds."""
+        count, deadline = 0, time.monotonic() + seconds
+        while (left := deadline - time.monotonic()) > 0:
+            if select.select([self.fd], [], [], left)[0]:
+                try:
+                    count += len(os.read(self.fd, 65536))
+                except OSError:
+                    break
+        return count
+
     def close(self):
+        """Ends the program; its peak resident memory in KB (the Wine loader runs the
+        Windows program in the process it starts, so the child's peak is the program's)."""
         try:
             os.kill(self.pid, signal.SIGTERM)
         except ProcessLookupError:
@@ -103,15 +124,66 @@ class Terminal:
                 pass
         except OSError:
             pass
-        os.waitpid(self.pid, 0)
+        _, _, usage = os.wait4(self.pid, 0)
         os.close(self.fd)
+        return usage.ru_maxrss
 
 
 def ms_until(argv, env, marker):
+    """Time to the first complete screen in ms, and the peak memory in KB."""
     term = Terminal(argv, env)
     last = term.until(marker)
+    peak = term.close()
+    return ((last - term.start) * 1000 if last else float("nan")), peak
+
+
+def idle_bytes(argv, env, marker, seconds):
+    term = Terminal(argv, env)
+    term.until(marker)
+    count = term.bytes_during(seconds)
     term.close()
-    return (last - term.start) * 1000 if last else float("nan")
+    return count
+
+
+# The floor: one screen drawn as the viewer draws it, then a wait for Esc that looks at the
+# window's size every 500 ms and draws again only when it changed.
+MINIMAL_SOURCE = r"""
+#include <windows.h>
+static void draw(HANDLE out) {
+    static CHAR_INFO cells[25 * 80];
+    const char* status = " PgDn PgUp Home End Esc:Exit";
+    for (int i = 0; i < 25 * 80; ++i) {
+        cells[i].Char.UnicodeChar = i >= 24 * 80 && i - 24 * 80 < lstrlenA(status) ? status[i - 24 * 80] : L'x';
+        cells[i].Attributes = 0x1F;
+    }
+    SMALL_RECT region = {0, 0, 79, 24};
+    WriteConsoleOutputW(out, cells, COORD{80, 25}, COORD{0, 0}, &region);
+}
+int main() {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetConsoleMode(in, ENABLE_WINDOW_INPUT);
+    CONSOLE_SCREEN_BUFFER_INFO shown{}, now{};
+    GetConsoleScreenBufferInfo(out, &shown);
+    draw(out);
+    for (;;) {
+        if (WaitForSingleObject(in, 500) == WAIT_TIMEOUT) {
+            GetConsoleScreenBufferInfo(out, &now);
+            if (now.dwSize.X != shown.dwSize.X || now.dwSize.Y != shown.dwSize.Y) { shown = now; draw(out); }
+            continue;
+        }
+        INPUT_RECORD record; DWORD got = 0;
+        if (!ReadConsoleInputW(in, &record, 1, &got) || got == 0) return 0;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+            record.Event.KeyEvent.wVirtualKeyCode == VK_ESCAPE) return 0;
+    }
+}
+"""
+
+# Keeps Wine's desktop process running while it lives: user32 starts it.
+DESKTOP_SOURCE = r"""
+#include <windows.h>
+int main() { GetDesktopWindow(); Sleep(INFINITE); }
+"""
 
 
 def block_size(pagepak, path):
@@ -176,18 +248,46 @@ def main():
         with open(empty_source, "w") as f:
             f.write('#include <windows.h>\nint main() { DWORD n; WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "x", 1, &n, 0); }\n')
         subprocess.run([MINGW, "-O2", "-static", "-s", "-o", empty, empty_source], check=True)
+        built = {}
+        for name, source in (("minimal", MINIMAL_SOURCE), ("desktop", DESKTOP_SOURCE)):
+            path = os.path.join(work, name + ".cpp")
+            with open(path, "w") as f:
+                f.write(source)
+            built[name] = os.path.join(work, name + ".exe")
+            subprocess.run([MINGW, "-O2", "-static", "-s", "-o", built[name], path], check=True)
 
         programs = {
             "native": ([native], b"Esc:Exit"),
             "windows": ([wine, windows], b"Esc:Exit"),
+            "minimal": ([wine, built["minimal"]], b"Esc:Exit"),
             "wine start": ([wine, empty], b"x"),
         }
-        subprocess.run([os.path.join(os.path.dirname(wine), "wineserver"), "-k"], env=env, capture_output=True)
-        cold = ms_until(programs["windows"][0], env, programs["windows"][1])
-        timings = {name: [] for name in programs}
-        for _ in range(RUNS):
-            for name, (argv, marker) in programs.items():
-                timings[name].append(ms_until(argv, env, marker))
+        server = os.path.join(os.path.dirname(wine), "wineserver")
+        subprocess.run([server, "-k"], env=env, capture_output=True)
+        cold = ms_until(programs["windows"][0], env, programs["windows"][1])[0]
+
+        def measure(names):
+            timings, peaks = {name: [] for name in names}, {name: [] for name in names}
+            for _ in range(RUNS):
+                for name in names:
+                    ms, kb = ms_until(programs[name][0], env, programs[name][1])
+                    timings[name].append(ms)
+                    peaks[name].append(kb)
+            return ({name: statistics.median(v) for name, v in timings.items()},
+                    {name: statistics.median(v) for name, v in peaks.items()})
+
+        # No desktop process: wineserver ended first, so nothing started one yet.
+        subprocess.run([server, "-k"], env=env, capture_output=True)
+        alone, alone_peak = measure(["windows", "minimal"])
+        desktop = subprocess.Popen([wine, built["desktop"]], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            timings, peaks = measure(list(programs))
+            idle = {name: idle_bytes([wine, path], env, b"Esc:Exit", IDLE_SECONDS)
+                    for name, path in (("windows", windows), ("minimal", built["minimal"]))}
+        finally:
+            desktop.kill()
+            desktop.wait()
 
         layout, dlls = pe_layout(windows)
         sizes = {}
@@ -195,9 +295,7 @@ def main():
             total, document = os.path.getsize(path), block_size(pagepak, path) + CONTAINER_EXTRA[name]
             sizes[name] = (total, document, total - document)
 
-    native_ms = statistics.median(timings["native"])
-    windows_ms = statistics.median(timings["windows"])
-    wine_ms = statistics.median(timings["wine start"])
+    native_ms, windows_ms, wine_ms = timings["native"], timings["windows"], timings["wine start"]
     print(f"document: {os.path.basename(text)}; Wine: {wine}")
     print(f"{'executable':<12}{'file bytes':>12}{'document':>12}{'without it':>12}   "
           "(document: the block, and the Windows trailer)")
@@ -215,6 +313,13 @@ def main():
           f" an empty console program's first byte)")
     print(f"  the rest: the viewer under Wine        {windows_ms - wine_ms:8.1f} ms")
     print(f"  first run, Wine's server not running   {cold:8.1f} ms")
+    print(f"the viewer beside a minimal Win32 program that draws one screen and reads a key, median of {RUNS}:")
+    print(f"  {'':<34}{'viewer':>10}{'minimal':>10}{'ratio':>8}")
+    for label, ms, kb in (("start-up, no Wine desktop process", alone, alone_peak),
+                          ("start-up, a Wine desktop running", timings, peaks)):
+        print(f"  {label:<34}{ms['windows']:>7.1f} ms{ms['minimal']:>7.1f} ms{ms['windows'] / ms['minimal']:>8.2f}")
+        print(f"  {'  peak memory':<34}{kb['windows']:>7,} KB{kb['minimal']:>7,} KB{kb['windows'] / kb['minimal']:>8.2f}")
+    print(f"  {f'idle output in {IDLE_SECONDS} s after the first screen':<34}{idle['windows']:>7,} B {idle['minimal']:>7,} B")
 
 
 if __name__ == "__main__":

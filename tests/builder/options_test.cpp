@@ -94,15 +94,90 @@ TEST(Options, TheOutputsNameChoosesTheTarget) {
     }
 }
 
-TEST(Options, EveryEncodingByName) {
-    const std::pair<const char*, builder::Encoding> names[] = {
-        {"auto", builder::Encoding::Auto},     {"utf-8", builder::Encoding::Utf8},    {"cp437", builder::Encoding::Cp437},
-        {"cp1252", builder::Encoding::Cp1252}, {"latin1", builder::Encoding::Latin1}, {"utf-16", builder::Encoding::Utf16},
+// The names as iconv and editors spell them: any case, hyphens or none, the usual aliases.
+// Each builder's default is its own platform's reader: what is made when neither --target
+// nor the output's name chooses; a name that does choose still wins.
+TEST(Options, TheDefaultTargetIsTheBuildersOwn) {
+    using builder::PathStyle;
+    using builder::Target;
+    struct Case {
+        std::vector<std::string> arguments;
+        Target defaultTarget;
+        Target target;
     };
-    for (auto [name, encoding] : names) {
+    const Case cases[] = {
+        {{"in.txt"}, Target::Native, Target::Native},
+        {{"in.txt"}, Target::Windows, Target::Windows},
+        {{"-o", "notes", "in.txt"}, Target::Windows, Target::Windows},
+        {{"-o", "notes.html", "in.txt"}, Target::Windows, Target::Web},
+        {{"-t", "native", "in.txt"}, Target::Windows, Target::Native},
+        {{"in.txt"}, Target::Web, Target::Web},
+    };
+    for (const Case& c : cases) {
+        builder::CommandLine parsed = parseCommandLine(c.arguments, PathStyle::Windows, c.defaultTarget);
+        EXPECT_EQ(parsed.usageError, "");
+        EXPECT_EQ(parsed.options.target, c.target) << builder::targetName(c.defaultTarget) << " " << c.arguments[0];
+    }
+    // --help says which one is this builder's.
+    EXPECT_NE(builder::usageText("pagepak.exe", Target::Windows).find("-o) windows\n"), std::string::npos);
+    EXPECT_NE(builder::usageText("pagepak", Target::Native).find("-o) native\n"), std::string::npos);
+    // And that pagepak.exe takes /? and -? too.
+    EXPECT_NE(builder::usageText("pagepak.exe", Target::Windows, PathStyle::Windows).find("\n  -h, --help, /?, -?       show"),
+              std::string::npos);
+    EXPECT_EQ(builder::usageText("pagepak", Target::Native, PathStyle::Posix).find("/?"), std::string::npos);
+}
+
+// With Windows paths /? and -? ask for the help, as of every Windows command; on Linux -?
+// is an unknown option and /? a file's name.
+TEST(Options, WindowsAsksForHelpWithASlashQuestionMark) {
+    using builder::PathStyle;
+    for (const char* asking : {"/?", "-?"}) {
+        for (const std::vector<std::string>& arguments :
+             std::vector<std::vector<std::string>>{{asking}, {"in.txt", asking}, {"-o", "x", asking}}) {
+            builder::CommandLine parsed = parseCommandLine(arguments, PathStyle::Windows);
+            EXPECT_EQ(parsed.usageError, "") << asking;
+            EXPECT_TRUE(parsed.options.help) << asking;
+        }
+    }
+    EXPECT_NE(parseCommandLine({"-?"}, PathStyle::Posix).usageError.find("unknown option '-?'"), std::string::npos);
+    builder::CommandLine slash = parseCommandLine({"/?"}, PathStyle::Posix);
+    EXPECT_FALSE(slash.options.help);
+    EXPECT_EQ(slash.options.input, "/?");
+}
+
+TEST(Options, EveryEncodingByName) {
+    using builder::Encoding;
+    using builder::Utf16Order;
+    struct Case {
+        const char* name;
+        Encoding encoding;
+        Utf16Order order = Utf16Order::MarkOnly;
+    };
+    const Case names[] = {
+        {"auto", Encoding::Auto},          {"AUTO", Encoding::Auto},
+        {"utf-8", Encoding::Utf8},         {"UTF-8", Encoding::Utf8},          {"utf8", Encoding::Utf8},
+        {"cp437", Encoding::Cp437},        {"CP437", Encoding::Cp437},         {"IBM437", Encoding::Cp437},
+        {"ibm-437", Encoding::Cp437},      {"437", Encoding::Cp437},
+        {"cp1252", Encoding::Cp1252},      {"CP1252", Encoding::Cp1252},       {"windows-1252", Encoding::Cp1252},
+        {"Windows1252", Encoding::Cp1252},
+        {"latin1", Encoding::Latin1},      {"latin-1", Encoding::Latin1},      {"Latin1", Encoding::Latin1},
+        {"ISO-8859-1", Encoding::Latin1},  {"iso_8859-1", Encoding::Latin1},   {"iso88591", Encoding::Latin1},
+        {"utf-16", Encoding::Utf16},       {"UTF-16", Encoding::Utf16},        {"utf16", Encoding::Utf16},
+        {"UTF-16LE", Encoding::Utf16, Utf16Order::Little}, {"utf16le", Encoding::Utf16, Utf16Order::Little},
+        {"utf-16be", Encoding::Utf16, Utf16Order::Big},    {"UTF_16BE", Encoding::Utf16, Utf16Order::Big},
+    };
+    for (const Case& c : names) {
+        auto parsed = parseCommandLine({"--encoding", c.name, "in.txt"});
+        EXPECT_EQ(parsed.usageError, "") << c.name;
+        EXPECT_EQ(parsed.options.text.encoding, c.encoding) << c.name;
+        EXPECT_EQ(parsed.options.text.utf16Order, c.order) << c.name;
+    }
+    // Near misses are refused, and the refusal lists the names.
+    for (const char* name : {"utf-7", "cp850", "latin", "utf-16-le-x", "", "utf 8"}) {
         auto parsed = parseCommandLine({"--encoding", name, "in.txt"});
-        EXPECT_EQ(parsed.usageError, "") << name;
-        EXPECT_EQ(parsed.options.text.encoding, encoding) << name;
+        EXPECT_NE(parsed.usageError.find(std::string("unknown encoding '") + name + "'"), std::string::npos) << name;
+        for (const char* listed : {"utf-8", "utf8", "ibm437", "windows-1252", "iso-8859-1", "latin-1", "utf-16le", "utf-16be"})
+            EXPECT_NE(parsed.usageError.find(listed), std::string::npos) << parsed.usageError;
     }
 }
 
@@ -115,7 +190,7 @@ TEST(Options, UsageErrors) {
         {"-o"},                              // value missing
         {"--target", "amiga", "a.txt"},
         {"--encoding", "ebcdic", "a.txt"},
-        {"--encoding", "UTF-8", "a.txt"},  // the names are lower case
+        {"--encoding", "UTF-8-MAC", "a.txt"},  // no alias for every name iconv knows
         {"--strict=yes", "a.txt"},
         {"--no-wrap=yes", "a.txt"},
         {"-hx"},

@@ -27,7 +27,7 @@ inline std::vector<Refusal> refusalCases(const std::string& program) {
     return {
         {{}, "x", 2, p + "no INPUT file given\nTry '" + program + " --help' for more information.\n"},
         {{"--frobnicate", "in.txt"}, "x", 2, "unknown option '--frobnicate'"},
-        {{"--encoding", "ebcdic", "in.txt"}, "x", 2, "unknown encoding 'ebcdic' (choose auto, utf-8, cp437, cp1252, latin1 or utf-16)"},
+        {{"--encoding", "ebcdic", "in.txt"}, "x", 2, "unknown encoding 'ebcdic' (choose auto, utf-8 (utf8), cp437 (ibm437, 437), cp1252 (windows-1252), latin1 (iso-8859-1, latin-1), utf-16, utf-16le or utf-16be; in any case, with or without hyphens)"},
         {{"-t", "amiga", "in.txt"}, "x", 2, "unknown target 'amiga'"},
         {{"in.txt", "-o"}, "x", 2, "option '-o' needs a value"},
 #ifdef PAGEPAK_WITHOUT_DOS_VIEWER

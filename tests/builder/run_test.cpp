@@ -385,7 +385,7 @@ TEST_F(BuiltManual, TheDocumentSurvivesStrip) {
         EXPECT_EQ(readFile(work.path() + "/MANUAL20.TXT"), expectedPrintout());
         Outcome info = runProgram({BUILDER, "--info", stripped});
         EXPECT_EQ(info.status, 0) << info.err;
-        EXPECT_NE(info.out.find("lineCount:       203\n"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("lines: 203\n"), std::string::npos) << info.out;
     }
 }
 
@@ -671,12 +671,12 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
     Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out,
-              "target:          native\n"
-              "lineCount:       1\n"
-              "pages:           1\n"
-              "colourAttribute: 4E\n"
-              "export name:     README.1ST\n"
-              "document bytes:  23\n");
+              "target: native\n"
+              "lines: 1\n"
+              "pages: 1\n"
+              "colour attribute: 4E\n"
+              "export name: README.1ST\n"
+              "document bytes: 23\n");
 
     Outcome run = runProgram({work.path() + "/out", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0);
@@ -700,39 +700,40 @@ TEST(Builder, WebPageBesideTheInput) {
     Outcome info = runProgram({BUILDER, "--info", "notes.html"}, in(work.path()));
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.out,
-              "target:          web\n"
-              "lineCount:       3\n"
-              "pages:           1\n"
-              "colourAttribute: 4E\n"
-              "export name:     README.1ST\n"
-              "document bytes:  44\n"
-              "title:           Notes & <more>\n");
+              "target: web\n"
+              "lines: 3\n"
+              "pages: 1\n"
+              "colour attribute: 4E\n"
+              "export name: README.1ST\n"
+              "document bytes: 44\n"
+              "title: Notes & <more>\n"
+              "language: en\n");
 }
 
 // The export name is never the input's or the output's file name, compared ignoring case:
 // where the file system ignores case (Windows, macOS, DOSBox or Wine on their folders) /f
 // run in the author's folder would replace the source with its code page 437 export, or
-// the program itself.
+// the program itself. That is the design, so the build says nothing of it; -v says why.
 TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
     struct Case {
         std::string input;                   // a file of this name, in the folder
         std::vector<std::string> arguments;  // before INPUT
         std::string output;                  // what pagepak writes
         std::string exportName;
-        std::string notice;  // standard error
+        std::string verbose;  // the line -v gives for it
     };
     const Case cases[] = {
         {"manual.txt", {}, "manual", "MANUAL_F.TXT",
-         "pagepak: /f will write MANUAL_F.TXT: MANUAL.TXT would be the input manual.txt where case is ignored "
-         "(-e names another)\n"},
+         "pagepak: export name: MANUAL_F.TXT (MANUAL.TXT would be the input manual.txt where case is ignored; "
+         "-e names another)\n"},
         {"Guide.Txt", {"-o", "guide.html"}, "guide.html", "GUIDE_F.TXT",
-         "pagepak: /f will write GUIDE_F.TXT: GUIDE.TXT would be the input Guide.Txt where case is ignored "
-         "(-e names another)\n"},
+         "pagepak: export name: GUIDE_F.TXT (GUIDE.TXT would be the input Guide.Txt where case is ignored; "
+         "-e names another)\n"},
         {"readme", {"-o", "out/README.TXT"}, "out/README.TXT", "README_F.TXT",
-         "pagepak: /f will write README_F.TXT: README.TXT would be the output README.TXT where case is ignored "
-         "(-e names another)\n"},
-        {"manual203.txt", {}, "manual203", "MANUAL20.TXT", ""},
-        {"manual.txt", {"-e", "manual.doc"}, "manual", "MANUAL.DOC", ""},
+         "pagepak: export name: README_F.TXT (README.TXT would be the output README.TXT where case is ignored; "
+         "-e names another)\n"},
+        {"manual203.txt", {}, "manual203", "MANUAL20.TXT", "pagepak: export name: MANUAL20.TXT\n"},
+        {"manual.txt", {"-e", "manual.doc"}, "manual", "MANUAL.DOC", "pagepak: export name: MANUAL.DOC\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("pagepak" + shown(c.arguments) + " " + c.input);
@@ -745,9 +746,12 @@ TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
         Outcome build = runProgram(all, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
-        EXPECT_EQ(build.err, c.notice);
+        EXPECT_EQ(build.err, "");
         Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
-        EXPECT_NE(info.out.find("export name:     " + c.exportName + "\n"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("export name: " + c.exportName + "\n"), std::string::npos) << info.out;
+        all.insert(all.begin() + 1, "-v");
+        Outcome verbose = runProgram(all, in(work.path()));
+        EXPECT_TRUE(verbose.err.ends_with(c.verbose)) << verbose.err;
     }
 
     // Run where it was made, the native document leaves its source alone.
@@ -758,6 +762,72 @@ TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(work.path() + "/manual.txt"), "Caf\xC3\xA9\n");
     EXPECT_EQ(readFile(work.path() + "/MANUAL_F.TXT"), "Caf\x82\r\n");
+}
+
+// A text too large for DOS's 64 KB is refused for dos with the targets that take it, and
+// each of them does.
+TEST(Builder, TheDosRefusalNamesTheTargetsThatTakeTheText) {
+    TempDir work;
+    std::string text;
+    for (int i = 0; i < 800; ++i) text += std::string(80, 'y') + "\n";
+    writeFile(work.path() + "/in.txt", text);
+    Outcome dos = runProgram({BUILDER, "-t", "dos", "in.txt"}, in(work.path()));
+    if (dos.err.find("was built without") != std::string::npos) GTEST_SKIP() << dos.err;
+    EXPECT_EQ(dos.status, 1);
+    EXPECT_TRUE(dos.err.ends_with(" more than the 64 KB segment holds; the native, windows and web targets take a text "
+                                  "this size (--target native, windows or web)\n"))
+        << dos.err;
+    for (const std::string target : {"native", "windows", "web"}) {
+        Outcome made = runProgram({BUILDER, "-t", target, "-o", "out." + target, "in.txt"}, in(work.path()));
+        if (made.err.find("was built without") != std::string::npos) continue;
+        EXPECT_EQ(made.status, 0) << target << ": " << made.err;
+    }
+}
+
+// Colours that hide the text are warned of, and the document is still made in them.
+TEST(Builder, UnreadableColoursAreWarnedOf) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    Outcome build = runProgram({BUILDER, "-a", "11", "-o", "out", "in.txt"}, in(work.path()));
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.err, "pagepak: warning: colour attribute 11 is blue on blue: the text cannot be seen (-a chooses others)\n");
+    EXPECT_NE(runProgram({BUILDER, "--info", "out"}, in(work.path())).out.find("colour attribute: 11\n"), std::string::npos);
+    EXPECT_EQ(runProgram({BUILDER, "-a", "17", "-o", "out", "in.txt"}, in(work.path())).err, "");
+}
+
+// -v lists what the builder decided, after the text's own notes and warnings; the title for
+// the targets that show one, the language for the web page.
+TEST(Builder, VerboseSaysWhatWasDecided) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string text;
+        std::string err;  // all of standard error
+    };
+    const Case cases[] = {
+        {{"-v", "notes.txt"}, "Notes\n",
+         "pagepak: target: native\npagepak: output: notes\npagepak: encoding: utf-8\n"
+         "pagepak: export name: NOTES_F.TXT (NOTES.TXT would be the input notes.txt where case is ignored; -e names "
+         "another)\n"},
+        {{"--verbose", "-o", "n.html", "--lang", "de", "-e", "n.txt", "notes.txt"}, "\xC9\xCD\xBB Notes\n",
+         "pagepak: notes.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 here; --encoding "
+         "cp1252 reads it as Windows-1252\n"
+         "pagepak: target: web\npagepak: output: n.html\npagepak: encoding: cp437\npagepak: title: Notes\n"
+         "pagepak: language: de\npagepak: export name: N.TXT\n"},
+        {{"-v", "-t", "windows", "--title", "T", "-o", "-", "-"}, "Notes\n",
+         "pagepak: target: windows\npagepak: output: -\npagepak: encoding: utf-8\npagepak: title: T\n"
+         "pagepak: export name: DOCUMENT.TXT\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pagepak" + shown(c.arguments));
+        TempDir work;
+        writeFile(work.path() + "/notes.txt", c.text);
+        std::vector<std::string> all = {BUILDER};
+        all.insert(all.end(), c.arguments.begin(), c.arguments.end());
+        Outcome build = runProgram(all, in(work.path(), c.text));
+        if (build.err.find("was built without") != std::string::npos) continue;
+        EXPECT_EQ(build.status, 0) << build.err;
+        EXPECT_EQ(build.err, c.err);
+    }
 }
 
 // Without --target the output's name says which program to write.
@@ -778,7 +848,7 @@ TEST(Builder, TheOutputsNameChoosesTheTarget) {
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
         Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
-        EXPECT_TRUE(info.out.starts_with("target:          " + c.target + "\n")) << info.out;
+        EXPECT_TRUE(info.out.starts_with("target: " + c.target + "\n")) << info.out;
     }
 }
 
@@ -808,7 +878,7 @@ TEST(Builder, TheTitleIsGivenOrFoundInTheDocument) {
             if (build.err.find("was built without") != std::string::npos) continue;
             ASSERT_EQ(build.status, 0) << build.err;
             Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
-            EXPECT_NE(info.out.find("\ntitle:           " + c.title + "\n"), std::string::npos) << info.out;
+            EXPECT_NE(info.out.find("\ntitle: " + c.title + "\n"), std::string::npos) << info.out;
         }
     }
     // A Linux or DOS program has no title to show.
@@ -843,9 +913,9 @@ TEST(Builder, ATitleFromTheInputsNameHoldsNoControlCharacter) {
             }
             Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
             ASSERT_EQ(info.status, 0) << info.err;
-            EXPECT_NE(info.out.find("\ntitle:           " + c.title + "\n"), std::string::npos) << info.out;
+            EXPECT_NE(info.out.find("\ntitle: " + c.title + "\n"), std::string::npos) << info.out;
             if (target == "windows") {
-                EXPECT_NE(info.out.find("\ndescription:     " + c.title + "\n"), std::string::npos) << info.out;
+                EXPECT_NE(info.out.find("\ndescription: " + c.title + "\n"), std::string::npos) << info.out;
             }
         }
     }
@@ -872,7 +942,7 @@ TEST(Builder, TheWindowsDescriptionIsCutBetweenCharacters) {
         if (build.err.find("was built without") != std::string::npos) return;
         ASSERT_EQ(build.status, 0) << build.err;
         Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
-        EXPECT_NE(info.out.find("\ndescription:     " + c.description + "\n"), std::string::npos)
+        EXPECT_NE(info.out.find("\ndescription: " + c.description + "\n"), std::string::npos)
             << testing_support::escapedBytes(info.out);
     }
 }
@@ -911,9 +981,9 @@ TEST(Builder, InfoShowsTheDocumentsTextsEscaped) {
         ASSERT_EQ(info.status, 0) << info.err;
         EXPECT_EQ(info.out.find('\x1B'), std::string::npos) << testing_support::escapedBytes(info.out);
         EXPECT_EQ(info.out.find('\x07'), std::string::npos) << testing_support::escapedBytes(info.out);
-        EXPECT_NE(info.out.find("\ntitle:           " + shown + "\n"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("\ntitle: " + shown + "\n"), std::string::npos) << info.out;
         if (target == "windows") {
-            EXPECT_NE(info.out.find("\ndescription:     \\x1B]\\x07" + placeholder.substr(3) + "\n"), std::string::npos)
+            EXPECT_NE(info.out.find("\ndescription: \\x1B]\\x07" + placeholder.substr(3) + "\n"), std::string::npos)
                 << info.out;
         }
     }
@@ -945,6 +1015,8 @@ TEST(Builder, TheWebPageLanguageIsGivenOrGuessed) {
         ASSERT_EQ(build.status, 0) << build.err;
         std::string page = readFile(work.path() + "/out.html");
         EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"" + c.language + "\">\n")) << page.substr(0, 40);
+        Outcome info = runProgram({BUILDER, "--info", "out.html"}, in(work.path()));
+        EXPECT_TRUE(info.out.ends_with("\nlanguage: " + c.language + "\n")) << info.out;
     }
 }
 
@@ -959,8 +1031,8 @@ TEST(Builder, StandardInputAndStandardOutput) {
     Outcome build = runProgram({BUILDER, "-o", "notes.bin", "-"}, in(work.path(), "Notes\n"));
     ASSERT_EQ(build.status, 0) << build.err;
     Outcome info = runProgram({BUILDER, "--info", "notes.bin"}, in(work.path()));
-    EXPECT_NE(info.out.find("lineCount:       1\n"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("export name:     NOTES.TXT\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("lines: 1\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("export name: NOTES.TXT\n"), std::string::npos) << info.out;
 
     Outcome out = runProgram({BUILDER, "-o", "-", "in.txt"}, in(work.path()));
     EXPECT_EQ(out.status, 0) << out.err;

@@ -19,6 +19,7 @@
 namespace {
 
 using builder::Encoding;
+using builder::Utf16Order;
 using builder::TextOptions;
 
 using Lines = std::vector<std::string>;
@@ -67,6 +68,8 @@ constexpr TextOptions CP437 = {Encoding::Cp437, true};
 constexpr TextOptions CP1252 = {Encoding::Cp1252, true};
 constexpr TextOptions LATIN1 = {Encoding::Latin1, true};
 constexpr TextOptions UTF16 = {Encoding::Utf16, true};
+constexpr TextOptions UTF16LE = {Encoding::Utf16, true, false, Utf16Order::Little};
+constexpr TextOptions UTF16BE = {Encoding::Utf16, true, false, Utf16Order::Big};
 
 const Case CASES[] = {
     // Line ends
@@ -324,6 +327,9 @@ TEST(TextRules, Encodings) {
         {"UTF-16 unpaired surrogate", utf16le(u"a\xD800" "b"), UTF16, {}, 1},
         {"UTF-16 with an odd byte at the end", utf16le(u"ab") + "c", UTF16, {}, 1},
         {"UTF-16 needs its byte-order mark", std::string("a\0b\0", 4), UTF16, {}, 1},
+        {"UTF-16LE without a mark", std::string("a\0\xE9\0", 4), UTF16LE, {"a\x82"}},
+        {"UTF-16BE without a mark", std::string("\0a\0\xE9", 4), UTF16BE, {"a\x82"}},
+        {"a mark decides over the name's byte order", be + std::string("\0a\0\xE9", 4), UTF16LE, {"a\x82"}},
         {"UTF-8 with its mark", "\xEF\xBB\xBF" "caf\xC3\xA9", UTF8, {"caf\x82"}},
     };
     for (const Reading& r : readings) {

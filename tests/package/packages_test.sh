@@ -24,6 +24,14 @@ tarball=$(echo "$work"/out/pagepak-*.tar.gz)
 [ -f "$deb" ] || { echo "FAIL: no .deb made"; ls "$work/out"; exit 1; }
 [ -f "$tarball" ] || { echo "FAIL: no tarball made"; ls "$work/out"; exit 1; }
 
+# Packages of a build with the placeholder maintainer or bug address say so, naming the
+# options that give the real ones; CPack reads its configuration without a complaint.
+if grep -q '^PAGEPAK_BUG_REPORT_URL:STRING=https://example.invalid/' "$build/CMakeCache.txt"; then
+  grep -q 'These packages carry placeholders' "$work/cpack.log" && grep -q 'PAGEPAK_BUG_REPORT_URL=' "$work/cpack.log" ||
+    fail "CPack made packages with the placeholder bug address without a word"
+fi
+grep -q 'Syntax Warning' "$work/cpack.log" && fail "CPack's configuration has a syntax warning: $(cat "$work/cpack.log")"
+
 [ "$(dpkg-deb -f "$deb" Package)" = pagepak ] || fail "the package is not named pagepak"
 [ -n "$(dpkg-deb -f "$deb" Version)" ] || fail "the package has no version"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package does not depend on libc6: $(dpkg-deb -f "$deb" Depends)"
@@ -79,6 +87,35 @@ grep -qxF "Copyright: $holder" <<<"$files" || fail "the copyright file's Files: 
 licence_text=$(sed -n '/^License: Expat$/,$p' <<<"$files" | tail -n +2 | sed 's/^ //; s/^\.$//')
 [ -n "$licence_text" ] && [ "$licence_text" = "$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")" ] ||
     fail "the copyright file's Expat licence text is not LICENSE's"
+
+# The other projects' code in pagepak.exe and pagepak.html: one paragraph for each file,
+# and each licence's text the copyright file of the Debian package it names, whole.
+for carried in ${windows_builder:+pagepak.exe} ${maker_page:+pagepak.html}; do
+  paragraph=$(awk -v RS= -v file="Files: usr/share/pagepak/$carried" 'index($0, file "\n") == 1' "$copyright")
+  [ -n "$paragraph" ] || { fail "the copyright file has no paragraph for $carried"; continue; }
+  sources=$(grep -o '/usr/share/doc/[^ ]*/copyright' <<<"$paragraph" || true)
+  [ -n "$sources" ] || fail "the copyright file's paragraph for $carried names no licence texts"
+  for name in $(sed -n 's/^License: Expat and //p' <<<"$paragraph" | sed 's/ and / /g'); do
+    text=$(awk -v RS= -v licence="License: $name" 'index($0, licence "\n") == 1' "$copyright" | tail -n +2 |
+           sed 's/^ //; s/^\.$//')
+    source=$(grep -o "licence $name: /usr/share/doc/[^ )]*" <<<"$paragraph" | sed 's/^[^:]*: //')
+    [ -n "$text" ] && [ -f "$source" ] && [ "$text" = "$(sed 's/^[ \t]*$//' "$source")" ] ||
+      fail "the copyright file's licence $name for $carried is not the text of ${source:-a named copyright file}"
+  done
+done
+case $(awk -v RS= '{ print $1, $2 }' "$copyright" | grep -c '^Files: usr/share/pagepak/pagepak.exe$') in
+  0|1) ;; *) fail "more than one paragraph names pagepak.exe: only the last would count" ;;
+esac
+
+# The README's removal line for the tarball, run on the tarball unpacked where it says,
+# leaves no file behind.
+remove=$(grep -F '| `pagepak-' "$source_dir/README.md" | grep -o '`rm [^`]*`' | tr -d '`')
+[ -n "$remove" ] || fail "the README gives no removal line for the tarball"
+mkdir -p "$work/home/.local"
+tar -xzf "$tarball" --strip-components=1 -C "$work/home/.local"
+(cd "$work/home" && HOME="$work/home" eval "${remove//\~/\$HOME}") || fail "the README's removal line fails: $remove"
+left=$(find "$work/home" -type f)
+[ -z "$left" ] || fail "the README's removal line leaves"$'\n'"$left"
 
 [ $failed -eq 0 ] && echo "$(basename "$deb") and $(basename "$tarball") hold pagepak, its man page, its licence and its changelog"
 exit $failed

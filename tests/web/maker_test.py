@@ -314,6 +314,18 @@ class Keyboard(MakerCase):
                          (name, data))
 
 
+class Licences(MakerCase):
+    def test_the_page_names_the_licences_of_the_code_it_carries(self):
+        self.open()
+        section = self.driver.find_element("id", "licences")
+        self.assertTrue(section.is_displayed())
+        self.assertEqual(section.find_element("tag name", "h2").text, "Licences")
+        text = section.text
+        for named in ["MIT", "wasi-libc", "libc++", "libc++abi", "compiler-rt", "Apache 2.0",
+                      "THIRD-PARTY.txt", "/usr/share/doc/pagepak/copyright"]:
+            self.assertIn(named, text)
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()

@@ -57,8 +57,12 @@ Outcome runExe(const std::vector<std::string>& arguments, const std::string& dir
     return run(WINDOWS_BUILDER, arguments, directory, input);
 }
 
-// The Linux builder's messages as pagepak.exe gives them: under its own name.
+// The Linux builder's messages as pagepak.exe gives them: under its own name, and its help
+// naming its own default target.
 std::string asWindows(std::string text) {
+    for (auto [linux, windows] : {std::pair<std::string, std::string>{"-o) native\n", "-o) windows\n"},
+                                  {"  -h, --help               ", "  -h, --help, /?, -?       "}})
+        if (size_t at = text.find(linux); at != std::string::npos) text.replace(at, linux.size(), windows);
     for (const std::string from : {"pagepak: ", "'pagepak --help'", "Usage: pagepak ", "       pagepak --info"}) {
         std::string to = from;
         to.replace(to.find("pagepak"), 7, "pagepak.exe");
@@ -85,6 +89,27 @@ TEST(WindowsBuilder, HelpAndVersionAreTheLinuxBuildersButForTheName) {
         << windows.out;
     EXPECT_EQ(windows.err, "");
     EXPECT_EQ(runExe({"--version"}, work.path()).out, run(LINUX_BUILDER, {"--version"}, work.path()).out);
+    // /? and -? as every Windows command takes them.
+    for (const std::string asking : {"/?", "-?"}) {
+        Outcome help = runExe({asking}, work.path());
+        EXPECT_EQ(help.status, 0) << asking;
+        EXPECT_EQ(help.out, windows.out) << asking;
+        EXPECT_EQ(help.err, "") << asking;
+    }
+}
+
+// pagepak.exe makes a Windows program unless told otherwise, named as the Linux builder's
+// windows target names it, and says nothing about the export name it was designed to move.
+TEST(WindowsBuilder, MakesAWindowsProgramByDefault) {
+    SKIP_WITHOUT_WINE();
+    TempDir work;
+    writeFile(work.path() + "/notes.txt", "Notes\n");
+    Outcome built = runExe({"notes.txt"}, work.path());
+    EXPECT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, "");
+    EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"notes.txt", "notes.win.exe"}));
+    ASSERT_EQ(run(LINUX_BUILDER, {"-t", "windows", "-o", "expected", "notes.txt"}, work.path()).status, 0);
+    EXPECT_TRUE(readFile(work.path() + "/notes.win.exe") == readFile(work.path() + "/expected"));
 }
 
 TEST(WindowsBuilder, RefusesAsTheLinuxBuilderDoes) {
@@ -147,8 +172,8 @@ TEST(WindowsBuilder, ReadsAndWritesFilesByTheirUnicodeNamesAndWindowsPaths) {
         std::vector<std::string> linux;  // the Linux builder's arguments, run in Docs, for the same bytes
     };
     const Case cases[] = {
-        {{name + ".txt"}, "Docs", name, {name + ".txt"}},
-        {{windowsPath(docs) + "\\" + name + ".txt"}, "", name, {name + ".txt"}},
+        {{name + ".txt"}, "Docs", name + ".win.exe", {"-t", "windows", name + ".txt"}},
+        {{"-t", "native", windowsPath(docs) + "\\" + name + ".txt"}, "", name, {name + ".txt"}},
         {{"-t", "windows", "..\\" + name + ".txt"}, "Docs/sub", name + ".win.exe", {"-t", "windows", name + ".txt"}},
         {{"-t", "dos", "Docs/" + name + ".txt"}, "", "NOTES__.EXE", {"-t", "dos", name + ".txt"}},
         {{"-o", "sub\\" + name + ".html", name + ".txt"}, "Docs", "sub/" + name + ".html", {"-t", "web", name + ".txt"}},
@@ -191,7 +216,7 @@ TEST(WindowsBuilder, TheNameWindowsGivesTheOutputChoosesItsTarget) {
         Outcome build = runExe({"-o", c.output, "h.txt"}, work.path());
         EXPECT_EQ(build.status, 0) << build.err;
         Outcome info = run(LINUX_BUILDER, {"--info", c.written}, work.path());
-        EXPECT_TRUE(info.out.starts_with("target:          " + c.target + "\n")) << info.out << info.err;
+        EXPECT_TRUE(info.out.starts_with("target: " + c.target + "\n")) << info.out << info.err;
         std::filesystem::remove(work.path() + "/" + c.written);
     }
     Outcome refused = runExe({"-o", "doc2.exe.", "h.txt"}, work.path());
@@ -223,18 +248,18 @@ TEST(WindowsBuilder, WritesItsOutputWholeOrNotAtAll) {
     SKIP_WITHOUT_WINE();
     TempDir work;
     writeFile(work.path() + "/in.txt", "one\ntwo\n");
-    ASSERT_EQ(run(LINUX_BUILDER, {"-o", "expected", "in.txt"}, work.path()).status, 0);
+    ASSERT_EQ(run(LINUX_BUILDER, {"-t", "windows", "-o", "expected", "in.txt"}, work.path()).status, 0);
     const std::string expected = readFile(work.path() + "/expected");
 
-    writeFile(work.path() + "/in", "an older, longer file than the document will be" + std::string(1 << 20, 'x'));
+    writeFile(work.path() + "/in.win.exe", "an older, longer file than the document will be" + std::string(1 << 20, 'x'));
     Outcome replaced = runExe({"in.txt"}, work.path());
     EXPECT_EQ(replaced.status, 0) << replaced.err;
-    EXPECT_TRUE(readFile(work.path() + "/in") == expected);
-    EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "in", "expected"}));
+    EXPECT_TRUE(readFile(work.path() + "/in.win.exe") == expected);
+    EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "in.win.exe", "expected"}));
 
     Outcome device = runExe({"-o", "NUL", "in.txt"}, work.path());
     EXPECT_EQ(device.status, 0) << device.err;
-    EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "in", "expected"}));
+    EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "in.win.exe", "expected"}));
 
     std::filesystem::create_directory(work.path() + "/folder");
     Outcome folder = runExe({"-o", "folder", "in.txt"}, work.path());
@@ -245,9 +270,9 @@ TEST(WindowsBuilder, WritesItsOutputWholeOrNotAtAll) {
     // Standard input to standard output: the Linux builder's bytes again.
     Outcome piped = runExe({"-o", "-", "-"}, work.path(), "one\ntwo\n");
     EXPECT_EQ(piped.status, 0) << piped.err;
-    Outcome linuxPiped = run(LINUX_BUILDER, {"-o", "-", "-"}, work.path(), "one\ntwo\n");
+    Outcome linuxPiped = run(LINUX_BUILDER, {"-t", "windows", "-o", "-", "-"}, work.path(), "one\ntwo\n");
     EXPECT_TRUE(piped.out == linuxPiped.out) << piped.out.size() << " bytes, " << linuxPiped.out.size() << " expected";
-    EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "in", "expected", "folder"}));
+    EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "in.win.exe", "expected", "folder"}));
 }
 
 }  // namespace

@@ -59,8 +59,10 @@ std::string versionInfoOf(const std::string& rc) {
 // ---- the viewer file -------------------------------------------------------------------
 
 // Every document carries the whole viewer: it stays at 64 KB or less, and it runs on any
-// Windows 10 or 11 as it is, needing none of the C++ or threads libraries' DLLs.
-TEST(WindowsViewerFile, FitsIn64KBAndNeedsOnlyWindowsOwnDlls) {
+// Windows 10 or 11 as it is, needing none of the C++ or threads libraries' DLLs. At start it
+// loads the kernel and the C run time alone: the spooler (WINSPOOL.DRV, which brings user32,
+// gdi32 and more, and under Wine the desktop process) only when /h prints.
+TEST(WindowsViewerFile, FitsIn64KBAndImportsTheKernelAndTheCRunTimeAlone) {
     EXPECT_LE(std::filesystem::file_size(PAGEPAK_WINDOWS_VIEWER), 64u * 1024u);
 
     terminal_tests::ProcessResult headers = terminal_tests::runProcess({PAGEPAK_OBJDUMP, "-p", PAGEPAK_WINDOWS_VIEWER});
@@ -75,9 +77,10 @@ TEST(WindowsViewerFile, FitsIn64KBAndNeedsOnlyWindowsOwnDlls) {
         dlls.insert(name);
     }
     EXPECT_TRUE(dlls.count("KERNEL32.DLL")) << headers.out;
-    const std::set<std::string> windowsOwn = {"KERNEL32.DLL", "MSVCRT.DLL", "UCRTBASE.DLL", "WINSPOOL.DRV", "USER32.DLL"};
+    const std::set<std::string> atStart = {"KERNEL32.DLL", "MSVCRT.DLL", "UCRTBASE.DLL"};
     for (const std::string& name : dlls)
-        EXPECT_TRUE(windowsOwn.count(name) || name.rfind("API-MS-WIN-CRT-", 0) == 0) << name << " is not Windows' own";
+        EXPECT_TRUE(atStart.count(name) || name.rfind("API-MS-WIN-CRT-", 0) == 0)
+            << name << " is loaded at every start: only the kernel and the C run time should be";
 }
 
 // ---- a document's resources ------------------------------------------------------------
@@ -115,7 +118,7 @@ TEST_F(WindowsDocumentResources, VersionInformationNamesTheProductAndTheDocument
 
     terminal_tests::ProcessResult info = terminal_tests::runProcess({PAGEPAK_BUILDER, "--info", document});
     EXPECT_EQ(info.status, 0);
-    EXPECT_TRUE(contains(info.out, "description:     Caf\xC3\xA9 Notes & <Things>\n")) << info.out;
+    EXPECT_TRUE(contains(info.out, "description: Caf\xC3\xA9 Notes & <Things>\n")) << info.out;
 }
 
 // The manifest Windows reads when it starts the program (RT_MANIFEST, id 1), and the icon
@@ -144,9 +147,42 @@ TEST_F(WindowsDocumentResources, ManifestAndIconArePresent) {
     size_t group = rc.find("\n1 14 /* RT_GROUP_ICON */");
     ASSERT_NE(group, std::string::npos) << rc;
     std::string icons = rc.substr(group, rc.find("\nEND", group) - group);
-    EXPECT_TRUE(contains(icons, R"("\020\020\020\000", 1, 4,)")) << icons;  // 16 x 16, 16 colours
-    EXPECT_TRUE(contains(icons, R"("\040\040\020\000", 1, 4,)")) << icons;  // 32 x 32
-    EXPECT_TRUE(contains(rc, "\n1 3 /* RT_ICON */") && contains(rc, "\n2 3 /* RT_ICON */")) << rc;
+    // Each size Explorer picks from, in 16 colours: the group's entry (a width and height of
+    // 256 written as 0), and the image it names, a bitmap (its BITMAPINFOHEADER twice as
+    // high, for the mask) or for 256 pixels a PNG.
+    struct Size {
+        const char* entry;
+        uint16_t id;
+        unsigned pixels;
+    };
+    const Size sizes[] = {
+        {R"("\020\020\020\000", 1, 4,)", 1, 16},
+        {R"("\040\040\020\000", 1, 4,)", 2, 32},
+        {R"("\060\060\020\000", 1, 4,)", 3, 48},
+        {R"("\000\000\020\000", 1, 4,)", 4, 256},
+    };
+    auto u32 = [](const std::string& bytes, size_t at, bool bigEndian) {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= uint32_t{static_cast<uint8_t>(bytes[at + (bigEndian ? 3 - i : i)])} << (8 * i);
+        return value;
+    };
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.pixels) + " pixels");
+        EXPECT_TRUE(contains(icons, size.entry)) << icons;
+        std::string bits = resourceData(document, 3, size.id, work_.path() + "/resources.res");
+        ASSERT_GE(bits.size(), 40u);
+        if (size.pixels == 256) {
+            EXPECT_EQ(bits.substr(0, 16), std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+            EXPECT_EQ(u32(bits, 16, true), 256u);
+            EXPECT_EQ(u32(bits, 20, true), 256u);
+            EXPECT_EQ(bits.substr(24, 2), std::string("\x04\x03", 2));  // 4 bits, a palette
+        } else {
+            EXPECT_EQ(u32(bits, 0, false), 40u);
+            EXPECT_EQ(u32(bits, 4, false), size.pixels);
+            EXPECT_EQ(u32(bits, 8, false), 2 * size.pixels);
+        }
+    }
 }
 
 // A document whose every line is blank takes its export name as its title, as the web page

@@ -206,6 +206,66 @@ TEST_F(Wine, ALargerWindowShowsTheScreenTopLeftInItsBorderColour) {
     EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, pc::PGDN.text())), "");
 }
 
+// The bytes the pane's program writes to the terminal from now on, as tmux records them.
+class PaneRecording {
+public:
+    PaneRecording(PaneRun& run, const TempDir& dir) : path_(dir.file("pane-output")) {
+        started_ = run.tmux->tmux({"pipe-pane", "-O", "cat > '" + path_ + "'"}).status == 0;
+        for (auto deadline = std::chrono::steady_clock::now() + terminal_tests::PROGRAM_DEADLINE;
+             started_ && !size() && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        started_ = started_ && size();
+    }
+    bool started() const { return started_; }
+    std::optional<uintmax_t> size() const {
+        std::error_code error;
+        auto bytes = std::filesystem::file_size(path_, error);
+        return error ? std::optional<uintmax_t>() : std::optional<uintmax_t>(bytes);
+    }
+    // Waits until nothing has been written for quietMs; false when that never happens.
+    bool waitUntilQuiet(int quietMs) const {
+        auto deadline = std::chrono::steady_clock::now() + terminal_tests::PROGRAM_DEADLINE;
+        auto last = size();
+        auto since = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (size() != last) {
+                last = size();
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(quietMs)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::string path_;
+    bool started_ = false;
+};
+
+// A viewer waiting for a key writes nothing: the pane's output, recorded from after the
+// first screen, stays empty through several of the viewer's looks at the window's size,
+// and the next key's page does reach the recording.
+TEST_F(Wine, AnIdleViewerWritesNothing) {
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "L100", wine_tests::numberedLines(100));
+    PaneRun run(document.path);
+    ASSERT_TRUE(waitForViewer(run));
+    PaneRecording recording(run, documents);
+    ASSERT_TRUE(recording.started()) << "tmux never started the recording";
+    // Three seconds: six of the viewer's half-second looks at the window.
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3); std::chrono::steady_clock::now() < end;) {
+        ASSERT_EQ(recording.size().value_or(0), 0u) << "the idle viewer wrote to the terminal";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run.typeDosKeys(pc::PGDN.text());
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, pc::PGDN.text())), "");
+    EXPECT_GT(recording.size().value_or(0), 0u) << "the recording missed the next page";
+    run.keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+}
+
 TEST_F(Wine, ASmallWindowShowsWhatFitsAndANotice) {
     TempDir documents;
     Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines());
@@ -258,20 +318,30 @@ protected:
     }
 };
 
-// Started at 80 x 25, the window goes through the sizes; once it is back at 80 x 25 or
-// larger, the pane shows the model PC's screen again, all 25 rows and the status row, none
-// out of place, and the next page (only its changed rows written) lands where it belongs.
+// Started at 80 x 25, the window goes through the sizes. Wine's console in a terminal never
+// tells a program its size changed: it redraws its buffer by itself, line after line from
+// wherever the terminal's cursor stands, and an idle viewer writes nothing; so what the
+// resizes did to the pane is put right by the next key. Once the pane is back at 80 x 25 or
+// larger and Wine's own redraw is over, the screen after a key is the model PC's, all 25 rows and the status row, none out of
+// place, and so is the screen after the key that follows (the rows a key leaves alone
+// included). A console that reports its sizes (Windows' own) is repainted as it changes.
 TEST_P(WineResize, TheWholeScreenComesBackWhereItBelongs) {
     const Resizes& r = GetParam();
     TempDir documents;
     Document document = wine_tests::makeDocument(documents, "L100", wine_tests::numberedLines(100));
     PaneRun run(document.path);
     ASSERT_TRUE(waitForViewer(run));
+    PaneRecording recording(run, documents);
     for (auto [columns, rows] : r.sizes) run.tmux->resize(columns, rows);
-    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, "")), "") << run.tmux->capture();
+    // Wine's redraw comes some time after the last size; a quiet second ends it.
+    ASSERT_TRUE(recording.started()) << "tmux never started the recording";
+    ASSERT_TRUE(recording.waitUntilQuiet(1000));
     run.typeDosKeys(pc::PGDN.text());
     EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, pc::PGDN.text())), "")
         << run.tmux->capture();
+    const std::string keys = std::string(pc::PGDN.text()) + std::string(pc::DOWN.text());
+    run.typeDosKeys(pc::DOWN.text());
+    EXPECT_EQ(waitForScreen(run, wine_tests::modelScreen(document.lines, keys)), "") << run.tmux->capture();
     run.keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
 }
@@ -566,7 +636,7 @@ TEST_F(Wine, ASignedDocumentStillFindsItsDocument) {
     EXPECT_TRUE(contains(verified.out, "Signature verification: ok")) << verified.out;
 
     terminal_tests::ProcessResult info = terminal_tests::runProcess({PAGEPAK_BUILDER, "--info", signedPath});
-    EXPECT_TRUE(contains(info.out, "target:          windows")) << info.out;
+    EXPECT_TRUE(contains(info.out, "target: windows")) << info.out;
     terminal_tests::ProcessResult exported = wine_tests::runWine({signedPath, "/f"}, {}, work.path());
     EXPECT_EQ(exported.status, 0);
     std::string expected;

@@ -73,10 +73,10 @@ private:
 
 int runCommandLine(const std::vector<std::string>& arguments, System& system) {
     Run run(system);
-    CommandLine commandLine = parseCommandLine(arguments, system.pathStyle());
+    CommandLine commandLine = parseCommandLine(arguments, system.pathStyle(), system.defaultTarget());
     const Options& options = commandLine.options;
     if (!commandLine.usageError.empty()) return run.refuse({Severity::UsageError, "", 0, 0, commandLine.usageError});
-    if (options.help) return run.print(usageText(system.programName()));
+    if (options.help) return run.print(usageText(system.programName(), system.defaultTarget(), system.pathStyle()));
     if (options.version) return run.print(versionText());
     if (!options.infoFile.empty()) return run.info(options.infoFile);
     return run.build(options);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format/container.h"
+#include "options.h"
 #include "paths.h"
 
 namespace builder {
@@ -21,6 +22,8 @@ public:
     // The program's name in messages and in --help.
     virtual std::string programName() const = 0;
     virtual PathStyle pathStyle() const = 0;
+    // What is made when neither --target nor the output's name says: this system's reader.
+    virtual Target defaultTarget() const = 0;
     // The whole input ("-": standard input) into text, reading one byte past limit at most;
     // false with cause set (the system's words) when it cannot be read, or with tooLarge
     // set when it holds more than limit bytes.

@@ -21,6 +21,7 @@ class PosixSystem : public builder::System {
 public:
     std::string programName() const override { return "pagepak"; }
     builder::PathStyle pathStyle() const override { return builder::PathStyle::Posix; }
+    builder::Target defaultTarget() const override { return builder::Target::Native; }
 
     // A regular file is judged by its size before a byte is read; a pipe or a device only
     // as it is read, up to one byte past the limit, so that an endless input (/dev/zero)

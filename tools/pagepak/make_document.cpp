@@ -3,6 +3,7 @@
 // container.
 #include "make_document.h"
 
+#include "colour_contrast.h"
 #include "format/block.h"
 #include "format/export_name.h"
 #include "text_rules.h"
@@ -33,13 +34,14 @@ Result refused(int status, Message message) {
 struct Names {
     std::string output;
     std::string exportName;
-    std::vector<Message> notice;  // the default export name moved off a taken name
+    std::string moved;  // why the default export name moved off a taken name, or ""
 };
 
 // The export name, which /f writes in the folder the document runs in: never the input's
 // name or the output's, compared as a file system that ignores case compares them. A given
 // one that is either is a usage error; the default, made from the input's name (for
-// standard input from the output's, up to its first dot), moves off them, and says so.
+// standard input from the output's, up to its first dot), moves off them. That is the
+// design, not news: -v says why, --info shows the name.
 Result settleNames(const Options& options, Names& names) {
     names.output = options.output.empty() ? defaultOutputPath(options.target, options.input, options.paths)
                                           : options.output;
@@ -72,10 +74,8 @@ Result settleNames(const Options& options, Names& names) {
     names.exportName = format::exportNameBesides(made, {inputName, outputName});
     if (names.exportName != made) {
         const bool input = format::sameNameIgnoringCase(made, inputName);
-        names.notice.push_back({Severity::Note, "", 0, 0,
-                                "/f will write " + names.exportName + ": " + made + " would be the " +
-                                    (input ? "input " : "output ") + (input ? inputName : outputName) +
-                                    " where case is ignored (-e names another)"});
+        names.moved = made + " would be the " + (input ? "input " : "output ") + (input ? inputName : outputName) +
+                      " where case is ignored; -e names another";
     }
     return {};
 }
@@ -118,6 +118,9 @@ Result makeDocument(const Request& request) {
     const bool toStandardOutput = output == STANDARD_STREAM;
 
     if (request.text.size() > MAX_INPUT_SIZE) return refused(REFUSED, inputTooLarge(options.input));
+    // Colours that hide the text are the author's to choose, and said.
+    if (std::string colours = unreadableColours(options.attribute); !colours.empty())
+        result.messages.push_back({Severity::Warning, "", 0, 0, colours + " (-a chooses others)"});
     TextResult converted = convertText(request.text, options.text);
     // The text rules sum their warnings up in a few lines each; all of them are shown.
     addDiagnostics(result, options.input, converted.notes, Severity::Note);
@@ -165,7 +168,18 @@ Result makeDocument(const Request& request) {
     }
     result.bytes = std::move(executable.bytes);
     result.runBit = executable.runBit;
-    result.written = std::move(names.notice);
+    if (options.verbose) {
+        auto decided = [&](const std::string& what, const std::string& value) {
+            result.written.push_back({Severity::Note, "", 0, 0, what + ": " + value});
+        };
+        decided("target", targetName(options.target));
+        decided("output", output);
+        decided("encoding", encodingName(converted.readAs));
+        // The code page's line goes here once documents carry another than 437.
+        if (options.target == Target::Web || options.target == Target::Windows) decided("title", title);
+        if (options.target == Target::Web) decided("language", language);
+        decided("export name", names.exportName + (names.moved.empty() ? "" : " (" + names.moved + ")"));
+    }
     return result;
 }
 

@@ -5,7 +5,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace nfc {
@@ -62,30 +61,45 @@ char32_t compose(const Data& data, char32_t a, char32_t b) {
 
 // Replaces text by its NFC: full canonical decomposition, canonical order of the marks
 // (a stable sort of each run of non-starters by combining class), then composition of
-// every mark that no other character blocks from the starter before it.
+// every mark that no other character blocks from the starter before it. decomposed and
+// classes are room to work in, kept by a caller that runs this often so that no run
+// allocates; each character's class is looked up once.
 template <class Data, class Unit>
-void toNfc(const Data& data, std::vector<Unit>& text) {
-    std::vector<Unit> decomposed;
-    decomposed.reserve(text.size());
+void toNfc(const Data& data, std::vector<Unit>& text, std::vector<Unit>& decomposed, std::vector<uint8_t>& classes) {
+    decomposed.clear();
     for (const Unit& unit : text) decompose(data, unit, decomposed);
+    classes.resize(decomposed.size());
+    for (size_t i = 0; i < decomposed.size(); ++i) classes[i] = data.combiningClass(decomposed[i].code);
 
-    auto byClass = [&](const Unit& x, const Unit& y) { return data.combiningClass(x.code) < data.combiningClass(y.code); };
+    // Runs of marks are a few characters long: an insertion sort, which is stable, moves
+    // them into order without the buffer a library sort would ask for.
     for (size_t start = 0; start < decomposed.size();) {
-        if (data.combiningClass(decomposed[start].code) == 0) {
+        if (classes[start] == 0) {
             ++start;
             continue;
         }
-        size_t end = start;
-        while (end < decomposed.size() && data.combiningClass(decomposed[end].code) != 0) ++end;
-        std::stable_sort(decomposed.begin() + static_cast<ptrdiff_t>(start), decomposed.begin() + static_cast<ptrdiff_t>(end), byClass);
+        size_t end = start + 1;
+        while (end < decomposed.size() && classes[end] != 0) ++end;
+        for (size_t i = start + 1; i < end; ++i) {
+            Unit unit = decomposed[i];
+            uint8_t cc = classes[i];
+            size_t j = i;
+            for (; j > start && classes[j - 1] > cc; --j) {
+                decomposed[j] = decomposed[j - 1];
+                classes[j] = classes[j - 1];
+            }
+            decomposed[j] = unit;
+            classes[j] = cc;
+        }
         start = end;
     }
 
     text.clear();
     size_t starter = SIZE_MAX;  // where in text the last starter stands
     uint8_t lastClass = 0;      // class of the last character put behind that starter
-    for (const Unit& unit : decomposed) {
-        uint8_t cc = data.combiningClass(unit.code);
+    for (size_t i = 0; i < decomposed.size(); ++i) {
+        const Unit& unit = decomposed[i];
+        uint8_t cc = classes[i];
         if (starter != SIZE_MAX) {
             // Behind the starter stand only marks, in canonical order: the last one blocks
             // this character unless its class is lower, and any of them blocks a starter.
@@ -106,6 +120,13 @@ void toNfc(const Data& data, std::vector<Unit>& text) {
         }
         text.push_back(unit);
     }
+}
+
+template <class Data, class Unit>
+void toNfc(const Data& data, std::vector<Unit>& text) {
+    std::vector<Unit> decomposed;
+    std::vector<uint8_t> classes;
+    toNfc(data, text, decomposed, classes);
 }
 
 }  // namespace nfc

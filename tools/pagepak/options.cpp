@@ -16,16 +16,19 @@ constexpr char USAGE_BODY[] =
     "standard input, and then -o is needed.\n"
     "\n"
     "  -o, --output FILE        the executable to write (- for standard output, not\n"
-    "                           a terminal); by default INPUT without its extension\n"
-    "                           (dos: INPUT's base name upper-cased, cut to 8, with\n"
-    "                           .EXE; web: INPUT with .html; windows: INPUT without\n"
-    "                           its extension, with .win.exe)\n"
+    "                           a terminal); by default beside INPUT (native: INPUT\n"
+    "                           without its extension; dos: INPUT's base name\n"
+    "                           upper-cased, cut to 8, with .EXE; web: INPUT with\n"
+    "                           .html; windows: INPUT without its extension, with\n"
+    "                           .win.exe)\n"
     "  -t, --target TARGET      native, dos, web (one HTML file) or windows; by\n"
     "                           default the output's name decides: .html or .htm is\n"
     "                           web, .win.exe windows, any other .exe or .com needs\n"
-    "                           --target dos or --target windows, the rest native\n"
+    "                           --target dos or --target windows, the rest (and no\n"
+    "                           -o) @TARGET@\n"
     "  -a, --attribute HH       page colours as two hexadecimal digits, background\n"
-    "                           then foreground (default: 1F, bright white on blue)\n"
+    "                           then foreground (default: 1F, bright white on blue);\n"
+    "                           colours that hide the text are warned of\n"
     "  -e, --export-name NAME   the DOS 8.3 file name that /f writes, never INPUT's\n"
     "                           or the output's name (default: made from INPUT, with\n"
     "                           _F at the end of its base name where it would be one\n"
@@ -39,7 +42,9 @@ constexpr char USAGE_BODY[] =
     "                           Swedish and Danish; en when none stands out)\n"
     "      --encoding ENCODING  auto (the default), utf-8, cp437, cp1252 (Windows\n"
     "                           \"ANSI\"), latin1 (ISO-8859-1) or utf-16 (with its\n"
-    "                           byte-order mark); auto takes a byte-order mark or\n"
+    "                           byte-order mark; utf-16le or utf-16be without), in\n"
+    "                           any case or as iconv names them (utf8, ibm437,\n"
+    "                           windows-1252, iso-8859-1); auto takes a mark or\n"
     "                           UTF-8, else code page 437 for box drawing, else\n"
     "                           Windows-1252, and says which it took\n"
     "      --strict             refuse characters that code page 437 lacks instead\n"
@@ -47,7 +52,9 @@ constexpr char USAGE_BODY[] =
     "      --no-wrap            refuse lines longer than 80 columns instead of\n"
     "                           wrapping them\n"
     "      --info FILE          show what an executable made by pagepak carries\n"
-    "  -h, --help               show this help\n"
+    "  -v, --verbose            say what was decided: the target, the output, the\n"
+    "                           encoding, the title, the language, the export name\n"
+    "  -h, --help@WINDOWS_HELP@ show this help\n"
     "      --version            show the version, the copyright and the licence\n"
     "\n"
     "Exit status: 0 done, 1 refused (nothing is written), 2 a bad command line or\n"
@@ -58,10 +65,22 @@ constexpr char USAGE_BODY[] =
 
 }  // namespace
 
-std::string usageText(std::string_view program) {
+namespace {
+
+constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
+
+}  // namespace
+
+const char* targetName(Target target) { return TARGET_NAMES[static_cast<int>(target)]; }
+
+std::string usageText(std::string_view program, Target defaultTarget, PathStyle paths) {
     const std::string name(program);
+    std::string body = USAGE_BODY;
+    auto fill = [&body](std::string_view mark, std::string_view text) { body.replace(body.find(mark), mark.size(), text); };
+    fill("@TARGET@", targetName(defaultTarget));
+    fill("@WINDOWS_HELP@", paths == PathStyle::Windows ? ", /?, -?      " : "              ");
     return "Usage: " + name + " [OPTIONS] INPUT\n"
-           "       " + name + " --info FILE\n" + USAGE_BODY;
+           "       " + name + " --info FILE\n" + body;
 }
 
 namespace {
@@ -76,10 +95,8 @@ constexpr OptionKind OPTION_KINDS[] = {
     {'o', "output", true},       {'t', "target", true},   {'a', "attribute", true},
     {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},      {0, "strict", false},
     {0, "info", true},           {'h', "help", false},    {0, "version", false},
-    {0, "title", true},          {0, "lang", true},
+    {0, "title", true},          {0, "lang", true},       {'v', "verbose", false},
 };
-
-constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
 
 // What an output's file name says it is, in any case: a web page (.html, .htm), a Windows
 // program (.win.exe), a DOS or a Windows program (any other .exe or .com), or nothing.
@@ -164,14 +181,10 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
                    "' is not a bare DOS 8.3 name (1 to 8 characters, optionally a dot and 1 to 3 more; "
                    "letters, digits and !#$%&'()-@^_`{}~; no drive or directory)";
     } else if (name == "encoding") {
-        bool known = false;
-        for (unsigned i = 0; i < ENCODING_COUNT && !known; ++i) {
-            if (value == encodingName(static_cast<Encoding>(i))) {
-                options.text.encoding = static_cast<Encoding>(i);
-                known = true;
-            }
-        }
-        if (!known) return "unknown encoding '" + value + "' (choose auto, utf-8, cp437, cp1252, latin1 or utf-16)";
+        std::optional<EncodingChoice> choice = parseEncodingName(value);
+        if (!choice) return "unknown encoding '" + value + "' (choose " + ENCODING_NAMES + ")";
+        options.text.encoding = choice->encoding;
+        options.text.utf16Order = choice->order;
     } else if (name == "no-wrap") {
         options.text.wrap = false;
     } else if (name == "title") {
@@ -187,6 +200,8 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
     } else if (name == "info") {
         if (value.empty()) return "the --info file name is empty";
         options.infoFile = value;
+    } else if (name == "verbose") {
+        options.verbose = true;
     } else if (name == "help") {
         options.help = true;
     } else if (name == "version") {
@@ -197,10 +212,11 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyle paths) {
+CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyle paths, Target defaultTarget) {
     CommandLine result;
     Options& options = result.options;
     options.paths = paths;
+    options.target = defaultTarget;
     std::vector<std::string> operands;
     bool targetGiven = false;
     auto fail = [&](std::string message) {
@@ -210,6 +226,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyl
 
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (paths == PathStyle::Windows && (argument == "/?" || argument == "-?")) {
+            options.help = true;
+            continue;
+        }
         if (argument == "--") {
             operands.insert(operands.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
             break;

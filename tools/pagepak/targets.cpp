@@ -65,22 +65,32 @@ std::string shownSafely(std::string_view text) {
     return out;
 }
 
-std::string describeBlock(const char* target, const format::DocumentBlock& document) {
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "target:          %s\n"
-                  "lineCount:       %u\n"
-                  "pages:           %u\n"
-                  "colourAttribute: %02X\n"
-                  "export name:     %s\n"
-                  "document bytes:  %zu\n",
-                  target, document.lineCount, (document.lineCount + PAGE_LINES - 1) / PAGE_LINES,
-                  document.colourAttribute, shownSafely(document.exportFileName).c_str(),
-                  document.header.size() + document.records.size());
-    return text;
+// One line of --info: lower-case words, a colon, one space, the value, shown safely (the
+// values come from the file).
+std::string field(std::string_view key, std::string_view value) {
+    return std::string(key) + ": " + shownSafely(value) + "\n";
 }
 
-std::string titleLine(const std::string& title) { return "title:           " + shownSafely(title) + "\n"; }
+std::string describeBlock(const char* target, const format::DocumentBlock& document) {
+    char colours[3];
+    std::snprintf(colours, sizeof colours, "%02X", document.colourAttribute);
+    return field("target", target) + field("lines", std::to_string(document.lineCount)) +
+           field("pages", std::to_string((document.lineCount + PAGE_LINES - 1) / PAGE_LINES)) +
+           field("colour attribute", colours) + field("export name", document.exportFileName) +
+           field("document bytes", std::to_string(document.header.size() + document.records.size()));
+}
+
+std::string titleLine(const std::string& title) { return field("title", title); }
+
+// The language its <html lang="..."> element names, the page's first tag after the doctype.
+std::string pageLanguage(std::span<const uint8_t> page) {
+    std::string_view start(reinterpret_cast<const char*>(page.data()), page.size());
+    constexpr std::string_view OPEN = "<html lang=\"";
+    size_t open = start.find(OPEN);
+    if (open == std::string::npos) return "";
+    size_t close = start.find('"', open + OPEN.size());
+    return close == std::string::npos ? "" : std::string(start.substr(open + OPEN.size(), close - open - OPEN.size()));
+}
 
 // The text of a page's <title> element (which stands in its head, before the scripts), its
 // character references (&amp; &lt;) undone.
@@ -174,6 +184,8 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
         executable.bytes = std::move(built.bytes);
         executable.error = std::move(built.error);
         executable.inputAtFault = built.tooLarge;
+        // The other targets take every text the text rules take, up to the longest document.
+        if (built.tooLarge) executable.error += "; the native, windows and web targets take a text this size (--target native, windows or web)";
         break;
     }
     case Target::Web: {
@@ -221,7 +233,7 @@ Description describeDocument(const format::FileBytes& file) {
             description.error = version.error;  // damaged; a document made before viewers carried one has none
         } else {
             description.text = describeBlock("windows", windows.document) + titleLine(format::windowsDocumentTitle(bytes));
-            if (version.error.empty()) description.text += "description:     " + shownSafely(version.text) + "\n";
+            if (version.error.empty()) description.text += field("description", version.text);
         }
         return description;
     }
@@ -238,7 +250,11 @@ Description describeDocument(const format::FileBytes& file) {
     }
     if (web_page::looksLikeHtml(start)) {
         web_page::ReadResult web = web_page::readPageFile(file);
-        if (web.ok()) description.text = describeBlock("web", web.document) + titleLine(pageTitle(startOf(file, 64 << 10)));
+        if (web.ok()) {
+            const std::vector<uint8_t> head = startOf(file, 64 << 10);
+            description.text = describeBlock("web", web.document) + titleLine(pageTitle(head));
+            if (std::string language = pageLanguage(head); !language.empty()) description.text += field("language", language);
+        }
         else description.error = web.error;
         return description;
     }

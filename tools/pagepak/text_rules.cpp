@@ -481,6 +481,42 @@ const char* encodingName(Encoding encoding) {
     return "";
 }
 
+const char ENCODING_NAMES[] =
+    "auto, utf-8 (utf8), cp437 (ibm437, 437), cp1252 (windows-1252), latin1 (iso-8859-1, latin-1), "
+    "utf-16, utf-16le or utf-16be; in any case, with or without hyphens";
+
+std::optional<EncodingChoice> parseEncodingName(std::string_view name) {
+    // Compared without case, hyphens and underscores: "ISO_8859-1", "Latin-1" and "latin1"
+    // are one name.
+    std::string bare;
+    for (char c : name) {
+        if (c == '-' || c == '_') continue;
+        bare += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    struct Alias {
+        const char* bare;
+        EncodingChoice choice;
+    };
+    static constexpr Alias ALIASES[] = {
+        {"auto", {Encoding::Auto}},
+        {"utf8", {Encoding::Utf8}},
+        {"cp437", {Encoding::Cp437}},
+        {"ibm437", {Encoding::Cp437}},
+        {"437", {Encoding::Cp437}},
+        {"cp1252", {Encoding::Cp1252}},
+        {"windows1252", {Encoding::Cp1252}},
+        {"latin1", {Encoding::Latin1}},
+        {"iso88591", {Encoding::Latin1}},
+        {"l1", {Encoding::Latin1}},
+        {"utf16", {Encoding::Utf16, Utf16Order::MarkOnly}},
+        {"utf16le", {Encoding::Utf16, Utf16Order::Little}},
+        {"utf16be", {Encoding::Utf16, Utf16Order::Big}},
+    };
+    for (const Alias& alias : ALIASES)
+        if (bare == alias.bare) return alias.choice;
+    return std::nullopt;
+}
+
 TextResult convertText(std::string_view text, const TextOptions& options) {
     TextResult result;
     bool utf16 = options.encoding == Encoding::Utf16 ||
@@ -488,12 +524,19 @@ TextResult convertText(std::string_view text, const TextOptions& options) {
     bool bigEndian = false;
     std::string notText;
     if (utf16) {
-        if (!text.starts_with(UTF16_LE_MARK) && !text.starts_with(UTF16_BE_MARK)) {
-            result.errors.push_back({0, 0, "UTF-16 text needs a byte-order mark (FF FE or FE FF) at its start"});
+        const bool marked = text.starts_with(UTF16_LE_MARK) || text.starts_with(UTF16_BE_MARK);
+        if (!marked && options.utf16Order == Utf16Order::MarkOnly) {
+            result.errors.push_back({0, 0,
+                                     "UTF-16 text needs a byte-order mark (FF FE or FE FF) at its start, or the byte "
+                                     "order named: --encoding utf-16le or utf-16be"});
             return result;
         }
-        bigEndian = text.starts_with(UTF16_BE_MARK);
-        text.remove_prefix(2);
+        if (marked) {
+            bigEndian = text.starts_with(UTF16_BE_MARK);
+            text.remove_prefix(2);
+        } else {
+            bigEndian = options.utf16Order == Utf16Order::Big;
+        }
         std::vector<char32_t> units;
         for (size_t i = 0; i + 1 < text.size(); i += 2) {
             uint8_t a = static_cast<uint8_t>(text[i]), b = static_cast<uint8_t>(text[i + 1]);

@@ -4,6 +4,7 @@
 
 #include <stddef.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,28 @@ constexpr unsigned ENCODING_COUNT = 6;
 // The name --encoding takes for it.
 const char* encodingName(Encoding encoding);
 
+// The byte order of UTF-16 text that has no byte-order mark: none (such a text is
+// refused), or the one the encoding's name gave (utf-16le, utf-16be). A mark decides over it.
+enum class Utf16Order { MarkOnly, Little, Big };
+
+struct EncodingChoice {
+    Encoding encoding = Encoding::Auto;
+    Utf16Order order = Utf16Order::MarkOnly;
+};
+
+// An encoding's name as iconv and editors spell it: in any case, with or without hyphens
+// and underscores, and the usual aliases (utf8, windows-1252, iso-8859-1, latin-1,
+// ibm437, utf-16le, ...); nothing for a name it does not know.
+std::optional<EncodingChoice> parseEncodingName(std::string_view name);
+
+// The names parseEncodingName knows, for the message that refuses another.
+extern const char ENCODING_NAMES[];
+
 struct TextOptions {
     Encoding encoding = Encoding::Auto;
     bool wrap = true;     // false: a line longer than 80 columns is an error
     bool strict = false;  // true: a character without its own code page 437 byte, and a stray byte, is an error
+    Utf16Order utf16Order = Utf16Order::MarkOnly;
 };
 
 // Something wrong with, or worth saying about, the text. line counts the text's own lines

@@ -4,6 +4,8 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "cp437_text_byte.h"
 #include "nfc.h"
@@ -28,11 +30,33 @@ bool inRanges(const Range* ranges, size_t count, char32_t code) {
     return found != ranges && code <= (found - 1)->last;
 }
 
+// Combining classes through a two-level table made once from the generated ranges: a
+// binary search over the ranges for every character took a fifth of the builder's time on
+// text dense in marks. A block of 256 characters that holds no mark shares block 0.
+class ClassTable {
+public:
+    ClassTable() {
+        blocks_.push_back({});
+        for (size_t i = 0; i < CLASS_RANGE_COUNT; ++i)
+            for (char32_t c = CLASS_RANGES[i].first; c <= CLASS_RANGES[i].last; ++c) {
+                uint16_t& block = blockOf_[c >> 8];
+                if (block == 0) {
+                    block = static_cast<uint16_t>(blocks_.size());
+                    blocks_.push_back({});
+                }
+                blocks_[block][c & 0xFF] = CLASS_RANGES[i].combiningClass;
+            }
+    }
+    uint8_t of(char32_t code) const { return code < 0x110000 ? blocks_[blockOf_[code >> 8]][code & 0xFF] : 0; }
+
+private:
+    uint16_t blockOf_[0x110000 >> 8] = {};
+    std::vector<std::array<uint8_t, 256>> blocks_;
+};
+
 uint8_t combiningClassOf(char32_t code) {
-    const ClassRange* end = CLASS_RANGES + CLASS_RANGE_COUNT;
-    const ClassRange* found =
-        std::upper_bound(CLASS_RANGES, end, code, [](char32_t c, const ClassRange& r) { return c < r.first; });
-    return found != CLASS_RANGES && code <= (found - 1)->last ? (found - 1)->combiningClass : 0;
+    static const ClassTable table;
+    return table.of(code);
 }
 
 struct GeneratedData {
@@ -56,7 +80,13 @@ struct GeneratedData {
 
 }  // namespace
 
-void composeCanonically(std::vector<TextCharacter>& text) { nfc::toNfc(GeneratedData{}, text); }
+void composeCanonically(std::vector<TextCharacter>& text) {
+    // Room to work in, kept from run to run: the builder composes every run of non-ASCII text
+    // (one document at a time: the builder runs no two on threads).
+    static std::vector<TextCharacter> decomposed;
+    static std::vector<uint8_t> classes;
+    nfc::toNfc(GeneratedData{}, text, decomposed, classes);
+}
 
 std::u32string toNfc(std::u32string_view text) {
     std::vector<TextCharacter> characters;

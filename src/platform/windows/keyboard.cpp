@@ -27,8 +27,8 @@ namespace windows_keyboard {
 namespace {
 
 constexpr uint8_t ESC = 0x1B, CTRL_C = 0x03;
-// How long a wait for a key lasts before the whole screen is written again.
-constexpr DWORD REPAINT_MS = 500;
+// How long a wait for a key lasts before the window's size is looked at again.
+constexpr DWORD SIZE_POLL_MS = 500;
 
 struct State {
     HANDLE input = nullptr;
@@ -36,6 +36,10 @@ struct State {
     std::atomic<bool> reading{false};  // the console's input mode is the key reader's
     bool ended = false;                // redirected input has ended
     BeforeWait beforeWait = nullptr;
+    // Wine's console in a terminal never reports a size: what a resize did to the terminal
+    // is put right after each key, the next screen written whole.
+    bool sizeUnreported = false;
+    bool repaintAll = false;
     // Bytes of a key event not yet read: a scan code behind its 00h, a repeated key.
     uint8_t pending[64];
     unsigned pendingStart = 0, pendingCount = 0;
@@ -70,16 +74,28 @@ void takeInput(State& s) {
 }
 
 void repaint(State& s, bool everything) {
-    if (s.beforeWait) s.beforeWait(everything);
+    if (!s.beforeWait) return;
+    if (s.repaintAll) {
+        s.repaintAll = false;
+        // Whole, twice: the first whole screen after Wine's own redraw of a resized terminal
+        // lands where that redraw left the terminal's rows, the second where it belongs
+        // (measured in tmux: one leaves the screen five rows low after 40x10 then 100x30).
+        s.beforeWait(true);
+        everything = true;
+    }
+    s.beforeWait(everything);
 }
 
-// One console event into pending bytes, or the whole screen written again when the window
-// has changed or no event came for a while. A console that reports a new size may have
-// moved the rows of the buffer (a reflow) even when the size ends where it began, so every
-// report repaints, whatever the size says.
+// One console event into pending bytes, or the window looked at again when no event came
+// for a while: the screen is written again only where the window's size changed, so an
+// idle viewer writes nothing. A console that reports a new size may have moved the rows of
+// the buffer (a reflow) even when the size ends where it began, so every report repaints,
+// whatever the size says. Wine's console in a terminal reports no size at all, ever: there
+// what the terminal did to the screen in a resize is put right by the repaint after the
+// next key, which every key asks for.
 void readEvent(State& s) {
-    if (WaitForSingleObject(s.input, REPAINT_MS) == WAIT_TIMEOUT) {
-        repaint(s, true);
+    if (WaitForSingleObject(s.input, SIZE_POLL_MS) == WAIT_TIMEOUT) {
+        repaint(s, false);
         return;
     }
     INPUT_RECORD record;
@@ -95,6 +111,7 @@ void readEvent(State& s) {
     }
     if (record.EventType != KEY_EVENT) return;
     const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+    if (event.bKeyDown && s.sizeUnreported) s.repaintAll = true;
     windows_keys::ConsoleKey key;
     key.keyDown = event.bKeyDown;
     key.virtualKey = event.wVirtualKeyCode;
@@ -114,6 +131,10 @@ void open(BeforeWait beforeWait) {
     s.input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode;
     s.fromConsole = s.input && s.input != INVALID_HANDLE_VALUE && GetConsoleMode(s.input, &mode);
+    // Wine says so through an export of its own; its console shows in a terminal whenever
+    // no desktop window is made for it, as in every run from a shell.
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    s.sizeUnreported = ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 uint8_t nextByte(bool checkBreak) {

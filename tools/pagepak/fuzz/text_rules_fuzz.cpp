@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.encoding = static_cast<builder::Encoding>(data[0] % builder::ENCODING_COUNT);
     options.wrap = (data[0] & 0x10) == 0;
     options.strict = (data[0] & 0x20) != 0;
+    options.utf16Order = static_cast<builder::Utf16Order>((data[0] >> 6) % 3);  // a UTF-16 text without its mark
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     builder::TextResult result = builder::convertText(text, options);

@@ -44,19 +44,24 @@ set(PAGEPAK_WINDOWS_BUILDER ${PAGEPAK_WINDOWS_BUILDER} PARENT_SCOPE)
 
 install(PROGRAMS ${PAGEPAK_WINDOWS_BUILDER} DESTINATION ${CMAKE_INSTALL_DATADIR}/pagepak)
 
-# `cmake --build build --target windows-zip`: pagepak.exe for Windows users, with its
-# manual as text and the licence.
-find_program(PAGEPAK_GROFF groff)
-if(PAGEPAK_GROFF)
-  set(win_zip_folder pagepak-${PROJECT_VERSION}-windows-x64)
-  set(PAGEPAK_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/${win_zip_folder}.zip)
-  add_custom_command(OUTPUT ${PAGEPAK_WINDOWS_ZIP}
-    COMMAND ${CMAKE_COMMAND} -DEXE=${win_builder_linked} -DMAN_PAGE=${man_page} -DGZIP=${PAGEPAK_GZIP}
-      -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DGROFF=${PAGEPAK_GROFF} -DWORK=${win_builder_out}/zip
-      -DFOLDER=${win_zip_folder} -DZIP=${PAGEPAK_WINDOWS_ZIP} -P ${win_builder_dir}/windows_zip.cmake
-    DEPENDS ${win_builder_linked} ${man_page} ${PROJECT_SOURCE_DIR}/LICENSE ${win_builder_dir}/windows_zip.cmake
-    COMMENT "Packing pagepak.exe for Windows users"
-    VERBATIM)
-  add_custom_target(windows-zip DEPENDS ${PAGEPAK_WINDOWS_ZIP})
-  set(PAGEPAK_WINDOWS_ZIP ${PAGEPAK_WINDOWS_ZIP} PARENT_SCOPE)
+# `cmake --build build --target windows-zip`: pagepak.exe for Windows users, with the maker
+# page, the Windows manual and the licences.
+set(win_zip_folder pagepak-${PROJECT_VERSION}-windows-x64)
+set(PAGEPAK_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/${win_zip_folder}.zip)
+set(win_zip_page)
+set(win_zip_page_file)
+if(PAGEPAK_MAKER)
+  set(win_zip_page -DPAGE=${PAGEPAK_MAKER_PAGE})
+  set(win_zip_page_file ${PAGEPAK_MAKER_PAGE})
 endif()
+add_custom_command(OUTPUT ${PAGEPAK_WINDOWS_ZIP}
+  COMMAND ${CMAKE_COMMAND} -DEXE=${win_builder_linked} ${win_zip_page} -DMANUAL=${PROJECT_SOURCE_DIR}/docs/windows.txt
+    -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DTHIRD_PARTY=${PAGEPAK_THIRD_PARTY} -DWORK=${win_builder_out}/zip
+    -DFOLDER=${win_zip_folder} -DZIP=${PAGEPAK_WINDOWS_ZIP} "-DPLACEHOLDERS=${PAGEPAK_PLACEHOLDER_REQUEST}"
+    -P ${win_builder_dir}/windows_zip.cmake
+  DEPENDS ${win_builder_linked} ${win_zip_page_file} ${PROJECT_SOURCE_DIR}/docs/windows.txt
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PAGEPAK_THIRD_PARTY} ${win_builder_dir}/windows_zip.cmake
+  COMMENT "Packing pagepak.exe for Windows users"
+  VERBATIM)
+add_custom_target(windows-zip DEPENDS ${PAGEPAK_WINDOWS_ZIP})
+set(PAGEPAK_WINDOWS_ZIP ${PAGEPAK_WINDOWS_ZIP} PARENT_SCOPE)

@@ -66,6 +66,7 @@ class WindowsSystem : public builder::System {
 public:
     std::string programName() const override { return "pagepak.exe"; }
     builder::PathStyle pathStyle() const override { return builder::PathStyle::Windows; }
+    builder::Target defaultTarget() const override { return builder::Target::Windows; }
 
     // A file on disk is judged by its size before a byte is read; a pipe or a device only
     // as it is read, up to one byte past the limit.
