@@ -916,6 +916,18 @@ TEST(Builder, ATitleFromTheInputsNameHoldsNoControlCharacter) {
             EXPECT_NE(info.out.find("\ntitle: " + c.title + "\n"), std::string::npos) << info.out;
             if (target == "windows") {
                 EXPECT_NE(info.out.find("\ndescription: " + c.title + "\n"), std::string::npos) << info.out;
+                // In the resource itself U+FFFD, not the lone surrogates that --info would show alike.
+                std::string units;  // the title in UTF-16LE: its characters are all in the BMP
+                for (size_t at = 0; at < c.title.size();) {
+                    unsigned char first = static_cast<unsigned char>(c.title[at]);
+                    size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : 3;
+                    unsigned code = length == 1 ? first : first & (length == 2 ? 0x1F : 0x0F);
+                    for (size_t i = 1; i < length; ++i) code = code << 6 | (c.title[at + i] & 0x3F);
+                    units += static_cast<char>(code & 0xFF);
+                    units += static_cast<char>(code >> 8);
+                    at += length;
+                }
+                EXPECT_NE(bytes.find(units), std::string::npos);
             }
         }
     }
