@@ -1090,7 +1090,8 @@ TEST(Builder, InfoRefusesAWebPageCutShortOrDamaged) {
         {"cut inside the module", good.substr(0, good.find("data-module=\"") + 100), "cut short"},
         {"cut inside the script", good.substr(0, good.find("<script>") + 2000), "cut short"},
         {"cut before the script's end", good.substr(0, good.find("</script>")), "cut short"},
-        {"cut inside the end", good.substr(0, good.size() - 3), "cut short"},
+        // (Cut after the script's end tag, the page runs, and --info reads it.)
+        {"cut inside the script's end tag", good.substr(0, good.find("</script>") + 7), "cut short"},
         {"one base64 character of the module changed", changedModule, "the viewer module does not match its digest"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // back by --info's reader, and the damage that reader must refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,10 +123,21 @@ TEST_F(WebPage, DamageIsRefused) {
                      "its script does not match its Content-Security-Policy"});
     cases.push_back({"one character of the style sheet changed", changedAt(good.find("<style>") + 20),
                      "its style sheet does not match its Content-Security-Policy"});
-    for (size_t cut : {good.find("</div>\n<script>") + 6, script - 1, script + 2000, good.find("</script>") + 8,
-                       good.size() - 8, good.size() - 1})
+    for (size_t cut : {good.find("</div>\n<script>") + 6, script - 1, script + 2000, good.find("</script>") + 8})
         cases.push_back({"cut after " + std::to_string(cut) + " of " + std::to_string(good.size()) + " bytes",
                          good.substr(0, cut), "cut short"});
+    // What the page's script checks of its own parts, in its words: the policy must allow
+    // the module to compile, and every element of the template must be there (its id
+    // written in the title's text does not count).
+    cases.push_back({"'wasm-unsafe-eval' damaged", replaced("'wasm-unsafe-eval'", "'wasm-unsafe-evaI'"),
+                     "its Content-Security-Policy does not allow 'wasm-unsafe-eval'"});
+    cases.push_back({"id=\"screen\" damaged", replaced("id=\"screen\"", "id=\"scrEen\""),
+                     "its element \"screen\" is missing"});
+    std::string titled = pageOf(header(2), format::encodeRecords({"one", "two"}), "x id=\"spoken\" x");
+    cases.push_back({"id=\"spoken\" damaged, and in the title's text",
+                     titled.replace(titled.find("<div id=\"spoken\""), 14, "<div id=\"sp0ken\""),
+                     "its element \"spoken\" is missing"});
+    cases.push_back({"text after the page's end", good + "<p>x</p>\n", "it holds more after its script"});
     // The shared damage table, where the damage is to the header (a page stores its
     // records as lines of text, which the record faults cannot be written as).
     for (const block_damage::Damage& damage : block_damage::DAMAGES) {
@@ -140,6 +152,34 @@ TEST_F(WebPage, DamageIsRefused) {
         web_page::ReadResult result = read(c.page);
         EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
         EXPECT_NE(result.error.find("not a sound web page of pagepak's"), std::string::npos) << result.error;
+    }
+}
+
+// Changes that copies and transfers make and that a browser undoes, or that leave the
+// script whole: the page runs all the same, so --info reads it.
+TEST_F(WebPage, WhatABrowserRunsIsRead) {
+    const std::string good = pageOf(header(2), format::encodeRecords({"one", "two"}));
+    std::string crlf;
+    for (char c : good) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string lonelyCr = good;
+    std::replace(lonelyCr.begin(), lonelyCr.end(), '\n', '\r');
+    const struct {
+        const char* name;
+        std::string page;
+    } cases[] = {
+        {"line ends changed to CR LF", crlf},
+        {"line ends changed to CR", lonelyCr},
+        {"a byte order mark added", "\xEF\xBB\xBF" + good},
+        {"a newline added at the end", good + "\n"},
+        {"blanks and CR LF added at the end", good + " \r\n\t\r\n"},
+        {"cut inside </body>", good.substr(0, good.size() - 12)},
+        {"cut after </script>", good.substr(0, good.find("</script>") + 9)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        web_page::ReadResult result = read(c.page);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.document.records, format::encodeRecords({"one", "two"}));
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -159,40 +158,67 @@ TEST(Glyphs, ChosenForTheLocaleAndTheTerminal) {
     lineDrawingSet[static_cast<unsigned char>('q')] = 'R';
 
     struct Case {
-        const char* locale;
+        bool utf8;
         bool withSet;
         uint8_t byte;
-        std::string bytes;  // what is sent, in the locale's encoding
+        std::string bytes;  // what is sent
         char lineDrawing;   // else this, in the line-drawing set
         const char* what;
     };
     const Case cases[] = {
-        {"C.UTF-8", true, 'A', "A", 0, "ASCII"},
-        {"C.UTF-8", true, 0x00, " ", 0, "NUL: a blank"},
-        {"C.UTF-8", true, 0xE1, "\xC3\x9F", 0, "sharp s: two bytes"},
-        {"C.UTF-8", true, 0xC9, "\xE2\x95\x94", 0, "double top-left corner: three bytes, not the set"},
-        {"C.UTF-8", true, 0x01, "\xE2\x98\xBA", 0, "smiling face, not a control character"},
-        {"C.UTF-8", true, 0xFF, "\xC2\xA0", 0, "no-break space"},
-        {"C", true, 'A', "A", 0, "ASCII"},
-        {"C", true, 0xC4, "", 'R', "horizontal line: the terminal's character for it"},
-        {"C", true, 0xC9, "", 'l', "double corner: the single one"},
-        {"C", false, 0xC4, "-", 0, "horizontal line without a set: ASCII"},
-        {"C", false, 0xC9, "+", 0, "corner without a set: ASCII"},
-        {"C", true, 0xB1, ":", 0, "shade the set lacks: ASCII"},
-        {"C", true, 0x82, "e", 0, "e acute: its letter"},
-        {"C", true, 0xE1, "?", 0, "sharp s: no stand-in"},
+        {true, true, 'A', "A", 0, "ASCII"},
+        {true, true, 0x00, " ", 0, "NUL: a blank"},
+        {true, true, 0xE1, "\xC3\x9F", 0, "sharp s: two bytes"},
+        {true, true, 0xC9, "\xE2\x95\x94", 0, "double top-left corner: three bytes, not the set"},
+        {true, true, 0x01, "\xE2\x98\xBA", 0, "smiling face, not a control character"},
+        {true, true, 0xFF, "\xC2\xA0", 0, "no-break space"},
+        {false, true, 'A', "A", 0, "ASCII"},
+        {false, true, 0xC4, "", 'R', "horizontal line: the terminal's character for it"},
+        {false, true, 0xC9, "", 'l', "double corner: the single one"},
+        {false, false, 0xC4, "-", 0, "horizontal line without a set: ASCII"},
+        {false, false, 0xC9, "+", 0, "corner without a set: ASCII"},
+        {false, true, 0xB1, ":", 0, "shade the set lacks: ASCII"},
+        {false, true, 0x82, "e", 0, "e acute: its letter"},
+        {false, true, 0xE1, "?", 0, "sharp s: no stand-in"},
     };
     for (const Case& c : cases) {
-        ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr) << c.locale;
         terminal::GlyphTable glyphs;
-        terminal::chooseGlyphs(glyphs, c.withSet ? lineDrawingSet : nullptr);
-        std::string what = std::string(c.what) + " (" + hex(c.byte) + ", " + c.locale + ")";
+        terminal::chooseGlyphs(glyphs, c.utf8, c.withSet ? lineDrawingSet : nullptr);
+        std::string what = std::string(c.what) + " (" + hex(c.byte) + (c.utf8 ? ", UTF-8)" : ", not UTF-8)");
         EXPECT_EQ(glyphs.lineDrawing[c.byte], c.lineDrawing) << what;
         if (!c.lineDrawing) {
             EXPECT_EQ(std::string(glyphs.bytes[c.byte], glyphs.size[c.byte]), c.bytes) << what;
         }
     }
-    std::setlocale(LC_ALL, "C");
+}
+
+// UTF-8 from the locale's name alone: the first variable set and not empty decides.
+TEST(Glyphs, Utf8FromTheLocaleName) {
+    struct Case {
+        const char *lcAll, *lcCtype, *lang;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "en_GB.UTF-8", true},
+        {nullptr, nullptr, "C.utf8", true},
+        {nullptr, nullptr, "de_DE.Utf-8@euro", true},       // any case, a modifier after it
+        {nullptr, nullptr, "C", false},
+        {nullptr, nullptr, "POSIX", false},
+        {nullptr, nullptr, "en_US", false},                 // no code set: not UTF-8
+        {nullptr, nullptr, "de_DE.ISO-8859-1", false},
+        {nullptr, nullptr, "en_US.UTF-88", false},          // a code set that only begins like it
+        {nullptr, nullptr, "UTF-8", false},                 // a code set only after the dot
+        {nullptr, nullptr, nullptr, false},
+        {"C", nullptr, "en_GB.UTF-8", false},               // LC_ALL first
+        {"", "", "en_GB.UTF-8", true},                      // empty ones do not count
+        {nullptr, "C.UTF-8", "C", true},                    // LC_CTYPE before LANG
+        {nullptr, "C", "C.UTF-8", false},
+        {"en_GB.utf8", "C", "C", true},
+    };
+    auto shown = [](const char* value) { return value ? "\"" + std::string(value) + "\"" : std::string("unset"); };
+    for (const Case& c : cases)
+        EXPECT_EQ(terminal::utf8LocaleName(c.lcAll, c.lcCtype, c.lang), c.utf8)
+            << "LC_ALL " << shown(c.lcAll) << ", LC_CTYPE " << shown(c.lcCtype) << ", LANG " << shown(c.lang);
 }
 
 }  // namespace

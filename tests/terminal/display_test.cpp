@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,10 +23,6 @@
 
 #include "tests/terminal/cursor_only_terminfo.h"
 #include "tests/terminal/tmux.h"
-
-namespace terminal_tests {
-void forgetTerminalDescription();  // below, after <term.h>
-}
 
 namespace {
 
@@ -106,7 +101,7 @@ void fillPage(model::ModelPc& pc, unsigned top, unsigned blankFrom = 24) {
 // The updates of a viewing session, on a display started on the terminal; what the
 // terminal got, or "not started".
 std::string drive(const char* locale) {
-    std::setlocale(LC_ALL, locale);
+    ::setenv("LC_ALL", locale, 1);
     CollectedPty pty;
     bool started = false;
     {
@@ -141,8 +136,7 @@ std::string drive(const char* locale) {
             display.stop();
         }
     }
-    terminal_tests::forgetTerminalDescription();
-    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LC_ALL");
     const std::string& output = pty.finish();
     return started ? output : "not started";
 }
@@ -234,6 +228,40 @@ TEST(Display, EveryTerminalDescriptionHere) {
     ::unsetenv("TERM");
 }
 
+// Alternate scroll (the wheel as Up and Down) on a terminal of xterm's kind: on with the
+// alternate screen, off before every leaving (the suspend in the session, the end) and
+// in what a fault's handler sends; never on a terminal of another kind.
+TEST(Display, AlternateScrollWhileTheScreenIsOurs) {
+    const std::string on = "\033[?1007h", off = "\033[?1007l";
+    for (auto [term, xtermKind] : {std::pair{"xterm-256color", true}, {"tmux-256color", true}, {"linux", false},
+                                   {"vt100", false}}) {
+        SCOPED_TRACE(term);
+        ::setenv("TERM", term, 1);
+        std::string output = drive("C.UTF-8");
+        ASSERT_NE(output, "not started");
+        std::vector<size_t> ons, offs;
+        for (size_t at = output.find(on); at != std::string::npos; at = output.find(on, at + 1)) ons.push_back(at);
+        for (size_t at = output.find(off); at != std::string::npos; at = output.find(off, at + 1)) offs.push_back(at);
+        if (!xtermKind) {
+            EXPECT_TRUE(ons.empty() && offs.empty());
+            continue;
+        }
+        // Taken, left at the suspend, taken again, left at the end; text only while on.
+        ASSERT_EQ(ons.size(), 2u);
+        ASSERT_EQ(offs.size(), 2u);
+        EXPECT_TRUE(ons[0] < offs[0] && offs[0] < ons[1] && ons[1] < offs[1]);
+        EXPECT_LT(ons[0], output.find("line 000"));
+        EXPECT_GT(offs[1], output.rfind("line 035"));
+
+        CollectedPty pty;
+        terminal::Display display;
+        ASSERT_TRUE(display.probe(pty.slave()) && display.start(pty.slave()));
+        std::string restore(display.restoreBytes(), display.restoreSize());
+        EXPECT_NE(restore.find(off), std::string::npos) << "what a fault's handler sends";
+    }
+    ::unsetenv("TERM");
+}
+
 // A description with cursor addressing alone: nothing but addresses and text may go out.
 TEST(Display, CursorAddressingAlone) {
     TempDir terminfo;
@@ -256,12 +284,3 @@ TEST(Display, CursorAddressingAlone) {
 }
 
 }  // namespace
-
-// Last: it defines a macro for every capability name.
-#include <term.h>
-
-namespace terminal_tests {
-void forgetTerminalDescription() {
-    if (cur_term) del_curterm(cur_term);
-}
-}  // namespace terminal_tests

@@ -79,7 +79,7 @@ std::string readAll(KeyDecoder& decoder, ByteSource& source) {
 
 std::string decodeAll(const std::vector<std::string_view>& bursts, bool utf8 = true) {
     BurstSource source(bursts);
-    KeyDecoder decoder({25, utf8, toCp437});
+    KeyDecoder decoder({25, utf8, toCp437, 250, {}});
     return readAll(decoder, source);
 }
 
@@ -236,7 +236,7 @@ TEST(KeyDecoder, BareEscWaitsOnlyTheEscTimeout) {
             return calls++ == 0 ? 0x1B : TIMED_OUT;
         }
     } source;
-    KeyDecoder decoder({25, true, toCp437});
+    KeyDecoder decoder({25, true, toCp437, 250, {}});
     KeyRead read = decoder.next(source);
     ASSERT_EQ(read.status, KeyRead::Status::Read);
     EXPECT_EQ(hex(read.key.text()), "1B");
@@ -290,7 +290,7 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
     };
     for (const Split& c : cases) {
         TimedSource source(c.arrivals);
-        KeyDecoder decoder({10, true, toCp437, 250});
+        KeyDecoder decoder({10, true, toCp437, 250, {}});
         EXPECT_EQ(hex(readAll(decoder, source)), hex(c.dos)) << c.what;
     }
 }

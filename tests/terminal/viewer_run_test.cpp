@@ -652,6 +652,55 @@ TEST(ViewerInTmux, AnUnusableTerminalEndsTheViewerAtOnce) {
     EXPECT_FALSE(contains(run.tmux->capture(), "cannot show")) << run.tmux->capture();
 }
 
+// A terminal that only a TERMINFO folder describes, in each of the compiled formats (a
+// number beyond 16 bits makes tic write 32-bit numbers), and one described nowhere but
+// carried by the viewer (a bare container's xterm-256color): the first page, then Esc.
+TEST(ViewerInTmux, TerminalsDescribedByATerminfoFolderOrCarried) {
+    TempDir terminfo, empty;
+    terminfo.write("folder.src",
+                   "pagepak-wide|32-bit numbers,\n\tcolors#0x1000000, use=xterm-256color,\n"
+                   "pagepak-legacy|16-bit numbers,\n\tuse=xterm,\n");
+    ASSERT_EQ(terminal_tests::runProcess({"tic", "-x", "-o", terminfo.path(), terminfo.file("folder.src")}).status, 0);
+    EXPECT_EQ(terminfo.read("p/pagepak-wide").substr(0, 2), "\x1E\x02");
+    EXPECT_EQ(terminfo.read("p/pagepak-legacy").substr(0, 2), "\x1A\x01");
+    const std::string cases[] = {
+        "env TERMINFO=" + terminfo.path() + " TERM=pagepak-wide",
+        "env TERMINFO=" + terminfo.path() + " TERM=pagepak-legacy",
+        "env TERMINFO=" + empty.path() + " TERM=xterm-256color",
+    };
+    for (const std::string& prefix : cases) {
+        SCOPED_TRACE(prefix);
+        Start start;
+        start.prefix = prefix;
+        ViewerRun run(start);
+        ASSERT_TRUE(run.waitForPage(0)) << run.tmux->capture();
+        EXPECT_TRUE(run.waitForText(STATUS_TEXT)) << run.tmux->capture();
+        run.tmux->keys({"Escape"});
+        EXPECT_EQ(run.waitForStatus(), 0) << run.tmux->capture();
+        EXPECT_TRUE(run.terminalRestored());
+    }
+}
+
+// A damaged description is refused with the file and what is wrong with it.
+TEST(ViewerInTmux, ADamagedDescriptionIsRefused) {
+    TempDir terminfo;
+    terminfo.write("cut.src", "pagepak-cut|cut short,\n\tuse=xterm,\n");
+    ASSERT_EQ(terminal_tests::runProcess({"tic", "-o", terminfo.path(), terminfo.file("cut.src")}).status, 0);
+    std::string whole = terminfo.read("p/pagepak-cut");
+    ASSERT_GT(whole.size(), 100u);
+    terminfo.write("p/pagepak-cut", whole.substr(0, whole.size() - 40));
+    Start start;
+    start.prefix = "env TERMINFO=" + terminfo.path() + " TERM=pagepak-cut";
+    ViewerRun run(start);
+    EXPECT_EQ(run.waitForStatus(), 1) << run.tmux->capture();
+    std::string message = "(TERM=pagepak-cut) in " + terminfo.file("p/pagepak-cut") + " is damaged";
+    EXPECT_TRUE(run.tmux->waitFor([&](std::string screen) {
+        std::erase(screen, '\n');
+        return contains(screen, message);
+    })) << run.tmux->capture();
+    EXPECT_TRUE(run.terminalRestored());
+}
+
 TEST(ViewerInTmux, EightColourTerminalShowsBrightTextBold) {
     Start start;
     start.term = "xterm";

@@ -9,7 +9,8 @@ Damaged pages include the shared block damage table done to the sound page's blo
 (block_damages.json, printed by block_damages.cpp from tests/format/block_damage.h).
 
 usage: browser_test.py --pagepak PAGEPAK --expected JSON --damages JSON --fixtures DIR [GROUP ...]
-Groups: KeyScripts, Accessibility, Switches, Network, Phone, Printing, Addresses, Zoom, Damaged. Exits 77 when the browser cannot be had.
+Groups: KeyScripts, Accessibility, Switches, Network, Phone, Printing, Addresses, Zoom, Damaged, DamagedAgreement,
+        OldBrowsers. Exits 77 when the browser cannot be had.
 """
 
 import argparse
@@ -991,10 +992,9 @@ return {
   state: document.body.dataset.state,
   keysRead: document.body.dataset.keysRead,
   text: screen.textContent,
-  spoken: document.getElementById('spoken')?.textContent,
+  spoken: document.querySelector('[role=alert]')?.textContent ?? document.getElementById('spoken')?.textContent,
   colour: getComputedStyle(screen).color,
   background: getComputedStyle(document.body).backgroundColor,
-  disabled: ['save', 'print'].map((id) => control(id) === 'disabled'),
   restart: control('restart') === 'on',
   controls: ['save', 'print', 'restart'].map(control),
   moduleCalls: window.moduleCalls,
@@ -1046,8 +1046,8 @@ def replaced_by(header, lines):
 
 # What the page shows in the screen's place until its script has checked everything: all
 # that a page cut short, or one whose script does not run, can show.
-NOT_STARTED = ("This page did not start: it is incomplete or damaged, or JavaScript is off.\n"
-               "It needs JavaScript and WebAssembly; if both are on, rebuild it with pagepak.")
+NOT_STARTED = ("This page did not start: it needs JavaScript and WebAssembly in a recent\n"
+               "browser, or it is incomplete or damaged: rebuild it with pagepak.")
 
 
 def cut_at(marker, past=0):
@@ -1090,6 +1090,11 @@ def script_changed(page):
     return page[:at] + ("x" if page[at] != "x" else "y") + page[at + 1:]
 
 
+def replaced(old, new):
+    """The page with the first old changed to new."""
+    return lambda page: page.replace(old, new, 1)
+
+
 def line_holding(character):
     return lambda h, r: r.__setitem__(1, "Line " + character)
 
@@ -1100,6 +1105,8 @@ def line_holding(character):
 # text, which a page whose script never runs keeps), whether --info must refuse it too.
 BROKEN_PAGES = [
     ("cut after the screen's text", cut_at("</pre>", len("</pre>")), None, True),
+    ("cut inside the title", cut_at("<title>", len("<title>") + 2), None, True),
+    ("cut inside the style sheet", cut_at("<style>", 500), None, True),
     ("cut inside the module", cut_at('data-module="', 100), None, True),
     ("cut inside the lines", cut_at("Line 2"), None, True),
     ("cut before the script", cut_at("<script>"), None, True),
@@ -1113,6 +1120,11 @@ BROKEN_PAGES = [
      "the viewer module cannot start", False),
     ("a module stream cut short, the digest made to match", module_changed(a_stream_cut_short),
      "the viewer module cannot start", False),
+    # What the page checks of its own parts, in the words --info uses for them.
+    ("'wasm-unsafe-eval' damaged", replaced("'wasm-unsafe-eval'", "'wasm-unsafe-evaI'"),
+     "its Content-Security-Policy does not allow 'wasm-unsafe-eval'", True),
+    ('id="screen" damaged', replaced('id="screen"', 'id="scrEen"'), 'its element "screen" is missing', True),
+    ('id="save" damaged', replaced('id="save"', 'id="sav"'), 'its element "save" is missing', True),
     ("a line holding U+0100", line_holding("\u0100"), "U+0100 at line 2 column 6 has no code page 437 form", True),
     ("a line holding U+FFFD", line_holding("\ufffd"), "U+FFFD at line 2 column 6 has no code page 437 form", True),
     ("a line holding an emoji", line_holding("\U0001F600"), "U+1F600 at line 2 column 6 has no code page 437 form",
@@ -1123,8 +1135,8 @@ BROKEN_PAGES = [
 NEAR_DEVICES = [b"COM10.TXT", b"LPT10", b"CONIN.TXT", b"CONSOLE.TXT", b"NULL", b"CLOCK", b"AUXX.DOC", b"PRN1"]
 
 
-class Damaged(BrowserCase):
-    """A page whose block is damaged shows what is wrong and starts nothing."""
+class DamagedPages(BrowserCase):
+    """The sound page, changed, opened and read as its checks leave it."""
 
     @classmethod
     def setUpClass(cls):
@@ -1177,10 +1189,10 @@ class Damaged(BrowserCase):
         self.assertEqual(shown["text"], "damaged document: " + message + "; rebuild the file with pagepak")
         self.assertEqual(shown["spoken"], shown["text"], "screen readers get the message")
         self.assertNotEqual(shown["colour"], shown["background"], "the message can be seen")
-        self.assertEqual(shown["disabled"], [True, True], "Save and Print are off")
+        self.assertNotIn("on", shown["controls"], "Save, Print and Start again are off")
         # Keys, and the controls pressed all the same, run nothing.
         self.type_dos_bytes([0, 0x51, 0x1B])
-        self.driver.execute_script("document.getElementById('save').click(); document.getElementById('print').click()")
+        self.driver.execute_script("document.getElementById('save')?.click(); document.getElementById('print')?.click()")
         self.driver.execute_async_script(DRAIN_EVENTS)
         shown = self.driver.execute_script(READ_REFUSAL)
         self.assertEqual(shown["moduleCalls"], 0, "the module is neither compiled nor started")
@@ -1190,6 +1202,10 @@ class Damaged(BrowserCase):
         self.assertEqual(shown["text"], "damaged document: " + message + "; rebuild the file with pagepak")
         severe = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
         self.assertEqual(severe, [], "the page raises no error")
+
+
+class Damaged(DamagedPages):
+    """A page whose block is damaged shows what is wrong and starts nothing."""
 
     def test_cut_or_damaged_pages_start_nothing(self):
         for index, (what, change, message, info) in enumerate(BROKEN_PAGES):
@@ -1218,7 +1234,9 @@ class Damaged(BrowserCase):
                 self.assertEqual(after["printed"], [])
                 self.assertEqual(after["text"], shown["text"], "nothing took the message's place")
                 if message is not None:
-                    severe = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+                    # The browser's own word on a damaged policy is no error of the page's.
+                    severe = [e for e in self.driver.get_log("browser")
+                              if e["level"] == "SEVERE" and not (what.startswith("'wasm") and e["source"] == "security")]
                     self.assertEqual(severe, [], "the page raises no error")
                 if info:
                     run = subprocess.run([ARGS.pagepak, "--info", page], capture_output=True, text=True)
@@ -1271,6 +1289,104 @@ class Damaged(BrowserCase):
                 self.assertEqual(shown["state"], "waiting")
                 self.assertEqual(shown["rows"][0].rstrip(), "Line 1")
                 self.assertGreater(self.driver.execute_script("return window.moduleCalls"), 0)
+
+
+# Changes that copies and transfers make and that a browser undoes: the page runs, and
+# --info reads it.
+RUNNING_CHANGES = [
+    ("line ends changed to CR LF", lambda page: page.replace("\n", "\r\n")),
+    ("a byte order mark added", lambda page: "\ufeff" + page),
+    ("a newline added at the end", lambda page: page + "\n"),
+]
+
+CUT_SEED, CUTS = 25, 24
+
+
+class DamagedAgreement(DamagedPages):
+    """--info and the page take or refuse the same pages."""
+
+    def assertRuns(self, page, what):
+        self.assertEqual(self.refusal(page)["state"], "waiting", what + ": the page starts")
+        self.assertEqual(self.screen()["rows"][0].rstrip(), "Line 1", what)
+        run = subprocess.run([ARGS.pagepak, "--info", page], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, what + ": --info reads it: " + run.stderr)
+
+    def test_pages_a_browser_runs_are_read_by_info(self):
+        for index, (what, change) in enumerate(RUNNING_CHANGES):
+            with self.subTest(what):
+                path = os.path.join(self.pages.directory, "running%d.html" % index)
+                with open(path, "w", encoding="utf-8", newline="") as f:
+                    f.write(change(self.sound))
+                self.assertRuns(path, what)
+
+    def test_every_cut_shows_the_page_or_its_text(self):
+        """Cuts at random places from the end of the page's own text on: each shows the
+        working page or that text (a page cut before its text ends, in the head that holds
+        the policy, which counts only there, has nothing to show), and --info agrees."""
+        import random
+        page = self.sound.encode("utf-8")
+        first = page.index(b"</pre>")
+        places = sorted(random.Random(CUT_SEED).sample(range(first, len(page)), CUTS))
+        for place in places:
+            with self.subTest(cut=place, of=len(page)):
+                path = os.path.join(self.pages.directory, "cut%d.html" % place)
+                with open(path, "wb") as f:
+                    f.write(page[:place])
+                shown = self.refusal(path)
+                run = subprocess.run([ARGS.pagepak, "--info", path], capture_output=True, text=True)
+                if shown["state"] == "waiting":
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    continue
+                self.assertIsNone(shown["state"], "the script never ran")
+                self.assertEqual(shown["text"], NOT_STARTED)
+                self.assertEqual(run.returncode, 1, run.stdout)
+        cut_after_script = [p for p in places if p > self.sound.rindex("</script>") + len("</script>")]
+        self.assertLess(len(cut_after_script), CUTS, "most cuts break the page")
+
+
+# Browser features taken away before the page's script runs, and what the page then says:
+# it names them, and says a newer browser opens it (the file itself is sound).
+NO_DEFLATE_RAW = """
+const Original = DecompressionStream;
+window.DecompressionStream = class extends Original {
+  constructor(format) {
+    if (format === 'deflate-raw') throw new TypeError('Unsupported compression format');
+    super(format);
+  }
+};
+"""
+OLD_BROWSERS = [
+    ("no WebAssembly", "delete window.WebAssembly;", "WebAssembly"),
+    ("no DecompressionStream", "delete window.DecompressionStream;", "DecompressionStream with 'deflate-raw'"),
+    ("DecompressionStream without deflate-raw", NO_DEFLATE_RAW, "DecompressionStream with 'deflate-raw'"),
+    ("no Array.prototype.at", "delete Array.prototype.at;", "Array.prototype.at"),
+    ("neither WebAssembly nor Array.prototype.at", "delete window.WebAssembly; delete Array.prototype.at;",
+     "WebAssembly and Array.prototype.at"),
+]
+
+
+class OldBrowsers(BrowserCase):
+    def test_a_browser_without_a_feature_is_told_which(self):
+        page = self.pages.write("sound", numbered(3))
+        run = subprocess.run([ARGS.pagepak, "--info", page], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, "the page is sound: " + run.stderr)
+        for what, script, missing in OLD_BROWSERS:
+            with self.subTest(what):
+                added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+                try:
+                    self.driver.get("file://" + page)
+                    self.until(lambda: self.driver.execute_script("return document.body.dataset.state") != "starting",
+                               "the page's checks")
+                    shown = self.driver.execute_script(
+                        "return [document.body.dataset.state, document.getElementById('screen').textContent,"
+                        " document.querySelector('[role=alert]')?.textContent, document.body.dataset.keysRead]")
+                finally:
+                    self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                                {"identifier": added["identifier"]})
+                self.assertEqual(shown[:3], ["unsupported"] + 2 * [
+                    "this browser lacks %s; a newer browser opens this page" % missing])
+                self.assertIsNone(shown[3], "no program ran")
+        self.assertEqual(self.open(page)["state"], "waiting", "the same page in the whole browser")
 
 
 def main():

@@ -159,7 +159,7 @@ class MakerCase(unittest.TestCase):
                 box = self.driver.find_element("css selector", 'input[name="%s"][value="%s"]' % (name, choices[name]))
                 if not box.is_selected():
                     self.after_make(box.click)
-        for field in ("title", "export-name"):
+        for field in ("title", "export-name", "lang"):
             if field in choices:
                 element = self.driver.find_element("id", field)
                 if element.get_attribute("value"):
@@ -172,8 +172,9 @@ class MakerCase(unittest.TestCase):
             self.after_make(lambda: self.driver.execute_script(
                 "const s = document.getElementById('encoding'); s.value = arguments[0];"
                 "s.dispatchEvent(new Event('input', {bubbles: true}));", choices["encoding"]))
-        if "wrap" in choices and self.driver.find_element("id", "wrap").is_selected() != choices["wrap"]:
-            self.after_make(self.driver.find_element("id", "wrap").click)
+        for box in ("wrap", "strict"):
+            if box in choices and self.driver.find_element("id", box).is_selected() != choices[box]:
+                self.after_make(self.driver.find_element("id", box).click)
         return self.after_make(lambda: self.driver.execute_script(
             "document.getElementById('options').dispatchEvent(new Event('input'))"))
 
@@ -214,7 +215,8 @@ class SameBytes(MakerCase):
         path = self.copy_in(ARGS.fixtures[0])
         shown = self.drop(path)
         self.assertEqual(shown["state"], "made")
-        name, data, messages = linux_builder(os.path.dirname(path), os.path.basename(path), ["--target", "native"])
+        # The web page, the page's default target.
+        name, data, messages = linux_builder(os.path.dirname(path), os.path.basename(path), ["--target", "web"])
         self.assertEqual(shown["messages"], messages)
         self.assertEqual(self.download(self.driver.find_element("id", "download").click), (name, data))
 
@@ -248,6 +250,9 @@ class BadInput(MakerCase):
         ("a file larger than the builder takes", b"x\n" * (6 << 20), {}, []),
         ("a long line without wrapping", b"y" * 81 + b"\n", {"wrap": False}, ["--no-wrap"]),
         ("an export name that is a DOS device", b"text\n", {"export-name": "NUL.TXT"}, ["--export-name", "NUL.TXT"]),
+        ("a character code page 437 lacks, strict", "caf\u00e9 \u2014 na\u00efve \u20ac\n".encode("utf-8"),
+         {"strict": True}, ["--strict"]),
+        ("a language that is no tag", b"text\n", {"lang": "not a tag"}, ["--lang", "not a tag"]),
     ]
 
     def test_bad_input_gets_the_builders_message_and_no_download(self):
@@ -288,7 +293,7 @@ class Keyboard(MakerCase):
         self.open()
         self.pick(self.copy_in(ARGS.fixtures[0]))
         order = self.focus_order()
-        for control in ["file", "target=native", "title", "export-name", "encoding", "wrap",
+        for control in ["file", "target=web", "title", "export-name", "lang", "encoding", "strict", "wrap",
                         "background=1", "foreground=15", "download"]:
             self.assertIn(control, order)
         self.assertNotIn("preview", order)  # the preview is a picture, not a control
@@ -303,6 +308,8 @@ class Keyboard(MakerCase):
         self.open()
         path = self.copy_in(ARGS.fixtures[0])
         self.pick(path)
+        self.after_make(lambda: self.driver.find_element(
+            "css selector", 'input[name="target"]:checked').send_keys(Keys.DOWN))  # web -> native
         self.driver.find_element("css selector", 'input[name="target"]:checked').send_keys(Keys.DOWN)  # dos
         self.driver.find_element("id", "title").send_keys("Typed title")
         shown = self.after_make(lambda: self.driver.find_element(
@@ -324,6 +331,178 @@ class Licences(MakerCase):
         for named in ["MIT", "wasi-libc", "libc++", "libc++abi", "compiler-rt", "Apache 2.0",
                       "THIRD-PARTY.txt", "/usr/share/doc/pagepak/copyright"]:
             self.assertIn(named, text)
+
+
+# A drop whose file's read fails ('fail', as a file changed on disk after it was picked
+# fails) or ends only when the test calls window.releaseRead ('hold').
+DROP_WITH_READ = """
+const [name, mode] = arguments;
+const failed = () => Promise.reject(new DOMException('The requested file could not be read, typically due to ' +
+  'permission problems that have occurred after a reference to a file was acquired.', 'NotReadableError'));
+const held = () => new Promise((resolve) => { window.releaseRead = resolve; });
+const file = new File([], name);
+Object.defineProperty(file, 'slice', {value: () => ({arrayBuffer: mode === 'fail' ? failed : held})});
+const event = new DragEvent('drop', {bubbles: true, cancelable: true});
+Object.defineProperty(event, 'dataTransfer', {value: {files: [file]}});
+document.getElementById('drop').dispatchEvent(event);
+"""
+
+# Counts the main thread's calls that would compile or start a module: the builder's are
+# the worker's.
+COUNT_MAIN_THREAD_MODULES = """
+window.moduleCalls = 0;
+for (const name of ['compile', 'instantiate']) {
+  const original = WebAssembly[name];
+  WebAssembly[name] = function (...args) { window.moduleCalls++; return original.apply(this, args); };
+}
+"""
+
+
+class Answers(MakerCase):
+    """What the page says beside its answers, and which answer it shows."""
+
+    def shown(self):
+        return self.driver.execute_script("""
+            return {state: document.body.dataset.state, status: document.getElementById('status').textContent,
+                    downloadable: !document.getElementById('download').disabled,
+                    label: document.getElementById('download').textContent,
+                    hint: document.getElementById('run-hint').hidden ? null : document.getElementById('run-hint').textContent,
+                    messages: [...document.querySelectorAll('#messages li')].map((li) => li.textContent),
+                    preview: document.getElementById('preview').getAttribute('srcdoc'),
+                    runs: Number(document.body.dataset.runs), moduleCalls: window.moduleCalls};""")
+
+    def test_the_web_page_is_the_default_and_the_page_says_so(self):
+        self.open()
+        checked = self.driver.find_element("css selector", 'input[name="target"]:checked')
+        self.assertEqual(checked.get_attribute("value"), "web")
+        hint = self.driver.find_element("id", "targets").get_attribute("aria-describedby")
+        self.assertIn("opens in a browser on every system", self.driver.find_element("id", hint).text)
+
+    def test_a_linux_or_dos_download_says_how_to_run_it(self):
+        self.open()
+        for name, target, hint in [
+            ("manual.txt", "native", "To run it in a Linux terminal: chmod +x manual && ./manual"),
+            ("my notes.txt", "native", "To run it in a Linux terminal: chmod +x 'my notes' && ./'my notes'"),
+            ("manual.txt", "dos", "To run it, copy MANUAL.EXE to the DOS PC or DOSBox, and type MANUAL there."),
+            ("manual.txt", "windows", None),
+            ("manual.txt", "web", None),
+        ]:
+            with self.subTest(name=name, target=target):
+                directory = tempfile.mkdtemp(dir=self.work)
+                path = os.path.join(directory, name)
+                with open(path, "w") as f:
+                    f.write("Line one\n")
+                self.pick(path)
+                self.choose({"target": target})
+                shown = self.shown()
+                self.assertEqual(shown["hint"], hint)
+                output, _, _ = linux_builder(directory, name, ["--target", target])
+                self.assertEqual(shown["label"], "Download " + output)
+
+    def test_the_builder_runs_once_a_change_off_the_main_thread(self):
+        added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_MAIN_THREAD_MODULES})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Page.removeScriptToEvaluateOnNewDocument",
+                        {"identifier": added["identifier"]})
+        self.open()
+        path = self.copy_in(ARGS.fixtures[0])
+        directory, name = os.path.dirname(path), os.path.basename(path)
+        self.pick(path)
+        self.assertEqual(self.shown()["runs"], 1)
+        for runs, choices, arguments in [
+            (2, {"target": "dos"}, []),
+            (3, {"title": "Once"}, ["--title", "Once"]),
+            (4, {"lang": "de"}, ["--title", "Once", "--lang", "de"]),
+        ]:
+            with self.subTest(choices):
+                self.after_make(lambda: self.choose_one(choices))
+                shown = self.shown()
+                self.assertEqual(shown["runs"], runs, "one run of the builder for the change")
+                _, web, _ = linux_builder(directory, name, ["--target", "web"] + arguments)
+                self.assertEqual(shown["preview"], web.decode("utf-8"), "the preview of the same choices")
+                self.assertEqual(self.download(self.driver.find_element("id", "download").click)[1],
+                                 linux_builder(directory, name, ["--target", "dos"] + arguments)[1])
+        self.assertEqual(self.shown()["moduleCalls"], 0, "the page's own thread starts no builder")
+
+    def choose_one(self, choices):
+        """One change on the page's controls, which the caller waits for."""
+        [(name, value)] = choices.items()
+        if name == "target":
+            self.driver.find_element("css selector", 'input[name="target"][value="%s"]' % value).click()
+        else:
+            self.driver.execute_script(
+                "const e = document.getElementById(arguments[0]); e.value = arguments[1];"
+                "e.dispatchEvent(new Event('input', {bubbles: true}));", name, value)
+
+    def test_a_read_that_fails_says_so_and_clears_the_download(self):
+        self.open()
+        self.pick(self.copy_in(ARGS.fixtures[0]))
+        self.assertTrue(self.shown()["downloadable"])
+        self.after_make(lambda: self.driver.execute_script(DROP_WITH_READ, "changed.txt", "fail"))
+        shown = self.shown()
+        self.assertEqual(shown["state"], "unread")
+        self.assertEqual(shown["status"], "changed.txt could not be read: see the messages.")
+        self.assertEqual(shown["messages"], ["pagepak: changed.txt: cannot read: The requested file could not be read, "
+                                             "typically due to permission problems that have occurred after a "
+                                             "reference to a file was acquired."])
+        self.assertFalse(shown["downloadable"])
+        self.assertEqual(shown["label"], "Download")
+        self.assertIsNone(shown["preview"])
+        severe = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+        self.assertEqual(severe, [], "no uncaught error")
+        # A change of the choices makes nothing of the file that was not read.
+        self.driver.find_element("id", "wrap").click()
+        self.driver.execute_async_script("setTimeout(() => requestAnimationFrame(arguments[0]), 300)")
+        self.assertEqual(self.shown()["state"], "unread")
+
+    def test_the_newest_drop_wins_over_a_slower_older_read(self):
+        self.open()
+        older = "older " * 4000 + "\n"  # read only when the test lets it
+        self.driver.execute_script(DROP_WITH_READ, "older.txt", "hold")
+        newer = self.copy_in(ARGS.fixtures[0], "newer.txt")
+        self.drop(newer)
+        self.assertTrue(self.shown()["status"].startswith("newer.html: "))
+        # The older read ends now; a change after it is answered after anything it set going.
+        self.driver.execute_script("window.releaseRead(new TextEncoder().encode(arguments[0]).buffer)", older)
+        self.after_make(self.driver.find_element("id", "strict").click)
+        shown = self.shown()
+        self.assertEqual(self.driver.find_element("id", "file-name").text.split(" (")[0], "newer.txt")
+        _, data, _ = linux_builder(os.path.dirname(newer), "newer.txt", ["--target", "web", "--strict"])
+        self.assertEqual(shown["label"], "Download newer.html")
+        self.assertEqual(self.download(self.driver.find_element("id", "download").click), ("newer.html", data))
+
+    def test_of_two_drops_a_moment_apart_the_second_wins(self):
+        """A large file and then a small one, dropped in one turn of the page's events."""
+        self.open()
+        small = self.copy_in(ARGS.fixtures[0], "small.txt")
+        with open(small, "rb") as f:
+            data = base64.b64encode(f.read()).decode("ascii")
+        self.after_make(lambda: self.driver.execute_script("""
+            const drop = (file) => {
+              const transfer = new DataTransfer();
+              transfer.items.add(file);
+              document.getElementById('drop').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+            };
+            drop(new File(['large file, line after line\\n'.repeat(100000)], 'large.txt'));
+            drop(new File([Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0))], 'small.txt'));
+            """, data))
+        # Whatever the large file's read set going is answered before a change made now.
+        self.after_make(self.driver.find_element("id", "wrap").click)
+        _, expected, _ = linux_builder(os.path.dirname(small), "small.txt", ["--target", "web", "--no-wrap"])
+        self.assertEqual(self.driver.find_element("id", "file-name").text.split(" (")[0], "small.txt")
+        self.assertEqual(self.download(self.driver.find_element("id", "download").click), ("small.html", expected))
+
+    def test_a_dropped_name_gets_the_command_line_s_title(self):
+        self.open()
+        for name in ["\x1b]0;PWNED\x07\x1b[31m.txt", "caf\u00e9 & <b>.txt"]:
+            with self.subTest(name=name):
+                path = self.copy_in(ARGS.fixtures[0], name)
+                with open(path, "w") as f:
+                    f.write("----\n")  # no letter or digit: the title is made from the name
+                shown = self.drop(path)
+                _, web, _ = linux_builder(os.path.dirname(path), name, ["--target", "web"])
+                self.assertEqual(self.shown()["preview"], web.decode("utf-8"))
+                self.assertEqual(shown["state"], "made")
 
 
 def main():

@@ -160,6 +160,9 @@ Result makeDocument(const Request& request) {
     std::string title = options.title ? *options.title : defaultTitle(converted.lines, fallback);
     std::string language = options.language ? *options.language : guessLanguage(converted.lines);
     Executable executable = makeExecutable(options.target, header, records, title, language);
+    if (request.webPreview)
+        result.webPage = options.target == Target::Web ? executable.bytes
+                                                       : makeExecutable(Target::Web, header, records, title, language).bytes;
     if (!executable.error.empty()) {
         if (!executable.inputAtFault) return refuse(executable.error);
         result.status = REFUSED;

@@ -45,6 +45,9 @@ struct Request {
     // Whether two paths lead to one file, as the front end's file system sees it; without
     // it only equal paths do.
     std::function<bool(const std::string&, const std::string&)> sameFile;
+    // Also the web page of the same text and choices, whatever the target (the maker
+    // page's preview, made in the same run as the document).
+    bool webPreview = false;
 };
 
 struct Result {
@@ -54,6 +57,7 @@ struct Result {
     bool runBit = false;         // give the file execute permission, where files have it
     std::vector<Message> messages;  // to show before the output is written, in order
     std::vector<Message> written;   // to show once it is written
+    std::vector<uint8_t> webPage;   // with webPreview: the web page, when the text makes one
 };
 
 // What can be judged before the input is read: the output's name and the export name

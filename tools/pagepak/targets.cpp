@@ -92,7 +92,7 @@ std::string pageLanguage(std::span<const uint8_t> page) {
     return close == std::string::npos ? "" : std::string(start.substr(open + OPEN.size(), close - open - OPEN.size()));
 }
 
-// The text of a page's <title> element (which stands in its head, before the scripts), its
+// The text of a page's <title> element (which stands before the lines and the script), its
 // character references (&amp; &lt;) undone.
 std::string pageTitle(std::span<const uint8_t> page) {
     std::string_view start(reinterpret_cast<const char*>(page.data()), page.size());

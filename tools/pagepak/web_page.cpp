@@ -2,11 +2,13 @@
 #include "web_page.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "digests.h"
+#include "web_page_template.h"
 #include "format/cp437.h"
 #include "format/utf8.h"
 #include "format/layout.h"
@@ -25,7 +27,9 @@ constexpr std::string_view LINES_END = "</div>";
 // The page's last element, the script, and the bytes that end the page behind it.
 constexpr std::string_view SCRIPT_START = "</div>\n<script>";
 constexpr std::string_view SCRIPT_END = "</script>";
-constexpr std::string_view PAGE_END = "</script>\n</body>\n</html>\n";
+constexpr std::string_view PAGE_END = "</script>\n</body>\n</html>";
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr std::string_view ASCII_WHITESPACE = " \t\n\f\r";
 constexpr char BASE64_DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 using format::appendUtf8;
@@ -91,12 +95,76 @@ std::span<const uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-// True when the policy names this element's text by its SHA-256, as a browser demands
-// before it runs the script or applies the style sheet.
-bool policyAllows(std::string_view policy, std::string_view directive, std::string_view text) {
-    auto digest = digests::sha256(bytesOf(text));
-    std::string source = std::string(directive) + " 'sha256-" + toBase64(digest) + "'";
-    return policy.find(source) != std::string_view::npos;
+// The page as a browser reads it: a byte order mark at its start taken off, CR LF and a
+// lone CR as LF.
+std::string asBrowsersRead(std::string_view page) {
+    if (page.starts_with(BYTE_ORDER_MARK)) page.remove_prefix(BYTE_ORDER_MARK.size());
+    std::string text;
+    text.reserve(page.size());
+    for (size_t at = 0; at < page.size(); ++at) {
+        if (page[at] != '\r') text += page[at];
+        else if (at + 1 == page.size() || page[at + 1] != '\n') text += '\n';
+    }
+    return text;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+// The sources of the policy's first directive of this name, as a browser takes them.
+std::vector<std::string_view> policySources(std::string_view policy, std::string_view directive) {
+    for (size_t start = 0; start <= policy.size();) {
+        size_t end = std::min(policy.find(';', start), policy.size());
+        std::vector<std::string_view> tokens;
+        for (size_t at = start; at < end;) {
+            size_t first = policy.find_first_not_of(ASCII_WHITESPACE, at);
+            if (first >= end) break;
+            size_t last = std::min(policy.find_first_of(ASCII_WHITESPACE, first), end);
+            tokens.push_back(policy.substr(first, last - first));
+            at = last;
+        }
+        if (!tokens.empty() && equalsIgnoringCase(tokens[0], directive))
+            return std::vector<std::string_view>(tokens.begin() + 1, tokens.end());
+        start = end + 1;
+    }
+    return {};
+}
+
+bool hasSource(const std::vector<std::string_view>& sources, std::string_view source) {
+    return std::find(sources.begin(), sources.end(), source) != sources.end();
+}
+
+// The ids of the elements in a part of a page: in its tags, not in the text of its title
+// or style sheet.
+void collectIds(std::string_view part, std::vector<std::string>& ids) {
+    for (size_t at = part.find('<'); at != std::string_view::npos; at = part.find('<', at)) {
+        size_t end = part.find('>', at);
+        if (end == std::string_view::npos) break;
+        std::string_view tag = part.substr(at, end - at);
+        if (size_t id = tag.find(" id=\""); id != std::string_view::npos) {
+            size_t close = tag.find('"', id + 5);
+            if (close != std::string_view::npos) ids.emplace_back(tag.substr(id + 5, close - id - 5));
+        }
+        at = end;
+        if (tag == "<title" || tag == "<style") at = part.find(tag == "<title" ? "</title" : "</style", end);
+    }
+}
+
+// The ids of the elements of a page, or of the template, besides its document element:
+// those before it, and those between its lines and the script.
+std::vector<std::string> elementIds(std::string_view page) {
+    std::vector<std::string> ids;
+    size_t start = page.find(DOCUMENT_START);
+    collectIds(page.substr(0, start), ids);
+    size_t linesAt = start == std::string_view::npos ? start : page.find(LINES_START, start);
+    size_t linesEnd = linesAt == std::string_view::npos ? linesAt : page.find(LINES_END, linesAt);
+    if (linesEnd != std::string_view::npos) {
+        size_t after = linesEnd + LINES_END.size();
+        collectIds(page.substr(after, page.find("<script>", after) - after), ids);
+    }
+    return ids;
 }
 
 void appendEscaped(std::string& out, char32_t c) {
@@ -149,7 +217,9 @@ Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, s
 }
 
 bool looksLikeHtml(std::span<const uint8_t> file) {
-    return file.size() >= DOCTYPE.size() && std::equal(DOCTYPE.begin(), DOCTYPE.end(), file.begin());
+    std::string_view start(reinterpret_cast<const char*>(file.data()), std::min(file.size(), size_t{64}));
+    if (start.starts_with(BYTE_ORDER_MARK)) start.remove_prefix(BYTE_ORDER_MARK.size());
+    return start.starts_with(DOCTYPE);
 }
 
 ReadResult readPage(std::span<const uint8_t> file) {
@@ -158,9 +228,10 @@ ReadResult readPage(std::span<const uint8_t> file) {
         result.error = "not a sound web page of pagepak's: " + why;
         return result;
     };
-    std::string_view page(reinterpret_cast<const char*>(file.data()), file.size());
+    const std::string read = asBrowsersRead({reinterpret_cast<const char*>(file.data()), file.size()});
+    std::string_view page = read;
     size_t start = page.find(DOCUMENT_START);
-    if (!looksLikeHtml(file) || start == std::string_view::npos) return damaged("it holds no document element");
+    if (!page.starts_with(DOCTYPE) || start == std::string_view::npos) return damaged("it holds no document element");
     size_t moduleStart = start + DOCUMENT_START.size();
     size_t digestAt = page.find(DIGEST_ATTRIBUTE, moduleStart);
     size_t headerAt = digestAt == std::string_view::npos ? digestAt : page.find(HEADER_ATTRIBUTE, digestAt);
@@ -169,8 +240,10 @@ ReadResult readPage(std::span<const uint8_t> file) {
     if (linesEnd == std::string_view::npos) return damaged("its document element is cut short");
 
     // What the page needs to run beside its block, as its script checks it: the module as
-    // its digest says; and what no script can check, as a browser does: the script and the
-    // style sheet as the policy's hashes say, and everything up to the page's last byte.
+    // its digest says, a policy that lets the module run, the style sheet the policy
+    // allows, every element of the template; and what no script can check, as a browser
+    // does: the script as the policy's hash says, and the whole script. What follows the
+    // script may be cut or have blanks added: the page runs all the same.
     std::optional<std::vector<uint8_t>> module = fromBase64(page.substr(moduleStart, digestAt - moduleStart));
     if (!module) return damaged("the viewer module is not base64");
     char digest[9];
@@ -181,14 +254,28 @@ ReadResult readPage(std::span<const uint8_t> file) {
     size_t scriptStart = linesEnd + SCRIPT_START.size(), scriptEnd = page.find(SCRIPT_END, scriptStart);
     if (page.substr(linesEnd, SCRIPT_START.size()) != SCRIPT_START || scriptEnd == std::string_view::npos)
         return damaged("it is cut short before the end of its script");
-    if (page.substr(scriptEnd) != PAGE_END) return damaged("it is cut short after its script");
-    // The first of each stands in the head: the lines hold no '<'.
+    std::string_view end = page.substr(scriptEnd);
+    end = end.substr(0, end.find_last_not_of(ASCII_WHITESPACE) + 1);
+    if (!PAGE_END.starts_with(end)) return damaged("it holds more after its script");
+    // The first of each stands before the lines, which hold no '<'; the title's text holds none either.
     std::optional<std::string_view> policy = between(page, "<meta http-equiv=\"Content-Security-Policy\" content=\"", "\"");
     std::optional<std::string_view> style = between(page, "<style>", "</style>");
-    if (!policy || !policyAllows(*policy, "script-src", page.substr(scriptStart, scriptEnd - scriptStart)))
+    // The page's own check of the policy: it must allow the module to be compiled.
+    const std::string wasm = "its Content-Security-Policy does not allow 'wasm-unsafe-eval'";
+    if (!policy) return damaged(wasm);
+    auto digestSource = [](std::string_view text) { return "'sha256-" + toBase64(digests::sha256(bytesOf(text))) + "'"; };
+    std::vector<std::string_view> scriptSources = policySources(*policy, "script-src");
+    if (!hasSource(scriptSources, digestSource(page.substr(scriptStart, scriptEnd - scriptStart))))
         return damaged("its script does not match its Content-Security-Policy, so no browser runs it");
-    if (!style || !policyAllows(*policy, "style-src", *style))
+    std::string lowerPolicy(*policy);
+    for (char& c : lowerPolicy) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lowerPolicy.find("'wasm-unsafe-eval'") == std::string::npos) return damaged(wasm);
+    if (!style || !hasSource(policySources(*policy, "style-src"), digestSource(*style)))
         return damaged("its style sheet does not match its Content-Security-Policy");
+    const std::vector<std::string> ids = elementIds(page);
+    for (const std::string& id : elementIds(pageTemplate()))
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            return damaged("its element \"" + id + "\" is missing");
 
     size_t headerStart = headerAt + HEADER_ATTRIBUTE.size();
     std::optional<std::vector<uint8_t>> header = fromBase64(page.substr(headerStart, linesAt - headerStart));

@@ -38,7 +38,8 @@ Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, s
 // character references, the records joined by LF.
 std::string linesText(std::span<const uint8_t> records);
 
-// True when the bytes start like an HTML file; readPage says whether pagepak wrote it.
+// True when the bytes start like an HTML file (after a byte order mark, which a browser
+// skips); readPage says whether pagepak wrote it.
 bool looksLikeHtml(std::span<const uint8_t> file);
 
 struct ReadResult {

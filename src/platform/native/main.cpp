@@ -3,10 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/native/host.h"
 #include "platform/native/model_pc.h"
@@ -25,19 +23,6 @@ void openMissingStandardDescriptors() {
             ::dup2(opened, fd);
             ::close(opened);
         }
-    }
-}
-
-// The user's character set, which decides how glyphs and typed characters are encoded. A
-// UTF-8 locale that is not installed here (or that a statically linked program cannot
-// load) still means a UTF-8 terminal: C.UTF-8 is built into the C library.
-void useTheUsersLocale() {
-    if (std::setlocale(LC_CTYPE, "")) return;
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (!value || !*value) continue;
-        if (strcasestr(value, "utf-8") || strcasestr(value, "utf8")) std::setlocale(LC_CTYPE, "C.UTF-8");
-        return;
     }
 }
 
@@ -63,7 +48,6 @@ int main(int argc, char** argv) {
     host::setCommandTail(pc, argc, argv);
     host::Devices devices;
     host::connectDevices(pc, devices);
-    useTheUsersLocale();
     terminal::FrontEnd frontEnd(pc, programName);  // the screen and keys on a terminal, when there is one
     PrintingWatch printingWatch(frontEnd);
     devices.printer.setWatch(&printingWatch);

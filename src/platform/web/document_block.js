@@ -4,7 +4,7 @@
 // cannot walk or an export name that DOS would open as a device.
 import {toCp437} from './cp437.js';
 import {
-  DOS_BASE_LENGTH, DOS_DEVICE_NAMES, DOS_EXTENSION_LENGTH, DOS_NAME_CHARACTERS, EXPORT_NAME_OFFSET, EXPORT_NAME_SIZE,
+  DOS_DEVICE_NAMES, DOS_NAME_CHARACTERS, EXPORT_NAME_OFFSET, EXPORT_NAME_SIZE,
   HEADER_SIZE, LINE_COUNT_OFFSET, MAX_LINE_COUNT, MAX_LINE_LENGTH,
 } from './format_constants.js';
 
@@ -14,21 +14,18 @@ const NUL_GLYPH = '\u2400';
 // Throws for text that is not base64.
 export const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
 
+const hex = (number, digits) => number.toString(16).toUpperCase().padStart(digits, '0');
+
 // A name as a message shows it: in quotes, printable ASCII kept, anything else as \xNN.
-const quoted = (name) =>
-  '"' + name.replace(/[^ !#-[\]-~]/g, (c) => '\\x' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0')) + '"';
+const quoted = (name) => '"' + name.replace(/[^ !#-[\]-~]/g, (c) => '\\x' + hex(c.charCodeAt(0), 2)) + '"';
 
 // The part before the dot, in any case, is a device's. (Of the 256 bytes, toUpperCase
 // makes ASCII letters only of a to z, and of ß, whose SS no device name holds.)
 const isDosDeviceName = (name) => DOS_DEVICE_NAMES.includes(name.split('.')[0].toUpperCase());
 
-function isBareDosName(name) {
-  const dot = name.indexOf('.');
-  const base = dot < 0 ? name : name.slice(0, dot), extension = dot < 0 ? '' : name.slice(dot + 1);
-  if (!base.length || base.length > DOS_BASE_LENGTH) return false;
-  if (dot >= 0 && (!extension.length || extension.length > DOS_EXTENSION_LENGTH)) return false;
-  return [...base + extension].every((c) => DOS_NAME_CHARACTERS.includes(c)) && !isDosDeviceName(name);
-}
+// One to eight characters, perhaps a dot and one to three more, of those DOS allows.
+const isBareDosName = (name) => /^[^.]{1,8}(\.[^.]{1,3})?$/.test(name) &&
+  [...name.replace('.', '')].every((c) => DOS_NAME_CHARACTERS.includes(c)) && !isDosDeviceName(name);
 
 // What is wrong with the header and the records (each an array of characters), or ''.
 function blockDamage(header, records) {
@@ -52,7 +49,7 @@ function blockDamage(header, records) {
   return left ? `${left} bytes follow the last of ${lineCount} lines` : '';
 }
 
-const codePoint = (c) => 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+const codePoint = (c) => 'U+' + hex(c.codePointAt(0), 4);
 
 // {block} with the block's bytes, header first, or {error} saying what is wrong. A
 // character the builder never writes has no byte to stand for; it is named as the builder

@@ -27,11 +27,11 @@ int main() {
     std::string nameCharacters;
     for (unsigned byte = 1; byte < 128; ++byte)
         if (format::isDosNameCharacter(static_cast<char>(byte))) appendString(nameCharacters, byte);
+    // The device names between blanks, which none holds: the page's script is shorter so.
     std::string devices;
     for (std::string_view device : format::DOS_DEVICE_NAMES) {
-        devices += devices.empty() ? "\"" : ", \"";
+        if (!devices.empty()) devices += ' ';
         for (char c : device) appendString(devices, static_cast<unsigned char>(c));
-        devices += '"';
     }
     std::printf("// The glyph of each code page 437 byte, the document block's layout and the export-name\n"
                 "// rule (from src/format).\n"
@@ -39,7 +39,7 @@ int main() {
                 "export const HEADER_SIZE = %u, LINE_COUNT_OFFSET = %u, EXPORT_NAME_OFFSET = %u, EXPORT_NAME_SIZE = %u;\n"
                 "export const MAX_LINE_COUNT = %u, MAX_LINE_LENGTH = %u, PAGE_LINES = %u;\n"
                 "export const DOS_NAME_CHARACTERS = \"%s\", DOS_BASE_LENGTH = %zu, DOS_EXTENSION_LENGTH = %zu;\n"
-                "export const DOS_DEVICE_NAMES = [%s];\n",
+                "export const DOS_DEVICE_NAMES = \"%s\".split(\" \");\n",
                 table.c_str(), unsigned{layout::HEADER_SIZE}, unsigned{layout::LINE_COUNT_OFFSET},
                 unsigned{layout::EXPORT_NAME_OFFSET}, unsigned{layout::EXPORT_NAME_SIZE},
                 unsigned{layout::MAX_LINE_COUNT}, unsigned{layout::MAX_LINE_LENGTH}, unsigned{layout::PAGE_LINES},

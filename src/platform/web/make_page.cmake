@@ -102,6 +102,11 @@ function(run_esbuild what result)
 endfunction()
 
 file(READ "${TEMPLATE}" page)
+# The ids of the template's elements, which the script checks are all there before it
+# starts (the builder's --info finds them in its own copy of the template).
+string(REGEX MATCHALL " id=\"[^\"]+\"" ids "${page}")
+list(TRANSFORM ids REPLACE " id=\"([^\"]+)\"" "\\1")
+list(JOIN ids " " ids)
 set(modules "${OUTPUT}.modules")
 file(REMOVE_RECURSE "${modules}")
 file(COPY ${SCRIPTS} DESTINATION "${modules}")
@@ -111,7 +116,7 @@ file(WRITE "${modules}/package.json" "{\"type\": \"module\"}\n")
 # page is UTF-8, so characters outside ASCII (the code page's glyphs) stay as they are, at
 # two or three bytes each rather than six as \u escapes.
 run_esbuild("bundle the script" script "${modules}/${ENTRY}" --bundle --minify --format=iife --charset=utf8
-  "--mangle-props=${OWN_PROPERTIES}" "--banner:js=\"use strict\"\;")
+  "--mangle-props=${OWN_PROPERTIES}" "--define:PAGE_ELEMENTS=\"${ids}\"" "--banner:js=\"use strict\"\;")
 run_esbuild("minify ${STYLE}" style "${STYLE}" --minify --charset=utf8)
 require_absent("${script}" "script" "</script")
 require_absent("${script}" "script" "<!--")

@@ -8,6 +8,7 @@
 // which says so, and the controls are off.
 import {cp437Text} from './cp437.js';
 import {fromBase64, readDocument} from './document_block.js';
+import {missingFeatures, partsDamage} from './page_checks.js';
 import {LINE_COUNT_OFFSET, PAGE_LINES} from './format_constants.js';
 import {KEY, keyBytes, statusButton, statusWords, swipeBytes, viewerUses} from './keys.js';
 import {COLOUR_SEGMENT, COLUMNS, CR, LF, Machine, Process, ROWS, concatenate} from './machine.js';
@@ -29,12 +30,8 @@ function crc32(bytes) {
 }
 
 // The module's bytes from its raw DEFLATE stream. (A stream's failure reaches the read.)
-function inflate(bytes) {
-  const stream = new DecompressionStream('deflate-raw'), writer = stream.writable.getWriter();
-  writer.write(bytes).catch(() => {});
-  writer.close().catch(() => {});
-  return new Response(stream.readable).arrayBuffer();
-}
+const inflate = (bytes) =>
+  new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'))).arrayBuffer();
 
 // What is wrong with the block, as every loader checks it, or with the module, against its
 // digest; or '' with block set and the module compiling. The page carries the module as
@@ -207,7 +204,8 @@ async function runBeside(tail, keys, ended = print) {
   process.run(block);
 }
 
-const cannotStart = (error) => refuse('the viewer module cannot start: ' + error.message);
+const damaged = (why) => refuse(`damaged document: ${why}; rebuild the file with pagepak`);
+const cannotStart = (error) => damaged('the viewer module cannot start: ' + error.message);
 
 // The bytes of a key, or 'pad': the number pad, and the page prompt, which a digit opens.
 function press(action) {
@@ -229,10 +227,14 @@ function pressStatusWord(x, y) {
 const addButton = (parent, textContent, onclick, id = '') =>
   Object.assign(parent.appendChild(document.createElement('button')), {textContent, onclick, id});
 
-// The checks, the first run, then the controls, the pad, keys, clicks and taps.
+// The checks, the first run, then the controls, the pad, keys, clicks and taps. A browser
+// without what the page uses is told so first: its file may well be sound.
 async function startPage() {
-  const damage = pageDamage();
-  if (damage) return refuse(damage);
+  const missing = missingFeatures();
+  if (missing.length)
+    return refuse(`this browser lacks ${missing.join(' and ')}; a newer browser opens this page`, 'unsupported');
+  const damage = partsDamage() || pageDamage();
+  if (damage) return damaged(damage);
   for (const [label, action] of [['Home', KEY.home], ['End', KEY.end], ['Page', 'pad'], ['PgUp', KEY.pgUp], ['PgDn', KEY.pgDn]]) {
     addButton($('moves'), label, () => press(action), label.toLowerCase())
       .onmousedown = (event) => event.preventDefault();  // the keys stay with the viewer
@@ -307,17 +309,14 @@ async function startPage() {
   fit();
 }
 
-// A damaged page starts nothing: the screen says what is wrong, in the words the other
-// targets' viewers use, and the controls, which would run the program too, are off.
-function refuse(why) {
-  visible = null;
-  $('screen').className = 'message';
-  $('screen').textContent = $('spoken').textContent = `damaged document: ${why}; rebuild the file with pagepak`;
-  $('save').disabled = $('print').disabled = restart.hidden = pad.hidden = $('cursor').hidden = true;
-  $('pc').hidden = false;  // the message in the screen's place
-  $('reading').hidden = true;
-  keepFocus();
-  document.body.dataset.state = 'damaged';
+// A page that cannot run starts nothing: the message, for a damaged one in the words the
+// other targets' viewers use, takes the place of the whole page, the controls (which would
+// run the program too) with it.
+function refuse(message, state = 'damaged') {
+  visible = screen = null;
+  document.body.dataset.state = state;
+  document.body.innerHTML = '<pre id=screen class=message role=alert></pre>';
+  $('screen').textContent = message;
 }
 
 startPage();

@@ -18,69 +18,151 @@
   ];
   const HEX = "0123456789ABCDEF";
 
-  let builder = null;   // the module's exports
+  let worker = null;    // the builder, on a thread of its own
   let choices = null;   // what the builder offers (pagepak_choices)
-  let input = null;     // {name, bytes} of the author's file
-  let made = null;      // the last answer for the chosen target, with its bytes
+  let input = null;     // {name} of the author's file, whose bytes the worker holds
+  let made = null;      // the last answer shown, with its bytes
 
   function setState(state) { document.body.dataset.state = state; }
 
-  // ---- the builder ----
-  function cString(pointer) {
-    const memory = new Uint8Array(builder.memory.buffer);
-    let end = pointer;
-    while (memory[end] !== 0) end++;
-    return new TextDecoder().decode(memory.subarray(pointer, end));
+  // ---- the builder, in a worker ----
+  // The worker's whole script, made from this function's text: it starts the module it is
+  // sent and answers the page's requests one by one, each from a single run of the
+  // builder that gives the document and the web page of the same choices (the preview).
+  function builderWorker() {
+    let builder = null;
+    let text = new Uint8Array(0);  // the author's file, until the next
+    let runs = 0;                  // how many times the builder has made a document
+
+    function cString(pointer) {
+      const memory = new Uint8Array(builder.memory.buffer);
+      let end = pointer;
+      while (memory[end] !== 0) end++;
+      return new TextDecoder().decode(memory.subarray(pointer, end));
+    }
+
+    function copyIn(bytes) {
+      const pointer = builder.pagepak_allocate(bytes.length);
+      new Uint8Array(builder.memory.buffer, pointer, bytes.length).set(bytes);
+      return pointer;
+    }
+
+    function bytesAt(pointer, count) { return new Uint8Array(builder.memory.buffer, pointer, count).slice(); }
+
+    // Calls the builder with these bytes in its memory; answers its JSON, parsed.
+    function call(exported, ...inputs) {
+      const pointers = inputs.map(copyIn);
+      try {
+        return JSON.parse(cString(exported(...inputs.flatMap((bytes, i) => [pointers[i], bytes.length]))));
+      } finally {
+        pointers.forEach((pointer) => builder.pagepak_release(pointer));
+      }
+    }
+
+    async function start(bytes) {
+      const module = await WebAssembly.compile(bytes);
+      // The C library's system calls: the builder makes none that matter (no files, no
+      // clock), so each says "not supported", and an exit is an error.
+      const imports = {};
+      for (const wanted of WebAssembly.Module.imports(module)) {
+        imports[wanted.module] = imports[wanted.module] || {};
+        imports[wanted.module][wanted.name] = wanted.name === "proc_exit"
+          ? (code) => { throw new Error("the builder exited with status " + code); }
+          : () => 52;  // ENOSYS
+      }
+      builder = (await WebAssembly.instantiate(module, imports)).exports;
+      builder._initialize();
+      return JSON.parse(cString(builder.pagepak_choices()));
+    }
+
+    self.onmessage = async ({data}) => {
+      if (data.module) {
+        try {
+          self.postMessage({choices: await start(data.module)});
+        } catch (error) {
+          self.postMessage({failed: error.message});
+        }
+        return;
+      }
+      if (data.text) {
+        text = data.text;
+        return;
+      }
+      const encoder = new TextEncoder();
+      let answer;
+      try {
+        if (data.readFailed) {
+          answer = call(builder.pagepak_read_failed, encoder.encode(data.readFailed.join("\0")));
+          answer.unread = true;
+        } else {
+          runs++;
+          answer = call(builder.pagepak_make, encoder.encode(data.args.join("\0")), text);
+          answer.bytes = bytesAt(builder.pagepak_bytes(), builder.pagepak_byte_count());
+          answer.preview = bytesAt(builder.pagepak_preview_bytes(), builder.pagepak_preview_byte_count());
+        }
+      } catch (error) {
+        // A fault of the builder's own (it ran out of memory, say): the page says so.
+        answer = {status: -1, failed: error.message, messages: []};
+      }
+      const moved = answer.bytes ? [answer.bytes.buffer, answer.preview.buffer] : [];
+      self.postMessage({id: data.id, runs, answer}, moved);
+    };
   }
 
-  function copyIn(bytes) {
-    const pointer = builder.pagepak_allocate(bytes.length);
-    new Uint8Array(builder.memory.buffer, pointer, bytes.length).set(bytes);
-    return pointer;
+  // Requests go to the worker one at a time; while one is being made, a newer one waits,
+  // and takes the place of any older one that waits: only the newest is answered on the page.
+  let asked = 0, busy = false, waiting = null;
+  function ask(request) {
+    request.id = ++asked;
+    if (busy) waiting = request;
+    else send(request);
+  }
+
+  function send(request) {
+    busy = true;
+    worker.postMessage(request);
+  }
+
+  function answered(data) {
+    busy = false;
+    if (waiting) {
+      send(waiting);
+      waiting = null;
+    }
+    if (data.id === asked) show(data.answer, data.runs);
   }
 
   // The command line's arguments for these choices, the input's name last.
   function argumentsFor(target) {
     const list = ["--target", target, "--attribute", $("attribute").value, "--encoding", $("encoding").value];
+    // (The code page's choice, when the builder has one, goes here beside the encoding.)
     if ($("title").value !== "") list.push("--title", $("title").value);
     if ($("export-name").value !== "") list.push("--export-name", $("export-name").value);
+    if ($("lang").value !== "") list.push("--lang", $("lang").value);
+    if ($("strict").checked) list.push("--strict");
     if (!$("wrap").checked) list.push("--no-wrap");
     list.push("--", input.name);
     return list;
   }
 
-  function make(target) {
-    const args = new TextEncoder().encode(argumentsFor(target).join("\0"));
-    const argsAt = copyIn(args), textAt = copyIn(input.bytes);
-    try {
-      const answer = JSON.parse(cString(builder.pagepak_make(argsAt, args.length, textAt, input.bytes.length)));
-      const count = builder.pagepak_byte_count();
-      answer.bytes = new Uint8Array(builder.memory.buffer, builder.pagepak_bytes(), count).slice();
-      return answer;
-    } finally {
-      builder.pagepak_release(argsAt);
-      builder.pagepak_release(textAt);
-    }
-  }
-
-  async function startBuilder() {
+  function startBuilder() {
+    const source = `(${builderWorker})()`;
+    const url = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));
+    worker = new Worker(url);
+    URL.revokeObjectURL(url);
     const text = atob($("builder").dataset.module);
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-    const module = await WebAssembly.compile(bytes);
-    // The C library's system calls: the builder makes none that matter (no files, no clock),
-    // so each says "not supported", and an exit is an error.
-    const imports = {};
-    for (const wanted of WebAssembly.Module.imports(module)) {
-      imports[wanted.module] = imports[wanted.module] || {};
-      imports[wanted.module][wanted.name] = wanted.name === "proc_exit"
-        ? (code) => { throw new Error("the builder exited with status " + code); }
-        : () => 52;  // ENOSYS
-    }
-    const instance = await WebAssembly.instantiate(module, imports);
-    builder = instance.exports;
-    builder._initialize();
-    choices = JSON.parse(cString(builder.pagepak_choices()));
+    return new Promise((resolve, reject) => {
+      worker.onerror = (event) => reject(new Error(event.message || "the worker failed"));
+      worker.onmessage = ({data}) => {
+        if (!data.choices) return reject(new Error(data.failed));
+        choices = data.choices;
+        worker.onmessage = ({data}) => answered(data);
+        resolve();
+      };
+      worker.postMessage({module: bytes}, [bytes.buffer]);
+    });
   }
 
   // ---- the controls ----
@@ -98,7 +180,7 @@
 
   function buildControls() {
     for (const target of choices.targets) {
-      const {label} = radio("target", target, target === "native", TARGET_LABELS[target] || target);
+      const {label} = radio("target", target, target === choices.target, TARGET_LABELS[target] || target);
       $("targets").append(label);
     }
     for (const encoding of choices.encodings) {
@@ -141,33 +223,38 @@
     }));
   }
 
-  function showPreview() {
-    const page = chosen("target") === "web" ? made : make("web");
-    if (page.status === 0) {
-      $("preview").srcdoc = new TextDecoder().decode(page.bytes);
-    } else {
-      $("preview").removeAttribute("srcdoc");
-    }
+  // How to run a download that its browser cannot make runnable by itself.
+  function runHint(target, name) {
+    const quoted = /^[\w.+-]+$/.test(name) ? name : "'" + name.replace(/'/g, "'\\''") + "'";
+    if (target === "native") return `To run it in a Linux terminal: chmod +x ${name.startsWith("-") ? "./" : ""}${quoted} && ./${quoted}`;
+    if (target === "dos") return `To run it, copy ${name} to the DOS PC or DOSBox, and type ${name.replace(/\.[^.]*$/, "")} there.`;
+    return "";
+  }
+
+  function show(answer, runs) {
+    made = answer;
+    showMessages(made.messages);
+    const download = $("download");
+    const ok = made.status === 0;
+    download.disabled = !ok;
+    download.textContent = ok ? "Download " + made.name : "Download";
+    $("run-hint").textContent = ok ? runHint(chosen("target"), made.name) : "";
+    $("run-hint").hidden = !$("run-hint").textContent;
+    $("status").textContent = ok ? `${made.name}: ${made.size} bytes, ready to download.`
+      : made.failed ? `The builder failed: ${made.failed}`
+        : made.unread ? `${input.name} could not be read: see the messages.`
+          : `${input.name} cannot be made into a document: see the messages.`;
+    if (made.preview && made.preview.length) $("preview").srcdoc = new TextDecoder().decode(made.preview);
+    else $("preview").removeAttribute("srcdoc");
+    // How many answers the page has shown, and how many times the builder has run, for
+    // whoever waits for the next (the tests).
+    document.body.dataset.made = String(Number(document.body.dataset.made || 0) + 1);
+    document.body.dataset.runs = String(runs);
+    setState(ok ? "made" : made.failed ? "failed" : made.unread ? "unread" : "refused");
   }
 
   function remake() {
-    if (!builder || !input) return;
-    made = make(chosen("target"));
-    showMessages(made.messages);
-    const download = $("download");
-    if (made.status === 0) {
-      download.disabled = false;
-      download.textContent = "Download " + made.name;
-      $("status").textContent = `${made.name}: ${made.size} bytes, ready to download.`;
-    } else {
-      download.disabled = true;
-      download.textContent = "Download";
-      $("status").textContent = `${input.name} cannot be made into a document: see the messages.`;
-    }
-    showPreview();
-    // How many answers the page has shown, for whoever waits for the next (the tests).
-    document.body.dataset.made = String(Number(document.body.dataset.made || 0) + 1);
-    setState(made.status === 0 ? "made" : "refused");
+    if (choices && input && !input.unread) ask({args: argumentsFor(chosen("target"))});
   }
 
   let pending = 0;
@@ -176,12 +263,32 @@
     pending = setTimeout(remake, 150);
   }
 
+  // The newest file picked or dropped is the one made, however long older ones take to read.
+  let reads = 0;
   async function readFile(file) {
+    const read = ++reads;
     setState("reading");
-    // One byte past what the builder takes at most, so that it sees a larger file is larger.
-    const bytes = new Uint8Array(await file.slice(0, choices.readLimit).arrayBuffer());
-    input = {name: file.name, bytes};
+    asked++;  // no answer for the file before is shown from now on
+    waiting = null;
+    made = null;
+    $("download").disabled = true;
+    $("download").textContent = "Download";
+    $("run-hint").hidden = true;
     $("file-name").textContent = `${file.name} (${file.size} bytes)`;
+    $("status").textContent = `Reading ${file.name}…`;
+    let bytes;
+    try {
+      // One byte past what the builder takes at most, so that it sees a larger file is larger.
+      bytes = new Uint8Array(await file.slice(0, choices.readLimit).arrayBuffer());
+    } catch (error) {
+      if (read !== reads) return;
+      input = {name: file.name, unread: true};
+      ask({readFailed: [file.name, error.message || error.name]});
+      return;
+    }
+    if (read !== reads) return;
+    input = {name: file.name};
+    worker.postMessage({text: bytes}, [bytes.buffer]);
     remake();
   }
 
@@ -218,7 +325,7 @@
       event.preventDefault();
       drop.classList.remove("over");
       const file = event.dataTransfer && event.dataTransfer.files[0];
-      if (file && builder) readFile(file);
+      if (file && choices) readFile(file);
     });
   }
 

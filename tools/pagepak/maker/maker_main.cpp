@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,10 @@ namespace {
 // The program's name in the messages, as the Linux command line words them.
 constexpr std::string_view PROGRAM = "pagepak";
 
-constexpr const char* TARGET_NAMES[] = {"native", "dos", "web", "windows"};
+// The targets as the page lists them, its default first: the web page opens on every
+// system, the phone the page may be open on among them.
+constexpr const char* TARGET_NAMES[] = {"web", "native", "dos", "windows"};
+constexpr const char* DEFAULT_TARGET = "web";
 
 std::string jsonString(std::string_view text) {
     static const char HEX[] = "0123456789abcdef";
@@ -64,10 +68,12 @@ std::string jsonMessage(const builder::Message& message) {
            ",\"text\":" + jsonString(message.text) + ",\"shown\":" + jsonString(line) + "}";
 }
 
-// What the last make gave: its JSON and the document's bytes, kept until the next.
+// What the last make gave: its JSON, the document's bytes and the web page of the same
+// choices (the preview), kept until the next.
 struct Made {
     std::string json;
     std::vector<uint8_t> bytes;
+    std::vector<uint8_t> preview;
 };
 Made made;
 std::string choices;
@@ -79,6 +85,7 @@ void answer(const builder::Result& result, const std::string& name) {
     made.json = "{\"status\":" + std::to_string(result.status) + ",\"name\":" + jsonString(name) +
                 ",\"size\":" + std::to_string(result.bytes.size()) + ",\"messages\":[" + messages + "]}";
     made.bytes = result.status == builder::DONE ? result.bytes : std::vector<uint8_t>();
+    made.preview = result.webPage;
 }
 
 builder::Result refusedWith(const builder::Message& message) {
@@ -110,7 +117,7 @@ __attribute__((export_name("pagepak_choices"))) const char* pagepakChoices() {
     choices = "{\"targets\":[" + targets + "],\"encodings\":[" + encodings + "],\"attribute\":\"" +
               HEX[defaults.attribute >> 4] + HEX[defaults.attribute & 15] + "\",\"wrap\":" +
               (defaults.text.wrap ? "true" : "false") + ",\"readLimit\":" + std::to_string(builder::MAX_INPUT_SIZE + 1) +
-              ",\"version\":" + jsonString(builder::versionText().substr(0, builder::versionText().find('\n'))) + "}";
+              ",\"target\":" + jsonString(DEFAULT_TARGET) + ",\"version\":" + jsonString(builder::versionText().substr(0, builder::versionText().find('\n'))) + "}";
     return choices.c_str();
 }
 
@@ -137,7 +144,7 @@ __attribute__((export_name("pagepak_make"))) const char* pagepakMake(const char*
         result = refusedWith(builder::refusal("the maker page asked for something it cannot do"));
     } else {
         // The names, then the size, then the text: the command line's order of refusals.
-        result = builder::makeDocument({std::string_view(text, textSize), options, {}});
+        result = builder::makeDocument({std::string_view(text, textSize), options, {}, true});
     }
     std::string name = result.status == builder::DONE ? std::string(builder::fileNameOf(result.output, options.paths))
                                                       : std::string();
@@ -147,5 +154,17 @@ __attribute__((export_name("pagepak_make"))) const char* pagepakMake(const char*
 
 __attribute__((export_name("pagepak_bytes"))) const uint8_t* pagepakBytes() { return made.bytes.data(); }
 __attribute__((export_name("pagepak_byte_count"))) size_t pagepakByteCount() { return made.bytes.size(); }
+__attribute__((export_name("pagepak_preview_bytes"))) const uint8_t* pagepakPreviewBytes() { return made.preview.data(); }
+__attribute__((export_name("pagepak_preview_byte_count"))) size_t pagepakPreviewByteCount() { return made.preview.size(); }
+
+// The answer for a file the browser could not read: name and cause (UTF-8, NUL between
+// them), in the words every front end uses, and nothing to download.
+__attribute__((export_name("pagepak_read_failed"))) const char* pagepakReadFailed(const char* text, size_t size) {
+    std::string_view both(text, size);
+    size_t nul = std::min(both.find('\0'), both.size());
+    std::string name(both.substr(0, nul)), cause(both.substr(std::min(nul + 1, both.size())));
+    answer(refusedWith(builder::cannotRead(name, cause)), "");
+    return made.json.c_str();
+}
 
 }  // extern "C"

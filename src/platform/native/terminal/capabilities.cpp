@@ -1,54 +1,73 @@
-// Reading a terminal's terminfo description: which control strings it has, padding taken
-// out, each one possibly absent.
+// A terminal's terminfo description (found in the folders, or carried) made into the
+// control strings the display uses: padding taken out, each one possibly absent.
 #include "platform/native/terminal/capabilities.h"
 
 #include <termios.h>
 
 #include <cstring>
 
-// term.h defines a macro for every capability name (lines, columns, bell, ...): it comes
-// last, and nothing below is named like a capability.
-#include <term.h>
+#include "platform/native/terminal/built_in_descriptions.h"
+#include "platform/native/terminal/system_calls.h"
+#include "platform/native/terminal/terminfo_database.h"
+#include "platform/native/terminal/terminfo_parameters.h"
 
 namespace terminal {
 
 namespace {
 
-const char* stringCapability(const char* name) {
-    char* value = tigetstr(name);
-    return value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0' ? nullptr : value;
-}
+using terminfo::Flag;
+using terminfo::Number;
+using terminfo::String;
 
-bool flagCapability(const char* name) { return tigetflag(name) > 0; }
+// The description loaded last, and how the search for it went.
+terminfo::Entry loaded;
+bool described = false;
+terminfo::Lookup lastLookup;
 
-// The strings read, by their terminfo names: the fixed ones (kept without padding) and
-// those that take parameters.
-// The names lie in the table itself: a pointer to each would cost the viewer a relocation.
+const char* stringCapability(String name) { return described ? loaded.string(name) : nullptr; }
+
+bool flagCapability(Flag name) { return described && loaded.flag(name); }
+
+int numberCapability(Number name) { return described ? loaded.number(name) : -1; }
+
+// The strings read, by the reader's names for them: the fixed ones (kept without padding)
+// and those that take parameters.
 struct Named {
     const char* Capabilities::*member;
-    char name[6];
+    String name;
 };
 constexpr Named FIXED[] = {
-    {&Capabilities::smcup, "smcup"}, {&Capabilities::rmcup, "rmcup"}, {&Capabilities::civis, "civis"},
-    {&Capabilities::cnorm, "cnorm"}, {&Capabilities::sgr0, "sgr0"},   {&Capabilities::bold, "bold"},
-    {&Capabilities::smul, "smul"},   {&Capabilities::rev, "rev"},     {&Capabilities::smacs, "smacs"},
-    {&Capabilities::rmacs, "rmacs"}, {&Capabilities::clear, "clear"}, {&Capabilities::el, "el"},
-    {&Capabilities::home, "home"},   {&Capabilities::ri, "ri"},       {&Capabilities::ind, "ind"},
+    {&Capabilities::smcup, String::smcup}, {&Capabilities::rmcup, String::rmcup}, {&Capabilities::civis, String::civis},
+    {&Capabilities::cnorm, String::cnorm}, {&Capabilities::sgr0, String::sgr0},   {&Capabilities::bold, String::bold},
+    {&Capabilities::smul, String::smul},   {&Capabilities::rev, String::rev},     {&Capabilities::smacs, String::smacs},
+    {&Capabilities::rmacs, String::rmacs}, {&Capabilities::clear, String::clear}, {&Capabilities::el, String::el},
+    {&Capabilities::home, String::home},   {&Capabilities::ri, String::ri},       {&Capabilities::ind, String::ind},
 };
 constexpr Named PARAMETERISED[] = {
-    {&Capabilities::cup, "cup"}, {&Capabilities::csr, "csr"},     {&Capabilities::ech, "ech"},
-    {&Capabilities::hpa, "hpa"}, {&Capabilities::vpa, "vpa"},     {&Capabilities::cuf, "cuf"},
-    {&Capabilities::indn, "indn"}, {&Capabilities::setaf, "setaf"}, {&Capabilities::setab, "setab"},
+    {&Capabilities::cup, String::cup}, {&Capabilities::csr, String::csr},     {&Capabilities::ech, String::ech},
+    {&Capabilities::hpa, String::hpa}, {&Capabilities::vpa, String::vpa},     {&Capabilities::cuf, String::cuf},
+    {&Capabilities::indn, String::indn}, {&Capabilities::setaf, String::setaf}, {&Capabilities::setab, String::setab},
 };
 
 // A fixed string copied into text without its padding; nullptr where the terminal has
 // none (or nothing is left of it).
-const char* kept(const char* name, CapabilityText& text) {
+const char* kept(String name, CapabilityText& text) {
     const char* value = stringCapability(name);
     if (!value) return nullptr;
     char* at = text.pool + text.used;
     text.used += withoutPadding(value, at, sizeof text.pool - text.used) + 1;
     return *at ? at : nullptr;
+}
+
+// first and then second, copied into text; nullptr where there is no room.
+const char* joinedInto(CapabilityText& text, const char* first, const char* second) {
+    size_t a = std::strlen(first), b = std::strlen(second);
+    if (text.used + a + b + 1 > sizeof text.pool) return nullptr;
+    char* at = text.pool + text.used;
+    std::memcpy(at, first, a);
+    std::memcpy(at + a, second, b + 1);
+    text.used += a + b + 1;
+    return at;
 }
 
 }  // namespace
@@ -71,41 +90,90 @@ size_t withoutPadding(const char* text, char* into, size_t room) {
 }
 
 const char* expandParameters(const char* capability, int first, int second) {
-    return tiparm(capability, first, second);
+    static char expanded[512];
+    int parameters[] = {first, second};
+    return terminfo::expand(capability, parameters, 2, expanded, sizeof expanded) < 0 ? nullptr : expanded;
 }
 
-bool loadDescription(int fd) {
-    int error = 0;
-    return setupterm(nullptr, fd, &error) == 0;
+bool xtermCompatible(const terminfo::Entry& entry) {
+    const char* mouse = entry.string(String::kmous);
+    const char* screen = entry.string(String::smcup);
+    return mouse && std::strncmp(mouse, "\033[", 2) == 0 && screen && std::strstr(screen, "\033[?");
 }
 
-bool describedCursorAddressing() { return stringCapability("cup") != nullptr; }
+EntryKeys keysOf(const terminfo::Entry& entry) {
+    struct Described {
+        String name;
+        pc::Key key;
+    };
+    static constexpr Described KEYS[] = {
+        {String::kcuu1, pc::Key::Up},    {String::kcud1, pc::Key::Down}, {String::kcub1, pc::Key::Left},
+        {String::kcuf1, pc::Key::Right}, {String::knp, pc::Key::PgDn},   {String::kpp, pc::Key::PgUp},
+        {String::khome, pc::Key::Home},  {String::kend, pc::Key::End},   {String::kdch1, pc::Key::Del},
+        {String::kich1, pc::Key::Ins},   {String::kf1, pc::Key::F1},     {String::kf2, pc::Key::F2},
+        {String::kf3, pc::Key::F3},      {String::kf4, pc::Key::F4},     {String::kf5, pc::Key::F5},
+        {String::kf6, pc::Key::F6},      {String::kf7, pc::Key::F7},     {String::kf8, pc::Key::F8},
+        {String::kf9, pc::Key::F9},      {String::kf10, pc::Key::F10},   {String::kf11, pc::Key::F11},
+        {String::kf12, pc::Key::F12},
+    };
+    static_assert(sizeof KEYS / sizeof KEYS[0] <= EntryKeys::MAX);
+    EntryKeys keys;
+    for (const Described& described : KEYS) keys.add(entry.string(described.name), described.key);
+    return keys;
+}
+
+EntryKeys describedKeys() { return described ? keysOf(loaded) : EntryKeys{}; }
+
+bool loadDescription(int) {
+    const char* term = system::environmentValue("TERM");
+    lastLookup = terminfo::findEntry(term, loaded);
+    described = lastLookup.outcome == terminfo::Lookup::Outcome::Found;
+    // A terminal the system does not describe may still be a common one.
+    if (lastLookup.outcome == terminfo::Lookup::Outcome::Missing) described = terminfo::builtInEntry(term, loaded);
+    return described;
+}
+
+const char* damagedDescription(const char** why) {
+    if (lastLookup.outcome != terminfo::Lookup::Outcome::Damaged) return nullptr;
+    if (why) *why = terminfo::describeDamage(lastLookup.damage);
+    return lastLookup.path;
+}
+
+bool describedCursorAddressing() { return stringCapability(String::cup) != nullptr; }
 
 ColourDepth describedDepth() {
     // Colours need a way back to the terminal's own (the reset) as well as their own strings.
-    if (!stringCapability("setaf") || !stringCapability("setab") || !stringCapability("sgr0")) return ColourDepth::None;
-    return depthFor(tigetnum("colors"), tigetnum("pairs"));
+    if (!stringCapability(String::setaf) || !stringCapability(String::setab) || !stringCapability(String::sgr0))
+        return ColourDepth::None;
+    return depthFor(numberCapability(Number::colors), numberCapability(Number::pairs));
 }
 
 unsigned describedLines() {
-    int described = tigetnum("lines");
+    int described = numberCapability(Number::lines);
     return described > 0 ? static_cast<unsigned>(described) : 0;
 }
 
 unsigned describedColumns() {
-    int described = tigetnum("cols");
+    int described = numberCapability(Number::cols);
     return described > 0 ? static_cast<unsigned>(described) : 0;
 }
 
 Capabilities describedCapabilities(int fd, CapabilityText& text) {
     Capabilities caps;
     for (const Named& fixed : FIXED) caps.*fixed.member = kept(fixed.name, text);
+    if (described && xtermCompatible(loaded) && caps.smcup && caps.rmcup) {
+        // The wheel as Up and Down while the alternate screen is on, and off again
+        // before it is left (which every way out does, a fault's handler included).
+        const char* on = joinedInto(text, caps.smcup, "\033[?1007h");
+        const char* off = on ? joinedInto(text, "\033[?1007l", caps.rmcup) : nullptr;
+        if (off) caps.smcup = on, caps.rmcup = off;
+    }
     for (const Named& parameterised : PARAMETERISED) caps.*parameterised.member = stringCapability(parameterised.name);
-    caps.bce = flagCapability("bce");
-    caps.am = flagCapability("am");
-    caps.xenl = flagCapability("xenl");
+    caps.bce = flagCapability(Flag::bce);
+    caps.am = flagCapability(Flag::am);
+    caps.xenl = flagCapability(Flag::xenl);
     caps.expand = expandParameters;
-    if (const char* pairs = stringCapability("acsc"))
+    if (const char* pairs = stringCapability(String::acsc))
         for (; pairs[0] && pairs[1]; pairs += 2)
             if (static_cast<unsigned char>(pairs[0]) < 128) caps.acs[static_cast<unsigned char>(pairs[0])] = pairs[1];
 
@@ -116,8 +184,8 @@ Capabilities describedCapabilities(int fd, CapabilityText& text) {
     // next row.
     termios mode{};
     bool crlf = ::tcgetattr(fd, &mode) == 0 && (mode.c_oflag & OPOST) && (mode.c_oflag & ONLCR);
-    const char* down = stringCapability("cud1");
-    const char* up = stringCapability("cuu1");
+    const char* down = stringCapability(String::cud1);
+    const char* up = stringCapability(String::cuu1);
     bool lineFeedDown = down && std::strcmp(down, "\n") == 0;
     caps.lineTabulation = lineFeedDown && up && std::strcmp(up, "\033[A") == 0;
     caps.nextLine = lineFeedDown && crlf ? "\n" : caps.lineTabulation ? "\r\v" : nullptr;

@@ -10,6 +10,8 @@
 #include <stddef.h>
 
 #include "platform/native/terminal/colours.h"
+#include "platform/native/terminal/key_decoder.h"
+#include "platform/native/terminal/terminfo_entry.h"
 
 namespace terminal {
 
@@ -42,11 +44,29 @@ size_t withoutPadding(const char* text, char* into, size_t room);
 // description loaded: what Capabilities::expand is for a described terminal.
 const char* expandParameters(const char* capability, int first, int second);
 
+// Whether a terminal answers xterm's private modes for its mouse wheel: its description
+// reports the mouse as xterm does (kmous ESC [ ...) and has an alternate screen of xterm's
+// kind (smcup ESC [ ? ...). On those the viewer asks for alternate scroll (mode 1007)
+// with the alternate screen, so that the wheel sends Up and Down; no mouse reporting.
+bool xtermCompatible(const terminfo::Entry& entry);
+
+// The entry's key strings, for the key decoder.
+EntryKeys keysOf(const terminfo::Entry& entry);
+
 // ---- the terminfo description ----------------------------------------------------------
 
 // Loads the description of the terminal on fd (TERM) without writing anything; false
-// where there is none. What follows reads the description loaded last.
+// where there is none. The terminfo folders of the environment come first; a terminal
+// that none of them holds may be one of the common ones the viewer carries. What follows
+// reads the description loaded last.
 bool loadDescription(int fd);
+
+// The file of the description that the last load refused as damaged, and why (the
+// reason's text into *why); nullptr where it was not refused as damaged.
+const char* damagedDescription(const char** why);
+
+// The key strings of the description loaded.
+EntryKeys describedKeys();
 
 // Whether the terminal has cursor addressing, without which it cannot be driven.
 bool describedCursorAddressing();

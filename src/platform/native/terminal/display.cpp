@@ -65,7 +65,7 @@ struct Display::Drawing {
           // Colours need their strings and the reset (probe() may have read another terminal).
           depth(caps.setaf && caps.setab && caps.sgr0 ? probed : ColourDepth::None),
           frame(caps, depth, glyphs) {
-        chooseGlyphs(glyphs, caps.smacs && caps.rmacs ? caps.acs : nullptr);
+        chooseGlyphs(glyphs, utf8Locale(), caps.smacs && caps.rmacs ? caps.acs : nullptr);
     }
 };
 

@@ -2,7 +2,6 @@
 #include "platform/native/terminal/front_end.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <initializer_list>
 
 #include "format/cp437.h"
+#include "platform/native/terminal/capabilities.h"
+#include "platform/native/terminal/glyphs.h"
 #include "platform/native/terminal/signals.h"
 
 namespace terminal {
@@ -25,10 +26,12 @@ int toCp437(uint32_t codePoint) {
     return byte ? *byte : -1;
 }
 
-DecoderOptions decoderOptions() {
+// described: whether the terminal's description is loaded, whose key strings the decoder
+// then knows too.
+DecoderOptions decoderOptions(bool described) {
     DecoderOptions options;
-    const char* codeset = nl_langinfo(CODESET);
-    options.utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+    options.utf8 = utf8Locale();
+    if (described) options.entryKeys = describedKeys();
     options.toCp437 = toCp437;
     // ESCDELAY, in milliseconds, as curses programs read it: the wait after a bare Esc.
     if (const char* delay = std::getenv("ESCDELAY")) {
@@ -55,7 +58,7 @@ FrontEnd::FrontEnd(model::ModelPc& pc, const char* programName) : pc_(pc), progr
     if (terminalFd_ < 0 || (!stdinIsTerminal && !canDisplay_)) {
         // No terminal to look after: redirected keys as DOS reads them, and nothing else.
         input_.emplace(0, -1);
-        keys_.emplace(*input_, nullptr, false, decoderOptions());
+        keys_.emplace(*input_, nullptr, false, decoderOptions(false));
         pc_.keys = &*keys_;
         return;
     }
@@ -65,7 +68,7 @@ FrontEnd::FrontEnd(model::ModelPc& pc, const char* programName) : pc_(pc), progr
     signals::install();
     signalsInstalled_ = true;
     input_.emplace(0, signals::wakeFd());
-    keys_.emplace(*input_, this, keysFromTerminal_, decoderOptions());
+    keys_.emplace(*input_, this, keysFromTerminal_, decoderOptions(canDisplay_));
     pc_.keys = &*keys_;
     pc_.onScreenTakeover = this;
 }
@@ -108,7 +111,12 @@ void FrontEnd::takeScreen() {
 // The paths that never draw (/f, /h, the usage message) do not get here.
 void FrontEnd::refuseScreen() {
     const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "%s: the terminal (TERM=%s) cannot show the viewer's screen\n", programName_, term ? term : "");
+    const char* why = nullptr;
+    if (const char* damaged = damagedDescription(&why))
+        std::fprintf(stderr, "%s: the description of the terminal (TERM=%s) in %s is damaged: %s\n", programName_,
+                     term ? term : "", damaged, why);
+    else
+        std::fprintf(stderr, "%s: the terminal (TERM=%s) cannot show the viewer's screen\n", programName_, term ? term : "");
     pc_.endProcess(model::Ending::Exited, 1);
 }
 

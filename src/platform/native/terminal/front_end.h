@@ -8,7 +8,7 @@
 // standard input: decoded when it is a terminal, as DOS's raw bytes when it is redirected.
 // Keys from a terminal that cannot show the screen (TERM unknown, dumb or unset) end the
 // run with status 1 as soon as the viewer would draw.
-// The locale (which decides UTF-8) is the program's to set before this starts.
+// UTF-8 or not is read from the locale's name in the environment (glyphs.h).
 #pragma once
 
 #include <optional>

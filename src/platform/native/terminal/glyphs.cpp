@@ -2,15 +2,13 @@
 // accented letters by their base letter.
 #include "platform/native/terminal/glyphs.h"
 
-#include <langinfo.h>
+#include <string.h>
 
-#include <climits>
-#include <cstring>
-#include <cwchar>
 #include <string_view>
 
 #include "format/cp437.h"
 #include "format/utf8.h"
+#include "platform/native/terminal/system_calls.h"
 
 namespace terminal {
 
@@ -91,28 +89,15 @@ Fallback fallbackFor(uint8_t byte) {
     return {'?', 0};
 }
 
-// In a UTF-8 locale every glyph is its Unicode character; elsewhere only those the
-// locale can encode, the rest get a visible stand-in.
-void chooseGlyphs(GlyphTable& glyphs, const char* lineDrawingSet) {
-    const char* codeset = nl_langinfo(CODESET);
-    bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+// In a UTF-8 locale every glyph is its Unicode character; elsewhere ASCII is itself and
+// the rest get a visible stand-in.
+void chooseGlyphs(GlyphTable& glyphs, bool utf8, const char* lineDrawingSet) {
     for (unsigned byte = 0; byte < 256; ++byte) {
-        char32_t unicode = cp437::toUnicode(static_cast<uint8_t>(byte));
-        auto character = static_cast<wchar_t>(unicode);
         glyphs.lineDrawing[byte] = 0;
-        if (::wcwidth(character) == 1) {
-            if (utf8) {
-                glyphs.size[byte] = static_cast<uint8_t>(format::encodeUtf8(unicode, glyphs.bytes[byte]));
-                continue;
-            }
-            char encoded[MB_LEN_MAX];
-            std::mbstate_t state{};
-            size_t size = std::wcrtomb(encoded, character, &state);
-            if (size != static_cast<size_t>(-1) && size <= sizeof glyphs.bytes[byte]) {
-                std::memcpy(glyphs.bytes[byte], encoded, size);
-                glyphs.size[byte] = static_cast<uint8_t>(size);
-                continue;
-            }
+        if (utf8) {
+            char32_t unicode = cp437::toUnicode(static_cast<uint8_t>(byte));
+            glyphs.size[byte] = static_cast<uint8_t>(format::encodeUtf8(unicode, glyphs.bytes[byte]));
+            continue;
         }
         Fallback fallback = fallbackFor(static_cast<uint8_t>(byte));
         char shown = fallback.ascii ? fallback.ascii : ' ';
@@ -124,6 +109,25 @@ void chooseGlyphs(GlyphTable& glyphs, const char* lineDrawingSet) {
         glyphs.bytes[byte][0] = shown;
         glyphs.size[byte] = 1;
     }
+}
+
+bool utf8LocaleName(const char* lcAll, const char* lcCtype, const char* lang) {
+    const char* name = lcAll && *lcAll ? lcAll : lcCtype && *lcCtype ? lcCtype : lang;
+    // language_territory.codeset@modifier
+    const char* codeset = name ? strchr(name, '.') : nullptr;
+    if (!codeset) return false;
+    char folded[6];
+    unsigned size = 0;
+    for (const char* at = codeset + 1; *at && *at != '@'; ++at) {
+        if (size == sizeof folded) return false;
+        folded[size++] = *at >= 'A' && *at <= 'Z' ? static_cast<char>(*at - 'A' + 'a') : *at;
+    }
+    return (size == 5 && memcmp(folded, "utf-8", 5) == 0) || (size == 4 && memcmp(folded, "utf8", 4) == 0);
+}
+
+bool utf8Locale() {
+    return utf8LocaleName(system::environmentValue("LC_ALL"), system::environmentValue("LC_CTYPE"),
+                          system::environmentValue("LANG"));
 }
 
 }  // namespace terminal

@@ -1,8 +1,9 @@
 // The code page 437 glyph for a cell on this terminal.
 //
-// In a UTF-8 locale every glyph is shown as its Unicode character. Elsewhere (the C
-// locale, Latin-1) non-ASCII characters would come out blank; a visible stand-in is
-// better: a line-drawing character of the terminal's alternate set, or plain ASCII.
+// In a UTF-8 locale every glyph is shown as its Unicode character (each one column wide).
+// Elsewhere (the C locale, Latin-1) non-ASCII characters would come out blank or wrong; a
+// visible stand-in is better: a line-drawing character of the terminal's alternate set,
+// or plain ASCII.
 #pragma once
 
 #include <stdint.h>
@@ -24,8 +25,16 @@ struct GlyphTable {
     char lineDrawing[256] = {};  // non-zero: this character, with the line-drawing set selected
 };
 
-// The glyphs in the locale of LC_CTYPE. lineDrawingSet: per VT100 line-drawing letter, the
-// character that selects it on this terminal; nullptr where it has no set to switch to.
-void chooseGlyphs(GlyphTable& glyphs, const char* lineDrawingSet);
+// The glyphs for a UTF-8 terminal (utf8) or another. lineDrawingSet: per VT100
+// line-drawing letter, the character that selects it on this terminal; nullptr where it
+// has no set to switch to.
+void chooseGlyphs(GlyphTable& glyphs, bool utf8, const char* lineDrawingSet);
+
+// Whether the locale's name says UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is
+// set and not empty decides, by its code set ("en_GB.UTF-8", "C.utf8", any case). Only
+// the name counts, so a system without locale data (a bare container) still shows UTF-8.
+bool utf8LocaleName(const char* lcAll, const char* lcCtype, const char* lang);
+// The same for this process's environment.
+bool utf8Locale();
 
 }  // namespace terminal

@@ -1,6 +1,8 @@
 // The escape sequences of xterm, tmux, rxvt and the Linux console, as the PC keys they stand for.
 #include "platform/native/terminal/key_decoder.h"
 
+#include <string.h>
+
 #include <optional>
 
 #include "platform/pc/keyboard/keys.h"
@@ -80,6 +82,43 @@ DosKey withAlt(uint8_t character) {
 
 }  // namespace
 
+bool EntryKeys::add(const char* text, pc::Key named) {
+    if (!text || text[0] != ESC || text[1] == '\0' || count == MAX) return false;
+    size_t size = strlen(text);
+    if (size > LONGEST) return false;
+    memcpy(sequence[count], text, size + 1);
+    key[count++] = named;
+    return true;
+}
+
+// Notes a byte of the sequence being read (while there is room for it) and gives it back.
+int KeyDecoder::remember(int byte) {
+    if (byte >= 0 && sequenceLength_ <= EntryKeys::LONGEST) sequence_[sequenceLength_++] = static_cast<char>(byte);
+    sequence_[sequenceLength_] = '\0';
+    return byte;
+}
+
+// Whether the sequence read so far is one of the entry's keys.
+bool KeyDecoder::entryKey(pc::Key& key) const {
+    const EntryKeys& keys = options_.entryKeys;
+    if (sequenceLength_ > EntryKeys::LONGEST) return false;  // longer than any kept
+    for (unsigned i = 0; i < keys.count; ++i)
+        if (strcmp(keys.sequence[i], sequence_) == 0) {
+            key = keys.key[i];
+            return true;
+        }
+    return false;
+}
+
+// Whether the sequence read so far begins one of the entry's keys that is longer.
+bool KeyDecoder::longerEntryKey() const {
+    const EntryKeys& keys = options_.entryKeys;
+    for (unsigned i = 0; i < keys.count; ++i)
+        if (strncmp(keys.sequence[i], sequence_, sequenceLength_) == 0 && keys.sequence[i][sequenceLength_] != '\0')
+            return true;
+    return false;
+}
+
 int KeyDecoder::readFirst(ByteSource& source) {
     if (pushedBack_ >= 0) {
         int byte = pushedBack_;
@@ -89,9 +128,9 @@ int KeyDecoder::readFirst(ByteSource& source) {
     return source.read(-1);
 }
 
-int KeyDecoder::readMore(ByteSource& source) { return source.read(options_.sequenceTimeoutMs); }
+int KeyDecoder::readMore(ByteSource& source) { return remember(source.read(options_.sequenceTimeoutMs)); }
 
-int KeyDecoder::readAfterEscape(ByteSource& source) { return source.read(options_.escapeTimeoutMs); }
+int KeyDecoder::readAfterEscape(ByteSource& source) { return remember(source.read(options_.escapeTimeoutMs)); }
 
 KeyRead KeyDecoder::next(ByteSource& source) {
     int first = readFirst(source);
@@ -111,6 +150,8 @@ KeyRead KeyDecoder::next(ByteSource& source) {
 }
 
 DosKey KeyDecoder::afterEscape(ByteSource& source) {
+    sequenceLength_ = 0;
+    remember(ESC);
     int byte = readAfterEscape(source);
     if (byte == ByteSource::TIMED_OUT || byte == ByteSource::ENDED) return pc::press(Key::Esc);
     if (byte == '[' || byte == 'O') return controlSequence(source, static_cast<uint8_t>(byte));
@@ -119,7 +160,26 @@ DosKey KeyDecoder::afterEscape(ByteSource& source) {
         pushedBack_ = ESC;
         return pc::press(Key::Esc);
     }
-    return withAlt(static_cast<uint8_t>(byte));
+    return escapeAndCharacter(source, static_cast<uint8_t>(byte));
+}
+
+// Esc and a character: Alt with that character's key, unless the description names a key
+// that begins so (vt52's Esc A is Up, its Esc ? t F5). The rest of such a key comes in the
+// same write as its start, so it is waited for no longer than the byte after an Esc.
+DosKey KeyDecoder::escapeAndCharacter(ByteSource& source, uint8_t character) {
+    Key described;
+    while (longerEntryKey()) {
+        int more = readAfterEscape(source);
+        if (more < 0) break;
+        if (!entryKey(described) && !longerEntryKey()) {
+            // Not the description's: the byte begins the next key.
+            pushedBack_ = more;
+            sequence_[--sequenceLength_] = '\0';
+            break;
+        }
+    }
+    if (entryKey(described)) return named(described, 0);
+    return sequenceLength_ == 2 ? withAlt(character) : nothing();  // else a key cut short
 }
 
 // ESC [ and ESC O sequences: parameter bytes 30h-3Fh, intermediate bytes 20h-2Fh, then
@@ -133,6 +193,9 @@ DosKey KeyDecoder::controlSequence(ByteSource& source, uint8_t introducer) {
         int next = readMore(source);
         if (next < 0) return nothing();  // cut off: drop what came
         uint8_t byte = static_cast<uint8_t>(next);
+        Key described;
+        // A key of the description that ends before a final byte would (mach's Del, ESC [ 9).
+        if (!(byte >= 0x40 && byte <= 0x7E) && entryKey(described) && !longerEntryKey()) return named(described, 0);
         if (byte >= '0' && byte <= '9') {
             if (count < MAX_PARAMETERS && parameters[count] < 10000)
                 parameters[count] = parameters[count] * 10 + (byte - '0');
@@ -144,9 +207,11 @@ DosKey KeyDecoder::controlSequence(ByteSource& source, uint8_t introducer) {
         } else if (byte >= 0x20 && byte <= 0x2F) {
             intermediate = true;
         } else if (byte >= 0x40 && byte <= 0x7E) {
+            if (entryKey(described)) return named(described, 0);
             if (introducer == '[' && byte == '[' && !sawDigit && count == 0) {
                 // The Linux console's F1 to F5: ESC [ [ A to E.
                 int letter = readMore(source);
+                if (entryKey(described)) return named(described, 0);
                 if (letter >= 'A' && letter <= 'E') return named(pc::FUNCTION_KEYS[letter - 'A'], 0);
                 return nothing();
             }

@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include "platform/pc/keyboard/dos_key.h"
+#include "platform/pc/keyboard/keys.h"
 
 namespace terminal {
 
@@ -43,6 +44,20 @@ struct KeyRead {
 // -1 when it has none.
 using UnicodeToCp437 = int (*)(uint32_t codePoint);
 
+// The sequences a terminal's description gives for its keys (arrows, paging, Home, End,
+// Del, Ins, F1 to F12), which the decoder knows besides the common ones: a sequence of
+// the description's means its key even where other terminals mean another by it (vt52's
+// ESC A is Up, not Alt-A). Only sequences that begin with Esc are kept.
+struct EntryKeys {
+    static constexpr unsigned MAX = 22, LONGEST = 15;
+    char sequence[MAX][LONGEST + 1] = {};
+    pc::Key key[MAX] = {};
+    unsigned count = 0;
+    // Keeps sequence (NUL-ended) for key; false when it is not kept (not an Esc sequence,
+    // too long, no room).
+    bool add(const char* sequence, pc::Key key);
+};
+
 struct DecoderOptions {
     // How long to wait for the byte after an Esc. A bare Esc is delivered after this much
     // silence, so it must stay short; a terminal sends a key's sequence in one write, and
@@ -56,6 +71,7 @@ struct DecoderOptions {
     // lead byte): nothing but a cut-off sequence waits this long, so it can be generous
     // for a slow link that splits a key across reads.
     int sequenceTimeoutMs = 250;
+    EntryKeys entryKeys;
 };
 
 class KeyDecoder {
@@ -75,9 +91,16 @@ private:
     pc::DosKey afterEscape(ByteSource& source);
     pc::DosKey controlSequence(ByteSource& source, uint8_t introducer);
     pc::DosKey utf8Character(ByteSource& source, uint8_t lead);
+    int remember(int byte);
+    bool entryKey(pc::Key& key) const;
+    bool longerEntryKey() const;
+    pc::DosKey escapeAndCharacter(ByteSource& source, uint8_t character);
 
     DecoderOptions options_;
     int pushedBack_ = -1;  // a byte read ahead that begins the next key
+    // The bytes of the escape sequence being read, to be matched with the entry's keys.
+    char sequence_[EntryKeys::LONGEST + 2] = {};  // one more than the longest: too long for any
+    unsigned sequenceLength_ = 0;
 };
 
 }  // namespace terminal
