@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "format/code_page.h"
 #include "format/little_endian.h"
 
 namespace format {
@@ -68,14 +69,16 @@ Located damaged(const char* why) {
 // Whether the name at `at` in the names table (size bytes at offset namesOffset, with a NUL
 // behind its last byte whatever the file holds) is DOCUMENT_SECTION; false in `read` when
 // the file cannot be read there.
-bool namedDocument(const FileBytes& file, uint64_t namesOffset, uint64_t namesSize, uint32_t at, bool& read) {
-    uint8_t name[sizeof DOCUMENT_SECTION] = {};
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(sizeof name, namesSize - at));
+bool namedDocument(const FileBytes& file, uint64_t namesOffset, uint64_t namesSize, uint32_t at, bool& read,
+                   const char* wanted = DOCUMENT_SECTION) {
+    uint8_t name[sizeof CODE_PAGE_SECTION] = {};
+    const size_t wantedSize = std::strlen(wanted) + 1;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(wantedSize, namesSize - at));
     read = file.read(namesOffset + at, name, count);
-    return read && std::memcmp(name, DOCUMENT_SECTION, sizeof name) == 0;
+    return read && std::memcmp(name, wanted, wantedSize) == 0;
 }
 
-Located locate(const FileBytes& file) {
+Located locate(const FileBytes& file, const char* wanted = DOCUMENT_SECTION) {
     const uint64_t fileSize = file.size();
     uint8_t header[64] = {};
     if (fileSize < ELF32.headerSize || !file.read(0, header, std::min<uint64_t>(fileSize, sizeof header)) ||
@@ -120,10 +123,10 @@ Located locate(const FileBytes& file) {
             const uint32_t name = getU32(section);
             if (name >= namesSize) continue;
             bool read = true;
-            const bool isDocument = namedDocument(file, namesOffset, namesSize, name, read);
+            const bool isDocument = namedDocument(file, namesOffset, namesSize, name, read, wanted);
             if (!read) return damaged("cannot read its section names");
             if (!isDocument) continue;
-            if (found) return damaged("it has more than one .pagepak section");
+            if (found) return damaged(wanted == DOCUMENT_SECTION ? "it has more than one .pagepak section" : "it has that section twice");
             found = true;
             located.entry = index;
             located.offset = getField(section + layout.offsetAt, layout.wide);
@@ -215,5 +218,25 @@ CheckResult checkElfContainer(const FileBytes& file) {
 }
 
 CheckResult checkElfContainer(std::span<const uint8_t> file) { return checkElfContainer(SpanBytes(file)); }
+
+bool putCodePageSection(std::vector<uint8_t>& executable, uint16_t codePage) {
+    Located located = locate(SpanBytes(executable), CODE_PAGE_SECTION);
+    if (located.error || located.size != CODE_PAGE_SECTION_SIZE || !within(located.offset, located.size, executable.size())) return false;
+    uint8_t* field = executable.data() + located.offset;
+    putU16(field, codePage);
+    int index = code_page::indexOf(codePage);
+    for (unsigned i = 0; i < 128; ++i) {
+        putU16(field + CODE_PAGE_GLYPHS_AT + 2 * i, static_cast<uint16_t>(code_page::toUnicode(codePage, static_cast<uint8_t>(0x80 + i))));
+        field[CODE_PAGE_STAND_INS_AT + i] = static_cast<uint8_t>(index < 0 ? 0 : code_page::ASCII_STAND_INS[index][i]);
+    }
+    return true;
+}
+
+uint16_t elfCodePage(const FileBytes& file) {
+    Located located = locate(file, CODE_PAGE_SECTION);
+    uint8_t field[CODE_PAGE_SECTION_SIZE];
+    if (located.error || located.size != CODE_PAGE_SECTION_SIZE || !file.read(located.offset, field, 2)) return 437;
+    return getU16(field) == 0 ? 437 : getU16(field);
+}
 
 }  // namespace format

@@ -20,6 +20,16 @@ namespace format {
 
 constexpr char DOCUMENT_SECTION[] = ".pagepak";
 
+// The code page of the document's bytes, in a section of its own that the viewer carries
+// (loaded with the program) and the builder overwrites in place: the number (u16,
+// little-endian), the glyphs of 80h-FFh (128 u16, little-endian), then for each of them an
+// ASCII stand-in for terminals that cannot show it (0: code page 437's for the same glyph).
+// The viewer's own copy holds zeros, which stand for code page 437. A viewer made before
+// knows nothing of the section; a document made before has none and is 437.
+constexpr char CODE_PAGE_SECTION[] = ".pagepak.codepage";
+constexpr size_t CODE_PAGE_GLYPHS_AT = 2, CODE_PAGE_STAND_INS_AT = 2 + 2 * 128;
+constexpr size_t CODE_PAGE_SECTION_SIZE = CODE_PAGE_STAND_INS_AT + 128;
+
 struct ElfContainer {
     std::vector<uint8_t> bytes;
     std::string error;  // set when the executable cannot take the block
@@ -42,6 +52,12 @@ DocumentPlace findElfDocument(const FileBytes& file);
 // each only after checking that it lies within the file.
 CheckResult checkElfContainer(const FileBytes& file);
 CheckResult checkElfContainer(std::span<const uint8_t> file);
+
+// Writes the code page into the executable's code page section; false when it has none.
+bool putCodePageSection(std::vector<uint8_t>& executable, uint16_t codePage);
+
+// The code page the section names; 437 when there is no such section.
+uint16_t elfCodePage(const FileBytes& file);
 
 // True when the bytes start like an ELF file.
 bool looksLikeElf(std::span<const uint8_t> start);

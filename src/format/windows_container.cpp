@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "format/code_page.h"
 #include "format/little_endian.h"
 
 namespace format {
@@ -80,15 +81,52 @@ CheckResult checkWindowsContainer(const FileBytes& file) {
 CheckResult checkWindowsContainer(std::span<const uint8_t> file) { return checkWindowsContainer(SpanBytes(file)); }
 
 std::vector<uint8_t> appendWindowsDocument(std::span<const uint8_t> viewer, std::string_view title,
-                                           std::span<const uint8_t> header, std::span<const uint8_t> records) {
+                                           std::span<const uint8_t> header, std::span<const uint8_t> records,
+                                           uint16_t codePage) {
     title = title.substr(0, MAX_TITLE_SIZE);
     std::vector<uint8_t> front(viewer.begin(), viewer.end());
+    if (codePage != 437) {
+        uint8_t field[CODE_PAGE_GLYPHS_SIZE + 2];
+        for (unsigned i = 0; i < 128; ++i)
+            putU16(field + 2 * i, static_cast<uint16_t>(code_page::toUnicode(codePage, static_cast<uint8_t>(0x80 + i))));
+        putU16(field + CODE_PAGE_GLYPHS_SIZE, codePage);
+        front.insert(front.end(), field, field + sizeof field);
+        front.insert(front.end(), CODE_PAGE_MAGIC.begin(), CODE_PAGE_MAGIC.end());
+    }
     front.insert(front.end(), title.begin(), title.end());
     uint8_t size[2];
     putU16(size, static_cast<uint16_t>(title.size()));
     front.insert(front.end(), size, size + 2);
     front.insert(front.end(), TITLE_MAGIC.begin(), TITLE_MAGIC.end());
     return appendDocument(front, header, records);
+}
+
+namespace {
+
+// Where the title field starts, or 0 when the file has no sound block or no title field.
+uint64_t titleFieldStart(const FileBytes& container) {
+    DocumentPlace place = findTrailerDocument(container);
+    uint8_t end[TITLE_FIELD_END_SIZE];
+    if (!place.error.empty() || place.offset < sizeof end || !container.read(place.offset - sizeof end, end, sizeof end) ||
+        !std::equal(TITLE_MAGIC.begin(), TITLE_MAGIC.end(), end + 2))
+        return 0;
+    const uint16_t size = getU16(end);
+    if (size > MAX_TITLE_SIZE || size > place.offset - sizeof end) return 0;
+    return place.offset - sizeof end - size;
+}
+
+}  // namespace
+
+uint16_t windowsDocumentCodePage(const FileBytes& file, char16_t (*glyphs)[128]) {
+    FirstBytes container(file, windowsContainerEnd(file));
+    const uint64_t title = titleFieldStart(container);
+    uint8_t field[CODE_PAGE_FIELD_SIZE];
+    if (title < sizeof field || !container.read(title - sizeof field, field, sizeof field) ||
+        !std::equal(CODE_PAGE_MAGIC.begin(), CODE_PAGE_MAGIC.end(), field + CODE_PAGE_GLYPHS_SIZE + 2))
+        return 437;
+    if (glyphs)
+        for (unsigned i = 0; i < 128; ++i) (*glyphs)[i] = static_cast<char16_t>(getU16(field + 2 * i));
+    return getU16(field + CODE_PAGE_GLYPHS_SIZE);
 }
 
 std::string windowsDocumentTitle(const FileBytes& file) {

@@ -66,4 +66,28 @@ TEST(Language, TheGuessIsTheLanguageWhoseCommonWordsStandMostOften) {
     for (const Case& c : cases) EXPECT_EQ(builder::guessLanguage(c.lines), c.language) << c.why;
 }
 
+// Texts in the code pages of their languages: the script decides among them first.
+TEST(Language, OtherCodePagesLanguagesByScriptAndWords) {
+    struct Case {
+        const char* why;
+        uint16_t codePage;
+        std::vector<std::string> lines;
+        const char* language;
+    };
+    const Case cases[] = {
+        {"Russian", 866, {"\x9D\xE2\xAE \xAA\xAE\xE0\xAE\xE2\xAA\xA8\xA9 \xE2\xA5\xAA\xE1\xE2, \xA8 \xAE\xAD \xE2\xAE\xAB\xEC\xAA\xAE \xA4\xAB\xEF \xE2\xAE\xA3\xAE, \xE7\xE2\xAE", "\xA5\xA3\xAE \xE7\xA8\xE2\xA0\xEE\xE2 \xAD\xA0 \xED\xAA\xE0\xA0\xAD\xA5 \xA8\xAB\xA8 \xAF\xE0\xA8 \xAF\xA5\xE7\xA0\xE2\xA8."}, "ru"},
+        {"Russian by its script alone", 866, {"\x8F\xE0\xA8\xA2\xA5\xE2"}, "ru"},
+        {"Ukrainian (its i as the Latin i that 866 writes)", 866, {"\x96\xA5 \xAA\xAE\xE0\xAE\xE2\xAA\xA8\xA9 \xE2\xA5\xAA\xE1\xE2, \xEF\xAA\xA8\xA9 \xAC\xAE\xA6\xAD\xA0 \xE7\xA8\xE2\xA0\xE2\xA8 \xA0\xA1\xAE \xA4\xE0\xE3\xAA\xE3\xA2\xA0\xE2\xA8,", "i \xA9\xAE\xA3\xAE \xA4\xE3\xA6\xA5 \xE7\xA5\xAA\xA0\xEE\xE2\xEC, \xE2\xA0 \xE9\xA5 \xF5\xF5."}, "uk"},
+        {"Ukrainian by its own letters", 866, {"\xF4\xA6\xA0\xAA"}, "uk"},
+        {"Greek", 737, {"\x92\xA6 \xA1\x9C\xE5\xA3\x9C\xA4\xA6 \x9C\xE5\xA4\x98\xA0 \xA3\xA0\xA1\xA8\xE6 \xA1\x98\xA0 \x9A\xA0\x98 \xA4\x98 \xAB\xA6 \x9B\xA0\x98\x99\xE1\xA9\x9C\xAB\x9C", "\xA9\xAB\xA6 \xA9\xA7\xE5\xAB\xA0 \xA7\xA6\xAC \x9C\xE5\xA4\x98\xA0 \xAB\x9E\xAA \xA6\x9F\xE6\xA4\x9E\xAA."}, "el"},
+        {"Polish", 852, {"To jest kr\xA2tki tekst, kt\xA2ry nie jest d\x88ugi i si\xA9", "czyta w oknie przez chwil\xA9."}, "pl"},
+        {"Czech", 852, {"Text je kr\xA0tk\xEC, kter\xEC jsou str\xA0nky pro \x9Ften\xA1, nebo", "tak\x82 ji\xA7 jsem to \x9F" "etl p\xFDi pr\xA0" "ci."}, "cs"},
+        {"Turkish", 857, {"Bu metin k\x8Dsa ve bir ekranda \x87ok daha kolay", "okunur, ama de\xA7il uzun."}, "tr"},
+        {"Portuguese", 850, {"O texto n\xC6o \x82 longo e tamb\x82m \x82 muito f\xA0" "cil", "de ler pela tela, s\xC6o poucas linhas."}, "pt"},
+        // Latin letters in a Cyrillic code page are still Latin.
+        {"English in code page 866", 866, {"The text is short and you can read it with the keys."}, "en"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(builder::guessLanguage(c.lines, c.codePage), c.language) << c.why;
+}
+
 }  // namespace

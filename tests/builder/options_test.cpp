@@ -181,6 +181,20 @@ TEST(Options, EveryEncodingByName) {
     }
 }
 
+TEST(Options, EveryCodePageByNumberAndAuto) {
+    for (unsigned number : {437u, 850u, 852u, 857u, 860u, 863u, 865u, 866u, 737u}) {
+        auto parsed = parseCommandLine({"--codepage", std::to_string(number), "in.txt"});
+        EXPECT_EQ(parsed.usageError, "") << number;
+        EXPECT_EQ(parsed.options.text.codePage, number);
+    }
+    EXPECT_EQ(parseCommandLine({"--codepage", "auto", "in.txt"}).options.text.codePage, 0u);
+    EXPECT_EQ(parseCommandLine({"in.txt"}).options.text.codePage, 0u);
+    // An unknown one names the list.
+    for (const char* value : {"1252", "855", "0437", "cp866", "", "auto "})
+        EXPECT_EQ(parseCommandLine({"--codepage", value, "in.txt"}).usageError,
+                  "unknown code page '" + std::string(value) + "' (choose auto, 437, 850, 852, 857, 860, 863, 865, 866 or 737)");
+}
+
 TEST(Options, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {},                                  // no INPUT

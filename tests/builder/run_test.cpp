@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "format/elf_container.h"
 #include "process.h"
 #include "refusal_cases.h"
+#include "support/code_page_texts.h"
 #include "support/escaped_bytes.h"
 #include "support/temp_dir.h"
 
@@ -676,7 +678,8 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
               "pages: 1\n"
               "colour attribute: 4E\n"
               "export name: README.1ST\n"
-              "document bytes: 23\n");
+              "document bytes: 23\n"
+              "code page: 437\n");
 
     Outcome run = runProgram({work.path() + "/out", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0);
@@ -706,6 +709,7 @@ TEST(Builder, WebPageBesideTheInput) {
               "colour attribute: 4E\n"
               "export name: README.1ST\n"
               "document bytes: 44\n"
+              "code page: 437\n"
               "title: Notes & <more>\n"
               "language: en\n");
 }
@@ -805,16 +809,18 @@ TEST(Builder, VerboseSaysWhatWasDecided) {
     };
     const Case cases[] = {
         {{"-v", "notes.txt"}, "Notes\n",
-         "pagepak: target: native\npagepak: output: notes\npagepak: encoding: utf-8\n"
+         "pagepak: target: native\npagepak: output: notes\npagepak: encoding: utf-8\npagepak: code page: 437\n"
          "pagepak: export name: NOTES_F.TXT (NOTES.TXT would be the input notes.txt where case is ignored; -e names "
          "another)\n"},
         {{"--verbose", "-o", "n.html", "--lang", "de", "-e", "n.txt", "notes.txt"}, "\xC9\xCD\xBB Notes\n",
          "pagepak: notes.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 here; --encoding "
          "cp1252 reads it as Windows-1252\n"
-         "pagepak: target: web\npagepak: output: n.html\npagepak: encoding: cp437\npagepak: title: Notes\n"
+         "pagepak: target: web\npagepak: output: n.html\npagepak: encoding: cp437\npagepak: code page: 437\n"
+         "pagepak: title: Notes\n"
          "pagepak: language: de\npagepak: export name: N.TXT\n"},
         {{"-v", "-t", "windows", "--title", "T", "-o", "-", "-"}, "Notes\n",
-         "pagepak: target: windows\npagepak: output: -\npagepak: encoding: utf-8\npagepak: title: T\n"
+         "pagepak: target: windows\npagepak: output: -\npagepak: encoding: utf-8\npagepak: code page: 437\n"
+         "pagepak: title: T\n"
          "pagepak: export name: DOCUMENT.TXT\n"},
     };
     for (const Case& c : cases) {
@@ -1125,7 +1131,7 @@ TEST(Builder, TheAuthorsTextArrivesWhole) {
         {"UTF-8 from a word processor",
          "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\xA6 \xC2\xA9 2026\nNFD: e\xCC\x81\n", {}, "",
          "Caf\x82 -- \"quoted\" ... (c) 2026\r\nNFD: \x82\r\n"},
-        {"a long manual: one line of summary, not one a character", manual, {},
+        {"a long manual: one line of summary, not one a character", manual, {"--codepage", "437"},
          "pagepak: in.txt:1:26: warning: U+4E2D \xE4\xB8\xAD has no code page 437 form: written as ? (600 times, first "
          "here)\n",
          manualExported},
@@ -1159,6 +1165,134 @@ TEST(Builder, TheAuthorsTextArrivesWhole) {
     }
 }
 
+// The characters of a UTF-8 text that the code page has no byte for, as iconv judges it.
+unsigned lostIn(const std::string& utf8, unsigned number) {
+    unsigned lost = 0;
+    for (size_t at = 0; at < utf8.size();) {
+        size_t length = 1;
+        while (at + length < utf8.size() && (static_cast<uint8_t>(utf8[at + length]) & 0xC0) == 0x80) ++length;
+        lost += testing_support::inCodePage(utf8.substr(at, length), number).empty();
+        at += length;
+    }
+    return lost;
+}
+
+// The line "code page: ..." of --info.
+std::string codePageLine(const std::string& info) {
+    size_t at = info.find("code page:");
+    return at == std::string::npos ? "" : info.substr(at, info.find('\n', at) - at);
+}
+
+// Each code page's text, built for every target with --codepage: its bytes are the text in
+// that code page in every container, /f writes them as stored, and --info names the code
+// page; built with auto, the code page auto takes and the one line that says so.
+TEST(Builder, EachCodePageFromTheTextToEveryTarget) {
+    for (const testing_support::CodePageText& page : testing_support::CODE_PAGE_TEXTS) {
+        const std::string number = std::to_string(page.number);
+        SCOPED_TRACE("code page " + number);
+        const std::string text = testing_support::codePageText(PAGEPAK_FIXTURES, page.number);
+        const std::string bytes = testing_support::inCodePage(text, page.number);
+        ASSERT_FALSE(bytes.empty()) << "iconv has no CP" << number << " or the fixture holds a character it lacks";
+        ASSERT_LE(bytes.size(), 80u);
+        const std::string record = std::string(1, static_cast<char>(bytes.size())) + bytes;
+        TempDir work;
+        writeFile(work.path() + "/in.txt", text + "\n");
+        for (const char* target : {"native", "windows", "web", "dos"}) {
+            SCOPED_TRACE(target);
+            const std::string out = work.path() + "/doc." + target;
+            Outcome build = runProgram({BUILDER, "--codepage", number, "-t", target, "-e", "OUT.TXT", "-o", out, "in.txt"},
+                                       in(work.path()));
+            ASSERT_EQ(build.status, 0) << build.err;
+            const bool dosNote = std::string(target) == "dos" && page.number != 437;
+            EXPECT_EQ(build.err, dosNote ? "pagepak: in.txt: a DOS PC shows code page " + number + " after MODE CON CP SELECT=" +
+                                               number + "\n"
+                                         : "");
+            const std::string file = readFile(out);
+            // The web page holds the lines as their glyphs (below); every other target the bytes.
+            if (std::string(target) != "web") {
+                EXPECT_NE(file.find(record), std::string::npos) << "the record is not the text in code page " << number;
+            }
+            Outcome info = runProgram({BUILDER, "--info", out}, in(work.path()));
+            if (std::string(target) == "dos") {
+                EXPECT_EQ(codePageLine(info.out), "") << "a DOS image names no code page";
+                continue;
+            }
+            EXPECT_EQ(codePageLine(info.out), page.number == 437 ? "code page: 437"
+                                                                  : "code page: " + number + " (on DOS: MODE CON CP SELECT=" +
+                                                                        number + ")");
+            if (std::string(target) == "web") {
+                EXPECT_NE(file.find("\">" + text + "</div>"), std::string::npos) << "the page's lines are the text itself";
+            }
+        }
+        Outcome run = runProgram({work.path() + "/doc.native", "/f"}, in(work.path()));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(readFile(work.path() + "/OUT.TXT"), bytes + "\r\n");
+
+        Outcome chosen = runProgram({BUILDER, "-e", "OUT.TXT", "-o", "auto", "in.txt"}, in(work.path()));
+        ASSERT_EQ(chosen.status, 0) << chosen.err;
+        const std::string autoNumber = std::to_string(page.autoChooses);
+        if (page.autoChooses == 437) {
+            EXPECT_EQ(chosen.err, "");
+        } else {
+            EXPECT_EQ(chosen.err.substr(0, chosen.err.find('(')), "pagepak: in.txt: written in code page " + autoNumber + " ");
+            EXPECT_NE(chosen.err.find("): code page 437 has no form for " + std::to_string(lostIn(text, 437)) +
+                                      " of the text's characters, " + autoNumber + " for " +
+                                      std::to_string(lostIn(text, page.autoChooses)) + "; a DOS PC shows it after MODE CON CP SELECT=" +
+                                      autoNumber + "; --codepage 437 keeps code page 437\n"),
+                      std::string::npos)
+                << chosen.err;
+            EXPECT_EQ(std::count(chosen.err.begin(), chosen.err.end(), '\n'), 1) << "one line";
+        }
+        EXPECT_EQ(codePageLine(runProgram({BUILDER, "--info", "auto"}, in(work.path())).out).substr(0, 14),
+                  "code page: " + autoNumber);
+    }
+}
+
+// A text that stays in code page 437 makes, with auto, the bytes it makes with --codepage
+// 437, and no container holds a code page field for it; an unknown code page is a usage
+// error that names the list.
+TEST(Builder, AutoKeeps437ForTextsThatNeedNoOther) {
+    TempDir work;
+    // An English manual that names a Polish city and a Polish name once: three characters of
+    // code page 852 in far more than 600 letters.
+    std::string manual;
+    for (int i = 0; i < 20; ++i) manual += "The quick brown fox jumps over the lazy dog.\n";
+    manual += "Written by Pawe\xC5\x82 in \xC5\x81\xC3\xB3" "d\xC5\xBA.\n";
+    writeFile(work.path() + "/manual.txt", manual);
+    for (const std::string& input : {MANUAL, std::string(PAGEPAK_FIXTURES "/typographic.txt"), work.path() + "/manual.txt"}) {
+        for (const char* target : {"native", "windows", "web", "dos"}) {
+            SCOPED_TRACE(input + " " + target);
+            Outcome automatic = runProgram({BUILDER, "-t", target, "-o", "a", input}, in(work.path()));
+            Outcome fixed = runProgram({BUILDER, "-t", target, "--codepage", "437", "-o", "b", input}, in(work.path()));
+            EXPECT_EQ(automatic.status, 0);
+            EXPECT_EQ(automatic.err, fixed.err);
+            const std::string bytes = readFile(work.path() + "/a");
+            EXPECT_EQ(bytes, readFile(work.path() + "/b"));
+            EXPECT_EQ(bytes.find("PAGECPG"), bytes.rfind("PAGECPG")) << "no field beyond the viewer's own word for it";
+            EXPECT_EQ(bytes.find("data-code-page"), std::string::npos);
+        }
+    }
+    Outcome unknown = runProgram({BUILDER, "--codepage", "1252", "-o", "c", work.path() + "/manual.txt"}, in(work.path()));
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown code page '1252' (choose auto, 437, 850, 852, 857, 860, 863, 865, 866 or 737)"),
+              std::string::npos);
+}
+
+// A document in another code page made into one that names none, as documents made before
+// the code page was carried: read as code page 437, and the viewer still runs.
+TEST(Builder, ALinuxDocumentWithoutItsCodePageSectionIs437) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt", testing_support::codePageText(PAGEPAK_FIXTURES, 866) + "\n");
+    ASSERT_EQ(runProgram({BUILDER, "-e", "OUT.TXT", "-o", "doc", "in.txt"}, in(work.path())).status, 0);
+    Outcome strip = runProgram({"/usr/bin/objcopy", "--remove-section", format::CODE_PAGE_SECTION, "doc", "old"}, in(work.path()));
+    ASSERT_EQ(strip.status, 0) << strip.err;
+    EXPECT_EQ(codePageLine(runProgram({BUILDER, "--info", "old"}, in(work.path())).out), "code page: 437");
+    Outcome run = runProgram({work.path() + "/old", "/f"}, in(work.path()));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(work.path() + "/OUT.TXT"),
+              testing_support::inCodePage(testing_support::codePageText(PAGEPAK_FIXTURES, 866), 866) + "\r\n");
+}
+
 // The same input and options make the same bytes and the same messages in every locale.
 TEST(Builder, TheOutputDoesNotDependOnTheLocale) {
     TempDir work;
@@ -1168,7 +1302,8 @@ TEST(Builder, TheOutputDoesNotDependOnTheLocale) {
     std::vector<std::string> outputs, messages;
     for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8", "LC_ALL=POSIX"}) {
         SCOPED_TRACE(locale);
-        Outcome build = runProgram({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "-o", "doc", "in.txt"}, in(work.path()));
+        Outcome build = runProgram({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "--codepage", "437", "-o", "doc", "in.txt"},
+                                   in(work.path()));
         EXPECT_EQ(build.status, 0);
         messages.push_back(build.err);
         outputs.push_back(readFile(work.path() + "/doc"));

@@ -34,6 +34,14 @@ struct Case {
     TextOptions options = {};
 };
 
+// For the tests of code page 437's own fallbacks: auto would take another code page for
+// some of their texts.
+const TextOptions cp437 = [] {
+    TextOptions options;
+    options.codePage = 437;
+    return options;
+}();
+
 std::string repeat(char c, size_t count) { return std::string(count, c); }
 
 Lines blanks(size_t count) { return Lines(count, " "); }
@@ -231,11 +239,121 @@ TEST(TextRules, CodePage437FormOfEachCharacter) {
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(std::string(form.name) + ": \"" + shown(form.utf8) + "\"");
-        builder::TextResult result = builder::convertText("x" + form.utf8 + "x", {});
+        builder::TextResult result = builder::convertText("x" + form.utf8 + "x", cp437);
         EXPECT_EQ(result.lines, Lines{"x" + form.cp437 + "x"});
         EXPECT_EQ(result.warnings.size(), form.cp437 == "?" ? 1u : 0u);
         EXPECT_EQ(result.readAs, Encoding::Utf8);
     }
+}
+
+TextOptions inCodePage(uint16_t number) {
+    TextOptions options;
+    options.codePage = number;
+    return options;
+}
+
+// A character another code page lacks: a letter of it with fewer marks, or its base
+// letter, or code page 437's fallback in that code page's bytes, or '?'.
+TEST(TextRules, EachCodePageHasFallbacksOfItsOwn) {
+    struct Form {
+        uint16_t codePage;
+        const char* utf8;
+        std::string bytes;
+        bool warned;  // a '?' is summed up as a warning; a fallback is not
+    };
+    const Form forms[] = {
+        {850, "\xC3\x80", "\xB7", false},             // A with grave is its own byte
+        {850, "\xC5\x91", "o", false},                 // o with double acute: its base letter
+        {850, "\xE1\xBA\xA5", "\x83", false},         // a with circumflex and acute: its first mark kept
+        {850, "\xE2\x80\x94", "--", false},            // em dash, as in code page 437
+        {852, "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\x9D\xA2" "d\xAB", false},
+        {852, "\xC3\xB1", "n", false},                 // 852 has no n with tilde
+        {857, "\xC4\x9F\xC4\xB1", "\xA7\x8D", false},
+        {866, "\xC3\xA9", "e", false},                 // 866 has no accented Latin letter
+        {866, "\xC3\x9F", "?", true},                  // nor a sharp s, which has no base letter
+        {866, "\xD1\x91\xD0\x81", "\xF1\xF0", false},
+        {737, "\xCE\xAC", "\xE1", false},              // alpha with tonos
+        {737, "\xE1\xBC\x80", "\x98", false},         // alpha with psili: alpha
+        {737, "\xD0\x96", "?", true},
+        {865, "\xC3\xB8\xC3\x98", "\x9B\x9D", false},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(std::to_string(form.codePage) + ": \"" + shown(form.utf8) + "\"");
+        builder::TextResult result = builder::convertText("x" + std::string(form.utf8) + "x", inCodePage(form.codePage));
+        EXPECT_EQ(result.lines, Lines{"x" + form.bytes + "x"});
+        EXPECT_EQ(result.codePage, form.codePage);
+        EXPECT_EQ(result.warnings.size(), form.warned ? 1u : 0u);
+        if (form.warned) {
+            EXPECT_NE(result.warnings[0].message.find("has no code page " + std::to_string(form.codePage) + " form: written as ?"),
+                      std::string::npos);
+        }
+    }
+}
+
+// The mixed single and double corners that 850, 852 and 857 lack become the single or
+// double corner of their vertical stroke's weight, each said once; 866 and 737 keep them.
+TEST(TextRules, BoxDrawingACodePageLacksTakesItsNearestForm) {
+    const std::string box = "\xE2\x95\x92\xE2\x95\x90\xE2\x95\x95 \xE2\x95\x93\xE2\x94\x80\xE2\x95\x96";  // ╒═╕ ╓─╖
+    for (uint16_t number : {uint16_t{850}, uint16_t{852}, uint16_t{857}}) {
+        SCOPED_TRACE(number);
+        builder::TextResult result = builder::convertText(box, inCodePage(number));
+        // ┌═┐ ╔─╗ in code page 850's bytes, which 852 and 857 share for box drawing.
+        EXPECT_EQ(result.lines, Lines{"\xDA\xCD\xBF \xC9\xC4\xBB"});
+        ASSERT_EQ(result.warnings.size(), 4u);
+        EXPECT_EQ(result.warnings[0].message, "U+2552 \xE2\x95\x92 is not in code page " + std::to_string(number) +
+                                                  ": written as \"\xE2\x94\x8C\", the nearest box drawing it has");
+        EXPECT_EQ(result.warnings[3].column, 7u);
+        TextOptions strict = inCodePage(number);
+        strict.strict = true;
+        EXPECT_EQ(builder::convertText(box, strict).errors.size(), 4u);
+    }
+    for (uint16_t number : {uint16_t{437}, uint16_t{866}, uint16_t{737}, uint16_t{860}}) {
+        builder::TextResult result = builder::convertText(box, inCodePage(number));
+        EXPECT_EQ(result.lines, Lines{"\xD5\xCD\xB8 \xD6\xC4\xB7"}) << number;
+        EXPECT_TRUE(result.warnings.empty()) << number;
+    }
+}
+
+// auto takes another code page only when it loses at least 3 characters fewer, and at least
+// 1 in 200 of the text's letters: three of 852's letters in 600 letters, not in 601.
+TEST(TextRules, AutoTakesAnotherCodePageByAStatedRule) {
+    const std::string polish = "\xC5\x81\xC5\xBA\xC5\x82";  // Ł ź ł: letters 437 lacks
+    struct Choice {
+        const char* name;
+        std::string text;
+        uint16_t codePage;
+    };
+    const Choice cases[] = {
+        {"three in 600 letters", polish + " " + repeat('a', 597), 852},
+        {"three in 601 letters", polish + " " + repeat('a', 598), 437},
+        {"two are too few", "\xC5\x81\xC5\xBA", 437},
+        // Digits, blanks and punctuation are no letters.
+        {"three in 600 letters and more else", polish + " " + repeat('a', 597) + repeat('1', 400) + repeat('.', 50), 852},
+        // 850 and 860 both hold these: the first in the order wins.
+        {"a tie goes to 850", "n\xC3\xA3o s\xC3\xA3o a\xC3\xA7\xC3\xB5" "es", 850},
+        {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", 866},
+        {"Greek", "\xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1", 737},
+        {"Turkish", "\xC4\xB1\xC4\x9F\xC5\x9F\xC4\xB0" "a", 857},
+        // Composed first: e and a combining acute are one character 437 has.
+        {"decomposed letters 437 holds", "e\xCC\x81" "e\xCC\x81" "e\xCC\x81", 437},
+    };
+    for (const Choice& c : cases) {
+        SCOPED_TRACE(c.name);
+        builder::TextResult result = builder::convertText(c.text, {});
+        EXPECT_EQ(result.codePage, c.codePage);
+        EXPECT_EQ(result.notes.size(), c.codePage == 437 ? 0u : 1u);
+        EXPECT_TRUE(result.warnings.empty());
+    }
+    // Bytes read as code page 437 are code page 437's, whatever their letters.
+    TextOptions raw437;
+    raw437.encoding = Encoding::Cp437;
+    builder::TextResult raw = builder::convertText("\xC9\xCD\xBB \x9C", raw437);
+    EXPECT_EQ(raw.codePage, 437);
+    // Given another code page, they are written in it as the characters they are.
+    TextOptions cp437Into866 = inCodePage(866);
+    cp437Into866.encoding = Encoding::Cp437;
+    builder::TextResult into = builder::convertText("\x82t\x82", cp437Into866);
+    EXPECT_EQ(into.lines, Lines{"ete"});
 }
 
 // A line wraps by the bytes it has after its fallbacks, not by the characters it had.
@@ -262,7 +380,7 @@ TEST(TextRules, ASummaryInsteadOfAFlood) {
         manual += static_cast<char>(0x80 + (han - 0x4E00));
         manual += "\n";
     }
-    builder::TextResult result = builder::convertText(manual, {});
+    builder::TextResult result = builder::convertText(manual, cp437);
     ASSERT_EQ(result.errors.size(), 0u);
     ASSERT_EQ(result.warnings.size(), 10u);
     // The CJK character is the 26th character of its line: e and its mark are two.

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "format/cp437.h"
 #include "format/utf8.h"
 #include "tests/cases/messages.h"
+#include "tests/support/code_page_texts.h"
 #include "tests/terminal/cursor_only_terminfo.h"
 #include "tests/terminal/pane_grid.h"
 #include "tests/terminal/pane_shell.h"
@@ -852,6 +854,59 @@ TEST(ViewerWithoutTerminal, ASignalWhilePrintingEndsTheSpoolerToo) {
         /*setsid=*/true, bin.path());
     EXPECT_EQ(result.out, "status 143\n");
     EXPECT_TRUE(processGone(bin.read("lp.pid"))) << "lp is still running";
+}
+
+}  // namespace
+
+namespace {
+
+// Each code page's text, made into a document in that code page: in a UTF-8 locale the
+// first row is the text itself; in the C locale it is ASCII, one character a column, with
+// every ASCII character of the text where it stood and a letter for every letter.
+TEST(ViewerInTmux, EachCodePageShowsItsOwnLetters) {
+    for (const testing_support::CodePageText& page : testing_support::CODE_PAGE_TEXTS) {
+        const std::string number = std::to_string(page.number);
+        SCOPED_TRACE("code page " + number);
+        const std::string text = testing_support::codePageText(PAGEPAK_FIXTURES, page.number);
+        TempDir work;
+        terminal_tests::ProcessResult built = terminal_tests::runProcess(
+            {PAGEPAK_BUILDER, "--codepage", number, "-o", work.file("doc"), std::string(PAGEPAK_FIXTURES) + "/code_pages/" + number + ".txt"});
+        ASSERT_EQ(built.status, 0);
+        std::u32string characters;
+        for (size_t at = 0; at < text.size();) {
+            unsigned char c = static_cast<unsigned char>(text[at]);
+            size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            char32_t code = length == 1 ? c : c & (0xFF >> (length + 1));
+            for (size_t i = 1; i < length; ++i) code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+            characters += code;
+            at += length;
+        }
+        for (const char* locale : {"C.UTF-8", "C"}) {
+            SCOPED_TRACE(locale);
+            terminal_tests::PaneShell run(std::string("LC_ALL=") + locale + " " + work.file("doc"), 80, 25, "xterm-256color");
+            const bool utf8 = std::string(locale) == "C.UTF-8";
+            // Waited for until whole: the first row can be caught half drawn.
+            std::string row;
+            bool shown = run.tmux->waitFor([&](const std::string& screen) {
+                std::vector<std::string> rows = screenRows(screen);
+                row = rows.empty() ? "" : trimmed(rows[0]);
+                return utf8 ? row == text : row.size() == characters.size();
+            });
+            ASSERT_TRUE(shown) << run.tmux->capture();
+            for (size_t i = 0; !utf8 && i < row.size(); ++i) {
+                unsigned char shownCharacter = static_cast<unsigned char>(row[i]);
+                EXPECT_LT(shownCharacter, 0x80u) << "column " << i << ": " << row;
+                if (characters[i] < 0x80) {
+                    EXPECT_EQ(shownCharacter, characters[i]) << "column " << i << ": " << row;
+                } else if (characters[i] >= 0xC0 && characters[i] < 0x500 && characters[i] != 0xD7 && characters[i] != 0xF7 &&
+                           characters[i] != 0xDF) {  // a Latin, Greek or Cyrillic letter with a letter of its own
+                    EXPECT_TRUE(std::isalpha(shownCharacter) || shownCharacter == '\'') << "column " << i << ": " << row;
+                }
+            }
+            run.tmux->keys({"Escape"});
+            EXPECT_EQ(run.waitForStatus(), 0);
+        }
+    }
 }
 
 }  // namespace

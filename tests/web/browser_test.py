@@ -9,8 +9,8 @@ Damaged pages include the shared block damage table done to the sound page's blo
 (block_damages.json, printed by block_damages.cpp from tests/format/block_damage.h).
 
 usage: browser_test.py --pagepak PAGEPAK --expected JSON --damages JSON --fixtures DIR [GROUP ...]
-Groups: KeyScripts, Accessibility, Switches, Network, Phone, Printing, Addresses, Zoom, Damaged, DamagedAgreement,
-        OldBrowsers. Exits 77 when the browser cannot be had.
+Groups: KeyScripts, Accessibility, Switches, Network, Phone, Printing, CodePages, Addresses, Zoom, Damaged,
+        DamagedAgreement, OldBrowsers. Exits 77 when the browser cannot be had.
 """
 
 import argparse
@@ -625,6 +625,30 @@ class Printing(BrowserCase):
                 self.assertEqual([sheet["breakAfter"] for sheet in printed["sheets"]], ["page"] * (sheets - 1) + ["auto"])
                 self.assertEqual(len(re.findall(rb"/Type\s*/Page[^s]", pdf)), sheets, "a sheet of paper for each page")
                 self.assertEqual(self.driver.execute_script(READ_PRINT)["shown"], ["pc", "controls"], "the screen again")
+
+
+class CodePages(BrowserCase):
+    """A document in each code page: the screen, the reading view and the print view show
+    its text in its own letters (the fixtures hold one line each)."""
+
+    def test_each_code_page_reads_in_its_letters(self):
+        directory = os.path.join(ARGS.fixtures, "code_pages")
+        for name in sorted(os.listdir(directory)):
+            number = name.split(".")[0]
+            with self.subTest(code_page=number):
+                with open(os.path.join(directory, name), encoding="utf-8") as f:
+                    text = f.read().rstrip("\n")
+                page = self.pages.write("cp" + number, source=os.path.join(directory, name), extra=("--codepage", number))
+                shown = self.open(page)
+                self.assertEqual(shown["rows"][0].rstrip(), text)
+                self.until(lambda: self.driver.execute_script("return document.getElementById('print-view').children.length"),
+                           "the print view is never made")
+                printed = self.driver.execute_script(READ_PRINT)
+                self.assertEqual(printed["sheets"][0]["lines"][0].rstrip(), text)
+                self.driver.find_element("id", "view").click()  # the reading view in place of the screen
+                read = "return document.getElementById('reading').textContent"
+                self.until(lambda: text in self.driver.execute_script(read), "the reading view never shows the text")
+                self.driver.find_element("id", "view").click()
 
 
 class Addresses(BrowserCase):

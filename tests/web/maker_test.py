@@ -46,6 +46,8 @@ OPTION_CASES = [
      {"background": 4, "foreground": 14, "title": "A title of my own", "export-name": "notes.txt",
       "encoding": "cp1252"},
      ["--attribute", "4E", "--title", "A title of my own", "--export-name", "notes.txt", "--encoding", "cp1252"]),
+    ("code page", {"background": 1, "foreground": 15, "title": "", "export-name": "", "encoding": "auto",
+                   "codepage": "852"}, ["--codepage", "852"]),
 ]
 TARGETS = ["native", "dos", "windows", "web"]
 
@@ -172,6 +174,10 @@ class MakerCase(unittest.TestCase):
             self.after_make(lambda: self.driver.execute_script(
                 "const s = document.getElementById('encoding'); s.value = arguments[0];"
                 "s.dispatchEvent(new Event('input', {bubbles: true}));", choices["encoding"]))
+        if "codepage" in choices:
+            self.after_make(lambda: self.driver.execute_script(
+                "const s = document.getElementById('codepage'); s.value = arguments[0];"
+                "s.dispatchEvent(new Event('input', {bubbles: true}));", choices["codepage"]))
         for box in ("wrap", "strict"):
             if box in choices and self.driver.find_element("id", box).is_selected() != choices[box]:
                 self.after_make(self.driver.find_element("id", box).click)
@@ -208,7 +214,8 @@ class SameBytes(MakerCase):
                         self.assertEqual(self.download(self.driver.find_element("id", "download").click),
                                          (name, data))
             # Back to the defaults for the next file.
-            self.choose({"background": 1, "foreground": 15, "title": "", "export-name": "", "encoding": "auto"})
+            self.choose({"background": 1, "foreground": 15, "title": "", "export-name": "", "encoding": "auto",
+                         "codepage": "auto"})
 
     def test_a_dropped_file_is_made_as_a_picked_one(self):
         self.open()
@@ -239,6 +246,27 @@ class SameBytes(MakerCase):
             self.driver.switch_to.default_content()
         with open(path, encoding="utf-8") as f:
             self.assertEqual(first.rstrip(), f.readline().rstrip()[:80].rstrip())
+
+
+    def test_the_preview_shows_the_code_page_auto_chose(self):
+        self.open()
+        path = self.copy_in(os.path.join(os.path.dirname(ARGS.fixtures[-1]), "code_pages", "866.txt"))
+        self.pick(path)
+        shown = self.choose({"target": "web"})
+        _, web, messages = linux_builder(os.path.dirname(path), os.path.basename(path), ["--target", "web"])
+        self.assertEqual(shown["messages"], messages)
+        self.assertIn("written in code page 866", " ".join(str(m) for m in messages))
+        self.assertEqual(shown["preview"], web.decode("utf-8"))
+        frame = self.driver.find_element("id", "preview")
+        self.driver.switch_to.frame(frame)
+        try:
+            wait_for(lambda: self.driver.execute_script(
+                "return document.body.dataset.state === 'waiting'"), "the preview's viewer")
+            first = self.driver.execute_script("return document.getElementById('screen').children[0].textContent")
+        finally:
+            self.driver.switch_to.default_content()
+        with open(path, encoding="utf-8") as f:
+            self.assertEqual(first.rstrip(), f.readline().rstrip())
 
 
 class BadInput(MakerCase):
@@ -293,7 +321,7 @@ class Keyboard(MakerCase):
         self.open()
         self.pick(self.copy_in(ARGS.fixtures[0]))
         order = self.focus_order()
-        for control in ["file", "target=web", "title", "export-name", "lang", "encoding", "strict", "wrap",
+        for control in ["file", "target=web", "title", "export-name", "lang", "encoding", "codepage", "strict", "wrap",
                         "background=1", "foreground=15", "download"]:
             self.assertIn(control, order)
         self.assertNotIn("preview", order)  # the preview is a picture, not a control

@@ -16,6 +16,7 @@
 #include "cases/messages.h"
 #include "cases/viewer_cases.h"
 #include "format/container.h"
+#include "support/code_page_texts.h"
 #include "support/document_builder.h"
 #include "platform/pc/keyboard/keys.h"
 #include "support/escaped_bytes.h"
@@ -678,6 +679,37 @@ TEST_F(Wine, ADamagedDocumentIsRefusedWithAMessage) {
         EXPECT_TRUE(contains(documents.read("errors"), "DAMAGED.exe: " + std::string(damage.message)))
             << documents.read("errors");
         EXPECT_TRUE(contains(documents.read("errors"), "rebuild the file with pagepak")) << documents.read("errors");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each code page's text, made into a Windows document in that code page: the console shows
+// the text itself on the first row (the viewer writes its cells as Unicode).
+TEST_F(Wine, EachCodePageShowsItsOwnLetters) {
+    for (const testing_support::CodePageText& page : testing_support::CODE_PAGE_TEXTS) {
+        const std::string number = std::to_string(page.number);
+        SCOPED_TRACE("code page " + number);
+        const std::string text = testing_support::codePageText(PAGEPAK_FIXTURES, page.number);
+        TempDir documents;
+        const std::string path = documents.file("cp" + number + ".exe");
+        terminal_tests::ProcessResult built = terminal_tests::runProcess(
+            {PAGEPAK_BUILDER, "--target", "windows", "--codepage", number, "-o", path,
+             std::string(PAGEPAK_FIXTURES) + "/code_pages/" + number + ".txt"});
+        ASSERT_EQ(built.status, 0);
+        PaneRun run(path);
+        ASSERT_TRUE(waitForViewer(run));
+        std::string row;
+        bool shown = run.tmux->waitFor([&](const std::string& screen) {
+            row = screen.substr(0, screen.find('\n'));
+            while (!row.empty() && row.back() == ' ') row.pop_back();
+            return row == text;
+        });
+        EXPECT_TRUE(shown) << "first row: " << row << "\n" << run.tmux->capture();
+        run.keys({"Escape"});
+        EXPECT_EQ(run.waitForStatus(), 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <istream>
 #include <map>
 #include <optional>
 #include <set>
@@ -430,6 +431,35 @@ void write(const std::string& path) {
     for (const Span& span : spans)
         if (span.category[0] == 'M') marks.emplace_back(span.first, span.last);
     writeTable(out, "Range", "MARKS", "MARKS_COUNT", merged(marks), rangeRow);
+
+    std::vector<std::pair<char32_t, char32_t>> letters;
+    for (const auto& [code, c] : characters)
+        if (c.category[0] == 'L') letters.emplace_back(code, code);
+    for (const Span& span : spans)
+        if (span.category[0] == 'L') letters.emplace_back(span.first, span.last);
+    writeTable(out, "Range", "LETTERS", "LETTER_COUNT", merged(letters), rangeRow);
+
+    // "BOX DRAWINGS DOWN SINGLE AND RIGHT DOUBLE" becomes "BOX DRAWINGS LIGHT DOWN AND RIGHT":
+    // the weight of the vertical stroke (DOWN, UP, VERTICAL) for every stroke.
+    std::map<std::string, char32_t> byName;
+    for (const auto& [code, c] : characters) byName[c.name] = code;
+    std::vector<std::pair<char32_t, char32_t>> boxes;
+    for (const auto& [code, c] : characters) {
+        std::string rest;
+        if (!startsWith(c.name, "BOX DRAWINGS ", rest)) continue;
+        std::istringstream words(rest);
+        std::vector<std::string> w((std::istream_iterator<std::string>(words)), std::istream_iterator<std::string>());
+        if (w.size() != 5 || w[2] != "AND" || w[1] == w[4] || (w[1] != "SINGLE" && w[1] != "DOUBLE") || (w[4] != "SINGLE" && w[4] != "DOUBLE"))
+            continue;
+        bool firstVertical = w[0] == "DOWN" || w[0] == "UP" || w[0] == "VERTICAL";
+        std::string weight = (firstVertical ? w[1] : w[4]) == "SINGLE" ? "LIGHT" : "DOUBLE";
+        std::string nearest = "BOX DRAWINGS " + weight + " " + w[0] + " AND " + w[3];
+        auto found = byName.find(nearest);
+        if (found == byName.end()) fail("no character named " + nearest + " for " + c.name);
+        boxes.emplace_back(code, found->second);
+    }
+    if (boxes.size() != 18) fail("expected the 18 mixed box-drawing characters, found " + std::to_string(boxes.size()));
+    writeTable(out, "BoxFallback", "BOX_FALLBACKS", "BOX_FALLBACK_COUNT", boxes, rangeRow);
 
     out << "}  // namespace unicode_tables\n";
 

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+
+#include "format/code_page.h"
+#include "unicode_text.h"
 
 namespace builder {
 
@@ -15,48 +19,65 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct LanguageWords {
     const char* tag;
-    std::array<std::string_view, 12> words;  // lower case, code page 437; "" fills a short list
+    std::array<std::u32string_view, 12> words;  // lower case
 };
 
 // Words that are common in one of these languages and rare in the others: no word stands
 // in two lists, and words two of them share much are in none ("de", "en", "in", "is",
-// "con", "det", "som", "med").
+// "con", "det", "som", "med", "na", "ale").
 constexpr LanguageWords LANGUAGES[] = {
-    {"en", {"the", "and", "of", "to", "that", "it", "for", "with", "this", "you", "are", "have"}},
-    {"de", {"der", "die", "und", "das", "ist", "nicht", "ein", "eine", "mit", "sich", "auf", "auch"}},
-    {"fr", {"le", "les", "et", "des", "est", "une", "pour", "dans", "pas", "qui", "sur", "du"}},
-    {"es", {"el", "los", "las", "y", "del", "por", "para", "una", "como", "pero", "est\xA0", "m\xA0s"}},
-    {"it", {"il", "di", "che", "della", "per", "sono", "non", "gli", "nel", "questo", "anche", "alla"}},
-    {"nl", {"het", "een", "van", "dat", "niet", "zijn", "maar", "ook", "voor", "wordt", "naar", "bij"}},
-    {"sv", {"och", "att", "p\x86", "\x84r", "f\x94r", "inte", "till", "ocks\x86", "fr\x86n", "vid", "ska", "hur"}},
-    {"da", {"og", "er", "ikke", "til", "af", "jeg", "fra", "skal", "ved", "hvis", "hvad", "meget"}},
+    {"en", {U"the", U"and", U"of", U"to", U"that", U"it", U"for", U"with", U"this", U"you", U"are", U"have"}},
+    {"de", {U"der", U"die", U"und", U"das", U"ist", U"nicht", U"ein", U"eine", U"mit", U"sich", U"auf", U"auch"}},
+    {"fr", {U"le", U"les", U"et", U"des", U"est", U"une", U"pour", U"dans", U"pas", U"qui", U"sur", U"du"}},
+    {"es", {U"el", U"los", U"las", U"y", U"del", U"por", U"para", U"una", U"como", U"pero", U"está", U"más"}},
+    {"it", {U"il", U"di", U"che", U"della", U"per", U"sono", U"non", U"gli", U"nel", U"questo", U"anche", U"alla"}},
+    {"nl", {U"het", U"een", U"van", U"dat", U"niet", U"zijn", U"maar", U"ook", U"voor", U"wordt", U"naar", U"bij"}},
+    {"sv", {U"och", U"att", U"på", U"är", U"för", U"inte", U"till", U"också", U"från", U"vid", U"ska", U"hur"}},
+    {"da", {U"og", U"er", U"ikke", U"til", U"af", U"jeg", U"fra", U"skal", U"ved", U"hvis", U"hvad", U"meget"}},
+    {"pt", {U"não", U"uma", U"os", U"em", U"ao", U"são", U"também", U"você", U"isso", U"pelo", U"pela", U"muito"}},
+    {"pl", {U"w", U"nie", U"się", U"że", U"jest", U"oraz", U"jak", U"dla", U"być", U"przez", U"który", U"są"}},
+    {"cs", {U"že", U"jsou", U"pro", U"jako", U"který", U"nebo", U"při", U"byl", U"také", U"již", U"jsem", U"být"}},
+    {"tr", {U"ve", U"bir", U"bu", U"için", U"ile", U"olan", U"çok", U"daha", U"gibi", U"olarak", U"ama", U"değil"}},
+    {"ru", {U"и", U"что", U"это", U"как", U"он", U"она", U"или", U"при", U"его", U"все", U"был", U"только"}},
+    {"uk", {U"що", U"це", U"як", U"та", U"або", U"має", U"його", U"ще", U"був", U"дуже", U"які", U"її"}},
+    {"el", {U"και", U"το", U"της", U"την", U"του", U"να", U"με", U"που", U"στο", U"από", U"για", U"είναι"}},
 };
 constexpr size_t LANGUAGE_COUNT = sizeof LANGUAGES / sizeof LANGUAGES[0];
 
-// Letters of code page 437 that words are made of, folded to lower case: ASCII, and the
-// accented Latin letters (80h to A5h, less the currency signs and the florin).
-int foldedLetter(uint8_t byte) {
-    if (byte >= 'A' && byte <= 'Z') return byte - 'A' + 'a';
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 0x80 && byte <= 0x9A) || (byte >= 0xA0 && byte <= 0xA5)) {
-        switch (byte) {
-        case 0x80: return 0x87;  // Ç
-        case 0x8E: return 0x84;  // Ä
-        case 0x8F: return 0x86;  // Å
-        case 0x90: return 0x82;  // É
-        case 0x92: return 0x91;  // Æ
-        case 0x99: return 0x94;  // Ö
-        case 0x9A: return 0x81;  // Ü
-        case 0xA5: return 0xA4;  // Ñ
-        default: return byte;
-        }
+// The small letter of a capital of the Latin, Greek and Cyrillic letters the code pages
+// hold; any other character as it is.
+char32_t lowerCase(char32_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+    if (c >= 0x100 && c <= 0x17F) {
+        // Latin Extended-A pairs capital and small, capital first, but for the two runs
+        // that start on an odd code point.
+        bool oddCapital = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (c == 0x130) return 'i';  // İ
+        if (c == 0x138 || c == 0x149 || c == 0x17F) return c;
+        return (c % 2 == 1) == oddCapital ? c + 1 : c;
     }
-    return -1;
+    if ((c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) return c + 0x20;
+    if (c == 0x386) return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A) return c + 0x25;
+    if (c == 0x38C) return 0x3CC;
+    if (c == 0x38E || c == 0x38F) return c + 0x3F;
+    if ((c >= 0x400 && c <= 0x40F) || c == 0x490) return c == 0x490 ? 0x491 : c + 0x50;
+    return c;
+}
+
+bool isCyrillic(char32_t c) { return c >= 0x400 && c <= 0x4FF; }
+bool isGreek(char32_t c) { return c >= 0x370 && c <= 0x3FF; }
+
+size_t indexOfTag(std::string_view tag) {
+    for (size_t language = 0; language < LANGUAGE_COUNT; ++language)
+        if (tag == LANGUAGES[language].tag) return language;
+    return LANGUAGE_COUNT;
 }
 
 // The language whose list holds the word, or LANGUAGE_COUNT.
-size_t languageOf(std::string_view word) {
+size_t languageOf(std::u32string_view word) {
     for (size_t language = 0; language < LANGUAGE_COUNT; ++language)
-        for (std::string_view listed : LANGUAGES[language].words)
+        for (std::u32string_view listed : LANGUAGES[language].words)
             if (listed == word) return language;
     return LANGUAGE_COUNT;
 }
@@ -82,23 +103,43 @@ std::string languageTagProblem(std::string_view tag) {
     return "";
 }
 
-std::string guessLanguage(const std::vector<std::string>& lines) {
+std::string guessLanguage(const std::vector<std::string>& lines, uint16_t codePage) {
+    const char16_t* glyphs = code_page::glyphsOf(codePage);
     std::array<size_t, LANGUAGE_COUNT + 1> counts{};
-    std::string word;
+    size_t letters = 0, cyrillic = 0, greek = 0, ukrainianLetters = 0;
+    std::u32string word;
     auto count = [&] {
         if (!word.empty()) ++counts[languageOf(word)];
         word.clear();
     };
     for (const std::string& line : lines) {
-        for (char c : line) {
-            int letter = foldedLetter(static_cast<uint8_t>(c));
-            if (letter < 0) count();
-            else word += static_cast<char>(letter);
+        for (char byte : line) {
+            char32_t c = lowerCase(glyphs[static_cast<uint8_t>(byte)]);
+            if (!isLetter(c) || static_cast<uint8_t>(byte) < 0x20) {
+                count();
+                continue;
+            }
+            word += c;
+            ++letters;
+            cyrillic += isCyrillic(c);
+            greek += isGreek(c);
+            ukrainianLetters += c == 0x457 || c == 0x454;  // ї є, which code page 866 holds
         }
         count();
     }
+    // The script decides first: most letters Cyrillic is Russian or Ukrainian, most Greek
+    // is Greek; only the words of that script's languages count then.
+    size_t first = 0, last = LANGUAGE_COUNT;
+    const char* fallback = "en";
+    if (cyrillic * 2 > letters) {
+        first = indexOfTag("ru"), last = first + 2;
+        fallback = ukrainianLetters > 0 ? "uk" : "ru";
+    } else if (greek * 2 > letters) {
+        first = indexOfTag("el"), last = first + 1;
+        fallback = "el";
+    }
     size_t best = 0, second = 0, bestLanguage = 0;
-    for (size_t language = 0; language < LANGUAGE_COUNT; ++language) {
+    for (size_t language = first; language < last; ++language) {
         if (counts[language] > best) {
             second = best;
             best = counts[language];
@@ -107,7 +148,7 @@ std::string guessLanguage(const std::vector<std::string>& lines) {
             second = counts[language];
         }
     }
-    return best >= 3 && best >= 2 * second ? LANGUAGES[bestLanguage].tag : "en";
+    return best >= 3 && best >= 2 * second ? LANGUAGES[bestLanguage].tag : fallback;
 }
 
 }  // namespace builder

@@ -2,6 +2,8 @@
 // document uses most.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +16,14 @@ namespace builder {
 // is not checked.
 std::string languageTagProblem(std::string_view tag);
 
-// The language of the document's lines (code page 437), by the commonest words of each
-// language code page 437 writes in full: English, German, French, Spanish, Italian, Dutch,
-// Swedish and Danish (about a dozen words each, none in two lists). The language whose
-// words stand most often, at least 3 times and at least twice as often as any other's,
-// is the guess; else "en". Norwegian is taken for Danish.
-std::string guessLanguage(const std::vector<std::string>& lines);
+// The language of the document's lines (bytes of the code page), by the script and the
+// commonest words of each language: English, German, French, Spanish, Italian, Dutch,
+// Swedish, Danish, Portuguese, Polish, Czech, Turkish, Russian, Ukrainian and Greek (about
+// a dozen words each, none in two lists). Text mostly in Cyrillic letters is Russian or
+// Ukrainian, mostly in Greek ones Greek; the language of that script whose words stand most
+// often, at least 3 times and at least twice as often as any other's, is the guess; else
+// the script's (Ukrainian where its own letters ї and є occur), or "en" for Latin letters.
+// Norwegian is taken for Danish.
+std::string guessLanguage(const std::vector<std::string>& lines, uint16_t codePage = 437);
 
 }  // namespace builder

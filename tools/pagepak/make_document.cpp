@@ -123,6 +123,12 @@ Result makeDocument(const Request& request) {
         result.messages.push_back({Severity::Warning, "", 0, 0, colours + " (-a chooses others)"});
     TextResult converted = convertText(request.text, options.text);
     // The text rules sum their warnings up in a few lines each; all of them are shown.
+    // A DOS image names no code page: the reader's PC must have it loaded (auto's note says so
+    // when auto chose it).
+    if (options.target == Target::Dos && options.text.codePage != 0 && converted.codePage != 437) {
+        std::string number = std::to_string(converted.codePage);
+        converted.notes.push_back({0, 0, "a DOS PC shows code page " + number + " after MODE CON CP SELECT=" + number});
+    }
     addDiagnostics(result, options.input, converted.notes, Severity::Note);
     addDiagnostics(result, options.input, converted.warnings, Severity::Warning);
     addDiagnostics(result, options.input, converted.errors, Severity::Error);
@@ -157,12 +163,13 @@ Result makeDocument(const Request& request) {
     // the name would show.
     std::string fallback = options.input == STANDARD_STREAM ? "" : titleFromName(fileNameFor(options.input, options.paths));
     if (fallback.empty()) fallback = names.exportName;
-    std::string title = options.title ? *options.title : defaultTitle(converted.lines, fallback);
-    std::string language = options.language ? *options.language : guessLanguage(converted.lines);
-    Executable executable = makeExecutable(options.target, header, records, title, language);
+    std::string title = options.title ? *options.title : defaultTitle(converted.lines, fallback, converted.codePage);
+    std::string language = options.language ? *options.language : guessLanguage(converted.lines, converted.codePage);
+    Executable executable = makeExecutable(options.target, header, records, title, language, converted.codePage);
     if (request.webPreview)
-        result.webPage = options.target == Target::Web ? executable.bytes
-                                                       : makeExecutable(Target::Web, header, records, title, language).bytes;
+        result.webPage = options.target == Target::Web
+                             ? executable.bytes
+                             : makeExecutable(Target::Web, header, records, title, language, converted.codePage).bytes;
     if (!executable.error.empty()) {
         if (!executable.inputAtFault) return refuse(executable.error);
         result.status = REFUSED;
@@ -178,7 +185,7 @@ Result makeDocument(const Request& request) {
         decided("target", targetName(options.target));
         decided("output", output);
         decided("encoding", encodingName(converted.readAs));
-        // The code page's line goes here once documents carry another than 437.
+        decided("code page", std::to_string(converted.codePage));
         if (options.target == Target::Web || options.target == Target::Windows) decided("title", title);
         if (options.target == Target::Web) decided("language", language);
         decided("export name", names.exportName + (names.moved.empty() ? "" : " (" + names.moved + ")"));

@@ -3,6 +3,7 @@
 // built without the DOS viewer is refused later, with status 1: the value is good.
 #include "options.h"
 
+#include "format/code_page.h"
 #include "format/export_name.h"
 #include "language.h"
 #include "title.h"
@@ -37,9 +38,11 @@ constexpr char USAGE_BODY[] =
     "                           window (default: the first line with a letter or\n"
     "                           digit, without its box drawing, up to 60 characters)\n"
     "      --lang TAG           the web page's language, a BCP 47 tag such as de or\n"
-    "                           pt-BR (default: guessed from the commonest words of\n"
-    "                           English, German, French, Spanish, Italian, Dutch,\n"
-    "                           Swedish and Danish; en when none stands out)\n"
+    "                           pt-BR (default: guessed from the script and the\n"
+    "                           commonest words of English, German, French, Spanish,\n"
+    "                           Italian, Dutch, Swedish, Danish, Portuguese, Polish,\n"
+    "                           Czech, Turkish, Russian, Ukrainian and Greek; en when\n"
+    "                           none stands out)\n"
     "      --encoding ENCODING  auto (the default), utf-8, cp437, cp1252 (Windows\n"
     "                           \"ANSI\"), latin1 (ISO-8859-1) or utf-16 (with its\n"
     "                           byte-order mark; utf-16le or utf-16be without), in\n"
@@ -47,13 +50,18 @@ constexpr char USAGE_BODY[] =
     "                           windows-1252, iso-8859-1); auto takes a mark or\n"
     "                           UTF-8, else code page 437 for box drawing, else\n"
     "                           Windows-1252, and says which it took\n"
-    "      --strict             refuse characters that code page 437 lacks instead\n"
+    "      --codepage PAGE      the DOS code page of the document's bytes: auto (the\n"
+    "                           default), 437, 850, 852, 857, 860, 863, 865, 866 or\n"
+    "                           737; auto keeps 437 unless another holds clearly more\n"
+    "                           of the text's characters, and says which it took\n"
+    "      --strict             refuse characters that the code page lacks instead\n"
     "                           of writing their fallbacks (-- for an em dash) or ?\n"
     "      --no-wrap            refuse lines longer than 80 columns instead of\n"
     "                           wrapping them\n"
     "      --info FILE          show what an executable made by pagepak carries\n"
     "  -v, --verbose            say what was decided: the target, the output, the\n"
-    "                           encoding, the title, the language, the export name\n"
+    "                           encoding, the code page, the title, the language, the\n"
+    "                           export name\n"
     "  -h, --help@WINDOWS_HELP@ show this help\n"
     "      --version            show the version, the copyright and the licence\n"
     "\n"
@@ -96,6 +104,7 @@ constexpr OptionKind OPTION_KINDS[] = {
     {'e', "export-name", true},  {0, "encoding", true},   {0, "no-wrap", false},      {0, "strict", false},
     {0, "info", true},           {'h', "help", false},    {0, "version", false},
     {0, "title", true},          {0, "lang", true},       {'v', "verbose", false},
+    {0, "codepage", true},
 };
 
 // What an output's file name says it is, in any case: a web page (.html, .htm), a Windows
@@ -185,6 +194,16 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
         if (!choice) return "unknown encoding '" + value + "' (choose " + ENCODING_NAMES + ")";
         options.text.encoding = choice->encoding;
         options.text.utf16Order = choice->order;
+    } else if (name == "codepage") {
+        if (value == "auto") {
+            options.text.codePage = 0;
+        } else {
+            int index = -1;
+            if (value.size() == 3 && value.find_first_not_of("0123456789") == std::string::npos)
+                index = code_page::indexOf(static_cast<uint16_t>(std::stoi(value)));
+            if (index < 0) return "unknown code page '" + value + "' (choose auto, 437, 850, 852, 857, 860, 863, 865, 866 or 737)";
+            options.text.codePage = code_page::NUMBERS[index];
+        }
     } else if (name == "no-wrap") {
         options.text.wrap = false;
     } else if (name == "title") {

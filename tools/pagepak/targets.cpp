@@ -10,6 +10,7 @@
 #include "embedded_viewer.h"
 #include "format/export_name.h"
 #include "dos_viewer_image.h"
+#include "format/code_page.h"
 #include "format/elf_container.h"
 #include "format/file_bytes.h"
 #include "web_page.h"
@@ -92,6 +93,13 @@ std::string pageLanguage(std::span<const uint8_t> page) {
     return close == std::string::npos ? "" : std::string(start.substr(open + OPEN.size(), close - open - OPEN.size()));
 }
 
+// A DOS PC shows the bytes in the code page it has loaded.
+std::string codePageLine(uint16_t codePage) {
+    std::string number = std::to_string(codePage);
+    if (codePage == code_page::DEFAULT) return field("code page", number);
+    return field("code page", number + " (on DOS: MODE CON CP SELECT=" + number + ")");
+}
+
 // The text of a page's <title> element (which stands before the lines and the script), its
 // character references (&amp; &lt;) undone.
 std::string pageTitle(std::span<const uint8_t> page) {
@@ -137,14 +145,14 @@ std::u16string utf16(std::string_view text) {
 // The viewer with the document's title as its description (what Explorer shows for the
 // file) and in the title field the console window shows, then the document.
 std::vector<uint8_t> windowsDocument(std::string_view title, std::span<const uint8_t> header,
-                                     std::span<const uint8_t> records, std::string& error) {
+                                     std::span<const uint8_t> records, uint16_t codePage, std::string& error) {
     std::vector<uint8_t> viewer(windowsViewer().begin(), windowsViewer().end());
     error = windows_resources::fillDescription(viewer, utf16(title));
     if (!error.empty()) {
         error = "the Windows viewer in this pagepak is unsound: " + error;
         return {};
     }
-    return format::appendWindowsDocument(viewer, title, header, records);
+    return format::appendWindowsDocument(viewer, title, header, records, codePage);
 }
 
 // The file's first bytes, as many as it has up to count.
@@ -157,13 +165,15 @@ std::vector<uint8_t> startOf(const format::FileBytes& file, size_t count) {
 }  // namespace
 
 Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records,
-                          std::string_view title, std::string_view language) {
+                          std::string_view title, std::string_view language, uint16_t codePage) {
     Executable executable;
     switch (target) {
     case Target::Native: {
         format::ElfContainer built = format::putDocumentSection(nativeViewer(), header, records);
         executable.bytes = std::move(built.bytes);
         executable.error = std::move(built.error);
+        if (executable.error.empty() && !format::putCodePageSection(executable.bytes, codePage) && codePage != code_page::DEFAULT)
+            executable.error = "the Linux viewer in this pagepak has no place for the code page";
         executable.runBit = true;
         break;
     }
@@ -172,7 +182,7 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
             executable.error = "this pagepak was built without the Windows viewer (the build found no mingw-w64)";
             break;
         }
-        executable.bytes = windowsDocument(title, header, records, executable.error);
+        executable.bytes = windowsDocument(title, header, records, codePage, executable.error);
         executable.runBit = true;  // where Wine is registered with the kernel, it runs as it is
         break;
     case Target::Dos: {
@@ -189,7 +199,7 @@ Executable makeExecutable(Target target, std::span<const uint8_t> header, std::s
         break;
     }
     case Target::Web: {
-        web_page::Built built = web_page::makePage(web_page::pageTemplate(), header, records, title, language);
+        web_page::Built built = web_page::makePage(web_page::pageTemplate(), header, records, title, language, codePage);
         executable.bytes = std::move(built.bytes);
         executable.error = std::move(built.error);
         break;
@@ -232,7 +242,9 @@ Description describeDocument(const format::FileBytes& file) {
                    version.error != "it has no version resource") {
             description.error = version.error;  // damaged; a document made before viewers carried one has none
         } else {
-            description.text = describeBlock("windows", windows.document) + titleLine(format::windowsDocumentTitle(bytes));
+            description.text = describeBlock("windows", windows.document) +
+                               codePageLine(format::windowsDocumentCodePage(format::SpanBytes(bytes))) +
+                               titleLine(format::windowsDocumentTitle(bytes));
             if (version.error.empty()) description.text += field("description", version.text);
         }
         return description;
@@ -252,7 +264,7 @@ Description describeDocument(const format::FileBytes& file) {
         web_page::ReadResult web = web_page::readPageFile(file);
         if (web.ok()) {
             const std::vector<uint8_t> head = startOf(file, 64 << 10);
-            description.text = describeBlock("web", web.document) + titleLine(pageTitle(head));
+            description.text = describeBlock("web", web.document) + codePageLine(web.codePage) + titleLine(pageTitle(head));
             if (std::string language = pageLanguage(head); !language.empty()) description.text += field("language", language);
         }
         else description.error = web.error;
@@ -260,7 +272,8 @@ Description describeDocument(const format::FileBytes& file) {
     }
     format::CheckResult native = format::looksLikeElf(start) ? format::checkElfContainer(file)
                                                                                           : format::checkContainer(file);
-    if (native.ok()) description.text = describeBlock("native", native.document);
+    if (native.ok())
+        description.text = describeBlock("native", native.document) + codePageLine(format::looksLikeElf(start) ? format::elfCodePage(file) : 437);
     else description.error = native.error;
     return description;
 }

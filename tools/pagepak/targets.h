@@ -24,9 +24,10 @@ struct Executable {
 
 // The executable for the target: its viewer with this header block and these records, and
 // for the web and windows targets this title (UTF-8); for the web target this language (a
-// tag languageTagProblem accepts).
+// tag languageTagProblem accepts); for all but dos, whose image carries none, the code page
+// of the records' bytes.
 Executable makeExecutable(Target target, std::span<const uint8_t> header, std::span<const uint8_t> records,
-                          std::string_view title, std::string_view language);
+                          std::string_view title, std::string_view language, uint16_t codePage = 437);
 
 // Where the executable goes when -o is not given: beside the input, whose path is taken
 // apart as paths names files.

@@ -1,4 +1,4 @@
-// The text rules: from a text file's bytes to the document's lines of code page 437.
+// The text rules: from a text file's bytes to the document's lines in its code page.
 #include "text_rules.h"
 
 #include <stdint.h>
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "format/code_page.h"
 #include "format/cp437.h"
 #include "format/layout.h"
 #include "unicode_text.h"
@@ -174,10 +175,10 @@ std::string named(char32_t character) {
     return text;
 }
 
-// Code page 437 bytes as UTF-8, for a message.
-std::string shownCp437(std::string_view bytes) {
+// A code page's bytes as UTF-8, for a message.
+std::string shownIn(uint16_t codePage, std::string_view bytes) {
     std::string text;
-    for (char byte : bytes) appendUtf8(text, cp437::toUnicode(static_cast<uint8_t>(byte)));
+    for (char byte : bytes) appendUtf8(text, code_page::toUnicode(codePage, static_cast<uint8_t>(byte)));
     return text;
 }
 
@@ -231,8 +232,17 @@ struct Decoded {
 
 class Converter {
 public:
-    Converter(const TextOptions& options, TextResult& result, bool bigEndian)
-        : options_(options), result_(result), bigEndian_(bigEndian) {}
+    // codePage: the one the lines are written in (never 0). census: when given, counts
+    // every character of the text in NFC (by character) and its letters.
+    struct Census {
+        std::unordered_map<char32_t, unsigned> characters;
+        unsigned letters = 0;
+    };
+    Converter(const TextOptions& options, TextResult& result, bool bigEndian, uint16_t codePage, Census* census = nullptr)
+        : options_(options), result_(result), bigEndian_(bigEndian), codePage_(codePage), census_(census),
+          pageName_("code page " + std::to_string(codePage)) {
+        result_.codePage = codePage;
+    }
 
     void run(std::string_view text) {
         text_ = text;
@@ -258,6 +268,11 @@ public:
                 continue;
             }
             open_ = true;
+            if (d.raw && codePage_ != 437) {
+                // Bytes of code page 437 written into another: as their characters.
+                d.raw = false;
+                c = cp437::toUnicode(static_cast<uint8_t>(c));
+            }
             if (d.raw) {
                 flushPending();
                 current_ += static_cast<char>(c);
@@ -337,17 +352,32 @@ private:
     void flushPending() {
         if (pending_.empty()) return;
         if (pending_.size() == 1 && pending_[0].code < 0x80) {
+            if (census_ && isLetter(pending_[0].code)) ++census_->letters;
             current_ += static_cast<char>(pending_[0].code);
             pending_.clear();
             return;
         }
         composeCanonically(pending_);
         for (const TextCharacter& c : pending_) {
+            if (census_) {
+                if (isLetter(c.code)) ++census_->letters;
+                if (c.code >= 0x80) ++census_->characters[c.code];
+            }
             size_t before = current_.size();
-            Cp437Form form = appendCp437(c.code, current_);
+            Cp437Form form = append(c.code);
             if (form != Cp437Form::Same) note(c, form, std::string_view(current_).substr(before));
         }
         pending_.clear();
+    }
+
+    // The character's form in the code page. Another's than 437 is worked out at run time
+    // (decompositions, 437's fallback), once for each character.
+    Cp437Form append(char32_t character) {
+        if (codePage_ == 437 || character < 0x80) return appendCp437(character, current_);
+        auto [known, added] = forms_.try_emplace(character);
+        if (added) known->second.first = appendInCodePage(codePage_, character, known->second.second);
+        current_ += known->second.second;
+        return known->second.first;
     }
 
     void note(const TextCharacter& c, Cp437Form form, std::string_view written) {
@@ -368,22 +398,28 @@ private:
         firstFew(strays_, into, "with a byte that is not UTF-8, read as Windows-1252");
 
         std::vector<const Use*> shown;
+        // A box's corners drawn in another form change how the box looks: said, as a '?' is.
         for (const Use& use : uses_)
-            if (options_.strict || use.form == Cp437Form::Missing) shown.push_back(&use);
+            if (options_.strict || use.form == Cp437Form::Missing || (use.form == Cp437Form::Fallback && isMixedBoxDrawing(use.character)))
+                shown.push_back(&use);
         size_t room = shown.size() > SUMMARY_LINES ? SUMMARY_LINES - 1 : shown.size();
         for (size_t i = 0; i < room; ++i) {
             const Use& use = *shown[i];
             std::string message = named(use.character);
-            if (use.form == Cp437Form::Missing) message += " has no code page 437 form: written as ?";
-            else if (use.form == Cp437Form::LeftOut) message += " is not in code page 437: left out without --strict";
-            else message += " is not in code page 437: written as \"" + shownCp437(use.written) + "\" without --strict";
+            if (use.form == Cp437Form::Missing) message += " has no " + pageName_ + " form: written as ?";
+            else if (use.form == Cp437Form::LeftOut) message += " is not in " + pageName_ + ": left out without --strict";
+            else if (!options_.strict && isMixedBoxDrawing(use.character))
+                message += " is not in " + pageName_ + ": written as \"" + shownIn(codePage_, use.written) + "\", the nearest box drawing it has";
+            else message += " is not in " + pageName_ + ": written as \"" + shownIn(codePage_, use.written) + "\" without --strict";
             into.push_back({use.line, use.column, message + times(use.count)});
         }
         if (room < shown.size()) {
             unsigned count = 0;
-            for (size_t i = room; i < shown.size(); ++i) count += shown[i]->count;
+            bool boxes = false;
+            for (size_t i = room; i < shown.size(); ++i) count += shown[i]->count, boxes |= shown[i]->form != Cp437Form::Missing;
             into.push_back({0, 0, std::to_string(shown.size() - room) + " more characters " +
-                                      (options_.strict ? "not in code page 437" : "without a code page 437 form, written as ?") +
+                                      (options_.strict ? "not in " + pageName_
+                                                       : "without a " + pageName_ + " form, written as ?" + (boxes ? " or as the nearest box drawing" : "")) +
                                       " (" + std::to_string(count) + " times)"});
         }
     }
@@ -453,6 +489,9 @@ private:
     const TextOptions& options_;
     TextResult& result_;
     bool bigEndian_;  // UTF-16 in the order FE FF
+    uint16_t codePage_;
+    Census* census_;
+    std::string pageName_;  // "code page 437"
     std::string_view text_;
     std::string current_;   // the document line being gathered, tabs expanded
     std::vector<TextCharacter> pending_;  // text not yet composed and turned into code page 437
@@ -463,6 +502,7 @@ private:
     unsigned line_ = 1, column_ = 0;
     std::vector<Use> uses_;  // in the order of their first places
     std::unordered_map<char32_t, size_t> useIndex_;
+    std::unordered_map<char32_t, std::pair<Cp437Form, std::string>> forms_;  // for another code page than 437
     std::vector<Diagnostic> strays_;   // bytes that are not UTF-8 in a text read as UTF-8
     std::vector<Diagnostic> invalid_;  // where the text is not the encoding it was asked to be read as
 };
@@ -519,6 +559,7 @@ std::optional<EncodingChoice> parseEncodingName(std::string_view name) {
 
 TextResult convertText(std::string_view text, const TextOptions& options) {
     TextResult result;
+    result.codePage = options.codePage != 0 ? options.codePage : uint16_t{437};  // also for a text refused unread
     bool utf16 = options.encoding == Encoding::Utf16 ||
                  (options.encoding == Encoding::Auto && (text.starts_with(UTF16_LE_MARK) || text.starts_with(UTF16_BE_MARK)));
     bool bigEndian = false;
@@ -570,7 +611,32 @@ TextResult convertText(std::string_view text, const TextOptions& options) {
         result.errors.push_back({0, 0, "this does not look like text: " + notText});
         return result;
     }
-    Converter(options, result, bigEndian).run(text);
+    uint16_t codePage = options.codePage;
+    if (codePage == 0 && result.readAs == Encoding::Cp437) codePage = 437;
+    if (codePage != 0) {
+        Converter(options, result, bigEndian, codePage).run(text);
+        return result;
+    }
+    // auto: written in 437 while counting; written again in the code page chosen, if another.
+    Converter::Census census;
+    TextResult first = result;
+    Converter(options, first, bigEndian, 437, &census).run(text);
+    unsigned losses[code_page::COUNT] = {};
+    for (const auto& [character, count] : census.characters)
+        for (unsigned page = 0; page < code_page::COUNT; ++page)
+            if (!codePageByte(code_page::NUMBERS[page], character)) losses[page] += count;
+    unsigned best = 1;
+    for (unsigned page = 2; page < code_page::COUNT; ++page)
+        if (losses[page] < losses[best]) best = page;
+    unsigned gain = losses[0] - std::min(losses[0], losses[best]);
+    if (gain < 3 || uint64_t{gain} * 200 < census.letters) return first;
+    uint16_t chosen = code_page::NUMBERS[best];
+    Converter(options, result, bigEndian, chosen).run(text);
+    std::string number = std::to_string(chosen);
+    result.notes.push_back({0, 0, "written in code page " + number + " (" + code_page::describe(chosen) + "): code page 437 has no form for " +
+                                      std::to_string(losses[0]) + " of the text's characters, " + number + " for " +
+                                      std::to_string(losses[best]) + "; a DOS PC shows it after MODE CON CP SELECT=" + number +
+                                      "; --codepage 437 keeps code page 437"});
     return result;
 }
 

@@ -1,5 +1,5 @@
 // Turning a text file's bytes into the document's lines: its encoding, line ends, Ctrl-Z,
-// tabs, trailing blanks, wrapping, form feeds, and code page 437 for every character.
+// tabs, trailing blanks, wrapping, form feeds, and the code page (437 or another) for every character.
 #pragma once
 
 #include <stddef.h>
@@ -52,8 +52,13 @@ extern const char ENCODING_NAMES[];
 struct TextOptions {
     Encoding encoding = Encoding::Auto;
     bool wrap = true;     // false: a line longer than 80 columns is an error
-    bool strict = false;  // true: a character without its own code page 437 byte, and a stray byte, is an error
+    bool strict = false;  // true: a character without its own byte in the code page, and a stray byte, is an error
     Utf16Order utf16Order = Utf16Order::MarkOnly;
+    // The code page of the document's bytes (code_page::NUMBERS), or 0 for auto: code page
+    // 437 unless another loses fewer of the text's characters, by at least 1 in 200 of its
+    // letters and at least 3 characters; then the one that loses fewest, ties going to the
+    // first in code_page::NUMBERS. A text read as code page 437 bytes stays 437.
+    uint16_t codePage = 0;
 };
 
 // Something wrong with, or worth saying about, the text. line counts the text's own lines
@@ -66,12 +71,13 @@ struct Diagnostic {
 };
 
 struct TextResult {
-    std::vector<std::string> lines;  // each 1 to 80 bytes of code page 437; "" never occurs
+    std::vector<std::string> lines;  // each 1 to 80 bytes of the code page; "" never occurs
+    uint16_t codePage = 437;           // never 0
     Encoding readAs = Encoding::Utf8;  // never Auto
-    // What auto chose between code page 437 and Windows-1252, and why: said however the
-    // conversion ends, and no warning.
+    // What auto chose between code page 437 and Windows-1252, and why, and which code page
+    // auto chose when it is not 437: said however the conversion ends, and no warning.
     std::vector<Diagnostic> notes;
-    // Summaries: each character without any code page 437 form once, with its count and
+    // Summaries: each character without any form in the code page once, with its count and
     // first place; each stray byte in UTF-8. At most about ten lines of each.
     std::vector<Diagnostic> warnings;
     std::vector<Diagnostic> errors;  // the document must not be built when there are any

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "format/cp437.h"
+#include "format/code_page.h"
 #include "format/utf8.h"
 #include "unicode_text.h"
 
@@ -15,29 +15,35 @@ constexpr char ELLIPSIS[] = "\xE2\x80\xA6";  // U+2026
 
 bool isBlank(uint8_t byte) { return byte == ' ' || byte == 0x00 || byte == 0xFF; }
 
-// Code page 437's shades, box drawing and blocks: the frames around a heading, never its words.
-bool isDrawing(uint8_t byte) { return byte >= 0xB0 && byte <= 0xDF; }
+// Shades, box drawing and blocks (code page 437's B0h-DFh): the frames around a heading,
+// never its words.
+bool isDrawing(uint16_t codePage, uint8_t byte) {
+    char32_t glyph = code_page::toUnicode(codePage, byte);
+    return glyph >= 0x2500 && glyph <= 0x259F;
+}
 
-// Letters and digits of code page 437: ASCII, the accented letters, ƒ, and the Greek ones.
-bool isLetterOrDigit(uint8_t byte) {
+// Letters and digits: ASCII, and code page 437's accented letters, ƒ and Greek ones, or
+// another code page's letters.
+bool isLetterOrDigit(uint16_t codePage, uint8_t byte) {
     if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) return true;
+    if (codePage != code_page::DEFAULT) return byte >= 0x80 && isLetter(code_page::toUnicode(codePage, byte));
     return (byte >= 0x80 && byte <= 0x9A) || byte == 0x9F || (byte >= 0xA0 && byte <= 0xA5) ||
            (byte >= 0xE0 && byte <= 0xEB) || byte == 0xED || byte == 0xEE;
 }
 
 }  // namespace
 
-std::string defaultTitle(const std::vector<std::string>& lines, std::string_view fallback) {
+std::string defaultTitle(const std::vector<std::string>& lines, std::string_view fallback, uint16_t codePage) {
     for (const std::string& line : lines) {
         bool hasWord = false;
-        for (char c : line) hasWord = hasWord || isLetterOrDigit(static_cast<uint8_t>(c));
+        for (char c : line) hasWord = hasWord || isLetterOrDigit(codePage, static_cast<uint8_t>(c));
         if (!hasWord) continue;
 
         // The line's characters without the drawing, one blank for each run of blanks.
         std::string kept;
         for (char c : line) {
             uint8_t byte = static_cast<uint8_t>(c);
-            if (isDrawing(byte)) continue;
+            if (isDrawing(codePage, byte)) continue;
             if (isBlank(byte)) {
                 if (!kept.empty() && kept.back() != ' ') kept += ' ';
             } else {
@@ -53,7 +59,7 @@ std::string defaultTitle(const std::vector<std::string>& lines, std::string_view
                                                                                               : DEFAULT_TITLE_CHARACTERS);
         }
         std::string title;
-        for (char c : kept) format::appendUtf8(title, cp437::toUnicode(static_cast<uint8_t>(c)));
+        for (char c : kept) format::appendUtf8(title, code_page::toUnicode(codePage, static_cast<uint8_t>(c)));
         return cut ? title + ELLIPSIS : title;
     }
     return std::string(fallback);

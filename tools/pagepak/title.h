@@ -2,6 +2,8 @@
 // --title, or found in the document's first lines.
 #pragma once
 
+#include <stdint.h>
+
 #include <stddef.h>
 
 #include <string>
@@ -20,7 +22,7 @@ constexpr size_t DEFAULT_TITLE_CHARACTERS = 60;
 // blank before DEFAULT_TITLE_CHARACTERS (at that count where there is none late enough)
 // and "…" added. fallback when no line holds a letter or a digit. A banner such as
 // "║   P A G E P A K   ─   the user's guide   ║" gives "P A G E P A K the user's guide".
-std::string defaultTitle(const std::vector<std::string>& lines, std::string_view fallback);
+std::string defaultTitle(const std::vector<std::string>& lines, std::string_view fallback, uint16_t codePage = 437);
 
 // Why a --title value cannot be a title, or "" when it can: it must be UTF-8, one line
 // without control characters, 1 to MAX_TITLE_CHARACTERS characters counted in its NFC,

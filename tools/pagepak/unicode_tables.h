@@ -32,6 +32,12 @@ struct Fallback {
     uint8_t length;
 };
 
+// A box-drawing character of mixed single and double lines, and the one of single or of
+// double lines only that has its shape and its vertical stroke's weight.
+struct BoxFallback {
+    char32_t code, nearest;
+};
+
 struct Range {
     char32_t first, last;
 };
@@ -58,5 +64,10 @@ extern const size_t VISIBLE_COUNT;
 // before them.
 extern const Range MARKS[];
 extern const size_t MARKS_COUNT;
+// Letters (general category L).
+extern const Range LETTERS[];
+extern const size_t LETTER_COUNT;
+extern const BoxFallback BOX_FALLBACKS[];
+extern const size_t BOX_FALLBACK_COUNT;
 
 }  // namespace unicode_tables

@@ -1,13 +1,16 @@
-// NFC and the code page 437 forms of characters, over the generated tables.
+// NFC and the forms of characters in code page 437 and the others, over the generated tables.
 #include "unicode_text.h"
 
 #include <stdint.h>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "cp437_text_byte.h"
+#include "format/cp437.h"
+#include "format/code_page.h"
 #include "nfc.h"
 #include "unicode_tables.h"
 
@@ -113,6 +116,125 @@ Cp437Form appendCp437(char32_t character, std::string& out) {
     if (inRanges(IGNORABLE, IGNORABLE_COUNT, character) || combiningClassOf(character) != 0) return Cp437Form::LeftOut;
     out += '?';
     return Cp437Form::Missing;
+}
+
+namespace {
+
+// Each code page's glyphs sorted by character, for the way back: built once, on first use.
+using ByCharacter = std::array<std::pair<char16_t, uint8_t>, 255>;
+
+const ByCharacter& byCharacter(unsigned index) {
+    static std::array<ByCharacter, code_page::COUNT> tables = [] {
+        std::array<ByCharacter, code_page::COUNT> all{};
+        for (unsigned page = 0; page < code_page::COUNT; ++page) {
+            for (unsigned byte = 1; byte < 256; ++byte)
+                all[page][byte - 1] = {code_page::GLYPHS[page][byte], static_cast<uint8_t>(byte)};
+            std::sort(all[page].begin(), all[page].end());
+        }
+        return all;
+    }();
+    return tables[index];
+}
+
+// The fully decomposed form of a character: its starter, then its marks in order.
+std::vector<char32_t> decomposed(char32_t character) {
+    std::vector<TextCharacter> out;
+    nfc::decompose(GeneratedData{}, TextCharacter{character, 0}, out);
+    std::vector<char32_t> codes;
+    for (const TextCharacter& c : out) codes.push_back(c.code);
+    return codes;
+}
+
+const BoxFallback* boxFallbackOf(char32_t character) {
+    const BoxFallback* end = BOX_FALLBACKS + BOX_FALLBACK_COUNT;
+    const BoxFallback* found = std::lower_bound(BOX_FALLBACKS, end, character, [](const BoxFallback& entry, char32_t c) { return entry.code < c; });
+    return found != end && found->code == character ? found : nullptr;
+}
+
+}  // namespace
+
+std::optional<uint8_t> codePageByte(uint16_t codePage, char32_t character) {
+    if (character >= 0x20 && character < 0x7F) return static_cast<uint8_t>(character);
+    int index = code_page::indexOf(codePage);
+    if (index <= 0) return textByteFor(character);
+    if (character == 0xFFFD || character > 0xFFFF) return std::nullopt;
+    const ByCharacter& table = byCharacter(static_cast<unsigned>(index));
+    auto found = std::lower_bound(table.begin(), table.end(), character, [](const auto& entry, char32_t c) { return entry.first < c; });
+    if (found == table.end() || found->first != character || isActingControlByte(found->second)) return std::nullopt;
+    return found->second;
+}
+
+Cp437Form appendInCodePage(uint16_t codePage, char32_t character, std::string& out) {
+    if (code_page::indexOf(codePage) <= 0) return appendCp437(character, out);
+    if (std::optional<uint8_t> byte = codePageByte(codePage, character)) {
+        out += static_cast<char>(*byte);
+        return Cp437Form::Same;
+    }
+    std::vector<char32_t> full = decomposed(character);
+    if (full.size() > 1) {
+        // Subsets of the marks from the most down; among as many, the first marks first.
+        size_t marks = std::min<size_t>(full.size() - 1, 8);
+        for (size_t kept = marks; kept-- > 0;) {
+            for (unsigned mask = (1u << marks); mask-- > 0;) {
+                if (static_cast<size_t>(__builtin_popcount(mask)) != kept) continue;
+                if (kept == 0 && !isLetter(full[0])) continue;  // "=" is no stand-in for U+2260
+                std::u32string subset(1, full[0]);
+                for (size_t i = 0; i < marks; ++i)
+                    if (mask & (1u << (marks - 1 - i))) subset += full[1 + i];
+                std::u32string composed = toNfc(subset);
+                if (composed.size() != 1) continue;
+                if (std::optional<uint8_t> byte = codePageByte(codePage, composed[0])) {
+                    out += static_cast<char>(*byte);
+                    return Cp437Form::Fallback;
+                }
+            }
+        }
+    }
+    if (const BoxFallback* box = boxFallbackOf(character)) {
+        if (std::optional<uint8_t> byte = codePageByte(codePage, box->nearest)) {
+            out += static_cast<char>(*byte);
+            return Cp437Form::Fallback;
+        }
+    }
+    // Code page 437's fallback (or its own byte), each of its characters in this code page.
+    std::string in437;
+    Cp437Form form437 = appendCp437(character, in437);
+    if (form437 == Cp437Form::LeftOut) return form437;
+    if (form437 != Cp437Form::Missing) {
+        std::string written;
+        bool whole = true;
+        for (char byte : in437) {
+            char32_t part = cp437::toUnicode(static_cast<uint8_t>(byte));
+            std::optional<uint8_t> own = codePageByte(codePage, part);
+            if (!own && part != character && part >= 0x80) {
+                std::string partForm;
+                Cp437Form f = appendInCodePage(codePage, part, partForm);
+                if (f == Cp437Form::Same || f == Cp437Form::Fallback) {
+                    written += partForm;
+                    continue;
+                }
+            }
+            if (!own) {
+                whole = false;
+                break;
+            }
+            written += static_cast<char>(*own);
+        }
+        if (whole && !written.empty()) {
+            out += written;
+            return Cp437Form::Fallback;
+        }
+    }
+    if (inRanges(IGNORABLE, IGNORABLE_COUNT, character) || combiningClassOf(character) != 0) return Cp437Form::LeftOut;
+    out += '?';
+    return Cp437Form::Missing;
+}
+
+bool isMixedBoxDrawing(char32_t character) { return boxFallbackOf(character) != nullptr; }
+
+bool isLetter(char32_t character) {
+    if (character < 0x80) return (character | 0x20) >= 'a' && (character | 0x20) <= 'z';
+    return inRanges(LETTERS, LETTER_COUNT, character);
 }
 
 bool isVisible(char32_t character) { return inRanges(VISIBLE, VISIBLE_COUNT, character); }

@@ -9,7 +9,7 @@
 
 #include "digests.h"
 #include "web_page_template.h"
-#include "format/cp437.h"
+#include "format/code_page.h"
 #include "format/utf8.h"
 #include "format/layout.h"
 
@@ -23,6 +23,8 @@ constexpr std::string_view DOCUMENT_START = "<div id=\"document\" hidden data-mo
 constexpr std::string_view DIGEST_ATTRIBUTE = "\" data-digest=\"";
 constexpr std::string_view HEADER_ATTRIBUTE = "\" data-header=\"";
 constexpr std::string_view LINES_START = "\">";
+constexpr std::string_view CODE_PAGE_ATTRIBUTE = "\" data-code-page=\"";
+constexpr std::string_view GLYPHS_ATTRIBUTE = "\" data-glyphs=\"";
 constexpr std::string_view LINES_END = "</div>";
 // The page's last element, the script, and the bytes that end the page behind it.
 constexpr std::string_view SCRIPT_START = "</div>\n<script>";
@@ -175,18 +177,18 @@ void appendEscaped(std::string& out, char32_t c) {
 
 }  // namespace
 
-std::string linesText(std::span<const uint8_t> records) {
+std::string linesText(std::span<const uint8_t> records, uint16_t codePage) {
+    const char16_t* glyphs = code_page::glyphsOf(codePage);
     std::string text;
     for (size_t at = 0; at < records.size(); at += 1 + records[at]) {
         if (at > 0) text += '\n';
-        for (uint8_t byte : records.subspan(at + 1, records[at]))
-            appendEscaped(text, byte == 0 ? NUL_GLYPH : cp437::toUnicode(byte));
+        for (uint8_t byte : records.subspan(at + 1, records[at])) appendEscaped(text, byte == 0 ? NUL_GLYPH : glyphs[byte]);
     }
     return text;
 }
 
 Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, std::span<const uint8_t> records,
-               std::string_view documentTitle, std::string_view language) {
+               std::string_view documentTitle, std::string_view language, uint16_t codePage) {
     Built built;
     size_t lang = pageTemplate.find(LANG_PLACE);
     size_t title = pageTemplate.find(TITLE_PLACE);
@@ -209,8 +211,18 @@ Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, s
     }
     page.append(pageTemplate.substr(title + TITLE_PLACE.size(), headerAt - title - TITLE_PLACE.size()));
     page.append(toBase64(header));
+    if (codePage != code_page::DEFAULT) {
+        page.append(CODE_PAGE_ATTRIBUTE);
+        page.append(std::to_string(codePage));
+        page.append(GLYPHS_ATTRIBUTE);
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            char32_t glyph = code_page::toUnicode(codePage, static_cast<uint8_t>(byte));
+            if (glyph == '"') page += "&quot;";
+            else appendEscaped(page, glyph);
+        }
+    }
     page.append(pageTemplate.substr(headerAt + HEADER_PLACE.size(), lines - headerAt - HEADER_PLACE.size()));
-    page.append(linesText(records));
+    page.append(linesText(records, codePage));
     page.append(pageTemplate.substr(lines + LINES_PLACE.size()));
     built.bytes.assign(page.begin(), page.end());
     return built;
@@ -278,11 +290,44 @@ ReadResult readPage(std::span<const uint8_t> file) {
             return damaged("its element \"" + id + "\" is missing");
 
     size_t headerStart = headerAt + HEADER_ATTRIBUTE.size();
-    std::optional<std::vector<uint8_t>> header = fromBase64(page.substr(headerStart, linesAt - headerStart));
+    size_t headerEnd = linesAt;
+    size_t codePageAt = page.substr(0, linesAt).find(CODE_PAGE_ATTRIBUTE, headerStart);
+    if (codePageAt != std::string_view::npos) {
+        // data-code-page="NNN" data-glyphs="...": the number decides; the glyphs are the
+        // script's, and must be that code page's.
+        headerEnd = codePageAt;
+        size_t numberAt = codePageAt + CODE_PAGE_ATTRIBUTE.size();
+        size_t glyphsAt = page.find(GLYPHS_ATTRIBUTE, numberAt);
+        std::string_view number = page.substr(numberAt, std::min(glyphsAt, linesAt) - numberAt);
+        int index = number.size() == 3 && number.find_first_not_of("0123456789") == std::string_view::npos
+                        ? code_page::indexOf(static_cast<uint16_t>(std::stoi(std::string(number))))
+                        : -1;
+        if (index < 0 || glyphsAt > linesAt) return damaged("its document element names no code page pagepak knows");
+        result.codePage = code_page::NUMBERS[index];
+        std::string expected;
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            char32_t glyph = code_page::GLYPHS[index][byte];
+            if (glyph == '"') expected += "&quot;";
+            else appendEscaped(expected, glyph);
+        }
+        size_t glyphsStart = glyphsAt + GLYPHS_ATTRIBUTE.size();
+        if (page.substr(glyphsStart, linesAt - glyphsStart) != expected)
+            return damaged("its glyphs are not those of code page " + std::string(number));
+    }
+    std::optional<std::vector<uint8_t>> header = fromBase64(page.substr(headerStart, headerEnd - headerStart));
     if (!header || header->size() != layout::HEADER_SIZE)
         return damaged("its header is not " + std::to_string(layout::HEADER_SIZE) + " bytes of base64");
 
     // The records: one a line, each character back to its byte.
+    std::vector<std::pair<char32_t, uint8_t>> byCharacter;
+    for (unsigned byte = 1; byte < 256; ++byte)
+        byCharacter.emplace_back(code_page::toUnicode(result.codePage, static_cast<uint8_t>(byte)), static_cast<uint8_t>(byte));
+    std::sort(byCharacter.begin(), byCharacter.end());
+    auto byteOf = [&](char32_t c) -> std::optional<uint8_t> {
+        auto found = std::lower_bound(byCharacter.begin(), byCharacter.end(), std::pair<char32_t, uint8_t>{c, 0});
+        if (found == byCharacter.end() || found->first != c || c == 0xFFFD) return std::nullopt;
+        return found->second;
+    };
     std::vector<uint8_t> records;
     std::string_view text = page.substr(linesAt + LINES_START.size(), linesEnd - linesAt - LINES_START.size());
     for (size_t lineStart = 0, lineNumber = 1; lineStart <= text.size(); ++lineNumber) {
@@ -296,12 +341,12 @@ ReadResult readPage(std::span<const uint8_t> file) {
             else if (line.substr(at).starts_with("&lt;")) c = '<', at += 4;
             else c = nextUtf8(line, at);
             if (!c) return damaged("its lines are not UTF-8");
-            std::optional<uint8_t> byte = *c == NUL_GLYPH ? std::optional<uint8_t>(0) : cp437::fromUnicode(*c);
+            std::optional<uint8_t> byte = *c == NUL_GLYPH ? std::optional<uint8_t>(0) : byteOf(*c);
             if (!byte) {
                 // In the words the builder and the page's own check use for such a character.
                 char named[96];
-                std::snprintf(named, sizeof named, "U+%04X at line %zu column %zu has no code page 437 form",
-                              static_cast<unsigned>(*c), lineNumber, records.size() - lengthAt);
+                std::snprintf(named, sizeof named, "U+%04X at line %zu column %zu has no code page %u form",
+                              static_cast<unsigned>(*c), lineNumber, records.size() - lengthAt, unsigned{result.codePage});
                 return damaged(named);
             }
             records.push_back(*byte);

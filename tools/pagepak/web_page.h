@@ -29,14 +29,16 @@ struct Built {
 
 // The page for a document: header the 21-byte header block, records the line records,
 // title the page's title in UTF-8, language its <html lang> (a BCP 47 tag, which holds
-// only letters, digits and hyphens).
+// only letters, digits and hyphens), codePage the code page of the records' bytes: for
+// another than 437 the document element names it (data-code-page) and carries its 256
+// glyphs (data-glyphs), which the page's script reads the lines with.
 Built makePage(std::string_view pageTemplate, std::span<const uint8_t> header, std::span<const uint8_t> records,
-               std::string_view title, std::string_view language);
+               std::string_view title, std::string_view language, uint16_t codePage = 437);
 
-// The text of the records as the page holds it: each record's bytes as their code page
-// 437 glyphs in UTF-8 (00h, which would look like a blank, as U+2400), & and < as
+// The text of the records as the page holds it: each record's bytes as their glyphs in
+// the code page, in UTF-8 (00h, which would look like a blank, as U+2400), & and < as
 // character references, the records joined by LF.
-std::string linesText(std::span<const uint8_t> records);
+std::string linesText(std::span<const uint8_t> records, uint16_t codePage = 437);
 
 // True when the bytes start like an HTML file (after a byte order mark, which a browser
 // skips); readPage says whether pagepak wrote it.
@@ -46,6 +48,7 @@ struct ReadResult {
     bool ok() const { return error.empty(); }
     std::string error;  // one line saying why the file is not a sound page of pagepak's
     format::DocumentBlock document;
+    uint16_t codePage = 437;  // what the document element names; 437 when it names none
 };
 
 // Reads back a page that makePage wrote: finds the document element, checks what the page

@@ -12,6 +12,7 @@
 
 #include "core/console/console.h"
 #include "format/elf_container.h"
+#include "platform/native/terminal/glyphs.h"
 #include "format/file_bytes.h"
 #include "core/frame/frame.h"
 #include "platform/native/write_all.h"
@@ -29,6 +30,31 @@ constexpr int INTERRUPTED_STATUS = 128 + SIGINT;  // what a shell shows for a Ct
 asm(".pushsection .pagepak, \"\", %progbits\n"
     ".byte 0\n"
     ".popsection\n");
+
+// The document's code page, which the builder writes over these zeros (code page 437).
+// Loaded with the program among its data (which costs the file no more than its bytes,
+// where a part of the code's segment could cost it a page), and read through a volatile so
+// that the compiler never takes the zeros for what the file holds.
+extern "C" const volatile uint8_t pagepak_document_code_page[format::CODE_PAGE_SECTION_SIZE];
+asm(".pushsection .pagepak.codepage, \"aw\", %progbits\n"
+    ".globl pagepak_document_code_page\n"
+    ".hidden pagepak_document_code_page\n"
+    "pagepak_document_code_page: .zero 386\n"
+    ".popsection\n");
+static_assert(format::CODE_PAGE_SECTION_SIZE == 386, "the placeholder's size");
+
+// The glyphs and stand-ins of another code page than 437, or false.
+bool readCodePage(char16_t (&glyphs)[128], char (&standIns)[128]) {
+    const volatile uint8_t* field = pagepak_document_code_page;
+    unsigned number = field[0] | field[1] << 8;
+    if (number == 0 || number == 437) return false;
+    for (unsigned i = 0; i < 128; ++i) {
+        const volatile uint8_t* glyph = field + format::CODE_PAGE_GLYPHS_AT + 2 * i;
+        glyphs[i] = static_cast<char16_t>(glyph[0] | glyph[1] << 8);
+        standIns[i] = static_cast<char>(field[format::CODE_PAGE_STAND_INS_AT + i]);
+    }
+    return true;
+}
 
 bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
     // The running program's file; where /proc is not mounted, the name it was started by,
@@ -59,6 +85,9 @@ bool loadOwnDocument(model::ModelPc& pc, const char* programName) {
         std::fprintf(stderr, "%s: %s; rebuild the file with pagepak\n", programName, mapped.error.c_str());
         return false;
     }
+    static char16_t glyphs[128];
+    static char standIns[128];
+    if (readCodePage(glyphs, standIns)) terminal::useCodePage(glyphs, standIns);
     // The mapping stays for the whole run; the process's end lets it go.
     pc.setDocumentAt(mapped.block, mapped.block + layout::HEADER_SIZE, mapped.size - layout::HEADER_SIZE);
     return true;

@@ -2,7 +2,7 @@
 // the document element's text. Checked before any run as the other loaders check theirs,
 // in the same words: a hand-edited or damaged page must not hand the core a lineCount it
 // cannot walk or an export name that DOS would open as a device.
-import {toCp437} from './cp437.js';
+import {toCp437, useGlyphs} from './cp437.js';
 import {
   DOS_DEVICE_NAMES, DOS_NAME_CHARACTERS, EXPORT_NAME_OFFSET, EXPORT_NAME_SIZE,
   HEADER_SIZE, LINE_COUNT_OFFSET, MAX_LINE_COUNT, MAX_LINE_LENGTH,
@@ -61,6 +61,12 @@ export function readDocument(element) {
   } catch {
     return {error: 'the header is not base64'};
   }
+  // Another code page than 437: its number and its glyphs, which the lines are written in.
+  const codePage = element.dataset.codePage ?? '437';
+  if (element.dataset.glyphs !== undefined) {
+    if ([...element.dataset.glyphs].length !== 256) return {error: `the glyphs of code page ${codePage} are not 256`};
+    useGlyphs(element.dataset.glyphs);
+  }
   const records = element.textContent.split('\n').map((line) => [...line]);
   const error = blockDamage(header, records);
   if (error) return {error};
@@ -72,7 +78,7 @@ export function readDocument(element) {
     block[at++] = characters.length;
     for (let column = 0; column < characters.length; column++) {
       const c = characters[column], code = c === NUL_GLYPH ? 0 : toCp437(c);
-      if (code === undefined) return {error: `${codePoint(c)} at line ${line + 1} column ${column + 1} has no code page 437 form`};
+      if (code === undefined) return {error: `${codePoint(c)} at line ${line + 1} column ${column + 1} has no code page ${codePage} form`};
       block[at++] = code;
     }
   }

@@ -41,6 +41,7 @@ struct State {
     bool inputModeNoted = false;
     std::wstring title, originalTitle;  // the document's, and the window's before it
     bool titleChanged = false;
+    const char16_t* highGlyphs = nullptr;  // the document's code page above 7Fh; null: 437
 
     HANDLE screen = INVALID_HANDLE_VALUE;  // the viewer's own
     bool active = false;
@@ -185,6 +186,8 @@ void setTitle(const std::wstring& title) {
         if (c < 0x20 || (c >= 0x7F && c < 0xA0)) c = 0xFFFD;
 }
 
+void setHighGlyphs(const char16_t* glyphs) { state().highGlyphs = glyphs; }
+
 bool takenOver() { return state().active; }
 
 void takeOver() {
@@ -249,7 +252,9 @@ void show(const windows_pc::Machine& machine, bool everything) {
         if (s.rowShown[row] && std::memcmp(s.shownCells[row], cells, sizeof s.shownCells[row]) == 0) continue;
         CHAR_INFO line[COLUMNS];
         for (unsigned column = 0; column < columnsShown; ++column) {
-            line[column].Char.UnicodeChar = static_cast<WCHAR>(cp437::toUnicode(static_cast<uint8_t>(cells[column])));
+            const uint8_t byte = static_cast<uint8_t>(cells[column]);
+            line[column].Char.UnicodeChar =
+                static_cast<WCHAR>(s.highGlyphs && byte >= 0x80 ? s.highGlyphs[byte - 0x80] : cp437::toUnicode(byte));
             line[column].Attributes = static_cast<WORD>(cells[column] >> 8);
         }
         SHORT y = static_cast<SHORT>(window.Top + row);

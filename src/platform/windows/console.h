@@ -20,6 +20,10 @@ bool hasScreen();
 // The console window's title while the viewer's screen is shown; "" leaves it alone.
 void setTitle(const std::wstring& title);
 
+// The glyphs of 80h-FFh in the document's code page, which the screen shows (code page
+// 437's until set); kept by the caller.
+void setHighGlyphs(const char16_t* glyphs);
+
 // The first write to text memory: the viewer's screen buffer becomes the active one.
 void takeOver();
 bool takenOver();

@@ -96,9 +96,10 @@ std::wstring wide(const std::string& text) {
     return out;
 }
 
-// The check of the container, and the title in front of its block; a file that cannot be
+// The check of the container, and the title and the code page in front of its block; a file that cannot be
 // opened or read gives the system's error in systemError instead.
-format::CheckResult checkOwnFile(const std::wstring& path, std::string& title) {
+format::CheckResult checkOwnFile(const std::wstring& path, std::string& title, uint16_t& codePage,
+                                 char16_t (&glyphs)[128]) {
     format::CheckResult result;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -110,7 +111,10 @@ format::CheckResult checkOwnFile(const std::wstring& path, std::string& title) {
     }
     HandleBytes bytes(file, static_cast<uint64_t>(size.QuadPart));
     result = format::checkWindowsContainer(bytes);
-    if (result.ok()) title = format::windowsDocumentTitle(bytes);
+    if (result.ok()) {
+        title = format::windowsDocumentTitle(bytes);
+        codePage = format::windowsDocumentCodePage(bytes, &glyphs);
+    }
     CloseHandle(file);
     if (bytes.failure() != 0) {
         result = {};
@@ -126,8 +130,10 @@ bool loadOwnDocument(pc::Machine& machine) {
     std::wstring path = ownPath(error);
     format::CheckResult checked;
     std::string title;
+    uint16_t codePage = 437;
+    static char16_t glyphs[128];  // the document's code page above 7Fh, for the whole run
     if (path.empty()) checked.systemError = static_cast<int>(error);
-    else checked = checkOwnFile(path, title);
+    else checked = checkOwnFile(path, title, codePage, glyphs);
     if (!checked.ok() || checked.systemError != 0) {
         // Rebuilding helps only where the document is missing or damaged; otherwise say
         // what keeps the program from its file.
@@ -147,6 +153,7 @@ bool loadOwnDocument(pc::Machine& machine) {
         return false;
     }
     windows_console::setTitle(wide(title));
+    if (codePage != 437) windows_console::setHighGlyphs(glyphs);
     static format::CheckResult kept;  // the document stays until the process ends
     kept = std::move(checked);
     machine.setDocumentAt(kept.document.header.data(), kept.document.records.data(), kept.document.records.size());

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "format/code_page.h"
 #include "format/container.h"
 #include "text_rules.h"
 
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.wrap = (data[0] & 0x10) == 0;
     options.strict = (data[0] & 0x20) != 0;
     options.utf16Order = static_cast<builder::Utf16Order>((data[0] >> 6) % 3);  // a UTF-16 text without its mark
+    // The length chooses the code page: auto, or one of them.
+    options.codePage = size % (code_page::COUNT + 1) == 0 ? 0 : code_page::NUMBERS[size % (code_page::COUNT + 1) - 1];
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     builder::TextResult result = builder::convertText(text, options);
@@ -33,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(line == " " || line.back() != ' ');  // trailing blanks are dropped
     }
     require(result.readAs != builder::Encoding::Auto);
+    require(code_page::indexOf(result.codePage) >= 0 && (options.codePage == 0 || result.codePage == options.codePage));
     // The summaries stay short whatever the text holds: six lines of stray bytes, ten of
     // characters.
     require(result.warnings.size() <= 16);

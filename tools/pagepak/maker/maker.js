@@ -134,8 +134,8 @@
 
   // The command line's arguments for these choices, the input's name last.
   function argumentsFor(target) {
-    const list = ["--target", target, "--attribute", $("attribute").value, "--encoding", $("encoding").value];
-    // (The code page's choice, when the builder has one, goes here beside the encoding.)
+    const list = ["--target", target, "--attribute", $("attribute").value, "--encoding", $("encoding").value,
+      "--codepage", $("codepage").value];
     if ($("title").value !== "") list.push("--title", $("title").value);
     if ($("export-name").value !== "") list.push("--export-name", $("export-name").value);
     if ($("lang").value !== "") list.push("--lang", $("lang").value);
@@ -188,6 +188,12 @@
       option.value = encoding;
       option.textContent = encoding;
       $("encoding").append(option);
+    }
+    for (const codePage of choices.codePages) {
+      const option = document.createElement("option");
+      option.value = codePage;
+      option.textContent = codePage;
+      $("codepage").append(option);
     }
     $("wrap").checked = choices.wrap;
     const attribute = parseInt(choices.attribute, 16);

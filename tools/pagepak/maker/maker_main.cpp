@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/code_page.h"
 #include "make_document.h"
 #include "options.h"
 #include "paths.h"
@@ -103,7 +104,7 @@ extern "C" {
 __attribute__((export_name("pagepak_allocate"))) void* pagepakAllocate(size_t size) { return malloc(size ? size : 1); }
 __attribute__((export_name("pagepak_release"))) void pagepakRelease(void* pointer) { free(pointer); }
 
-// What the page offers: the targets and encodings by the names the command line takes,
+// What the page offers: the targets, encodings and code pages by the names the command line takes,
 // the default colours, and how many bytes of input to hand over at most (one more than the
 // builder takes, so that a larger file is seen to be larger without reading all of it).
 __attribute__((export_name("pagepak_choices"))) const char* pagepakChoices() {
@@ -114,7 +115,9 @@ __attribute__((export_name("pagepak_choices"))) const char* pagepakChoices() {
     for (unsigned e = 0; e < builder::ENCODING_COUNT; ++e)
         encodings += (encodings.empty() ? "" : ",") +
                      jsonString(builder::encodingName(static_cast<builder::Encoding>(e)));
-    choices = "{\"targets\":[" + targets + "],\"encodings\":[" + encodings + "],\"attribute\":\"" +
+    std::string codePages = jsonString("auto");
+    for (uint16_t number : code_page::LISTED) codePages += "," + jsonString(std::to_string(number));
+    choices = "{\"targets\":[" + targets + "],\"encodings\":[" + encodings + "],\"codePages\":[" + codePages + "],\"attribute\":\"" +
               HEX[defaults.attribute >> 4] + HEX[defaults.attribute & 15] + "\",\"wrap\":" +
               (defaults.text.wrap ? "true" : "false") + ",\"readLimit\":" + std::to_string(builder::MAX_INPUT_SIZE + 1) +
               ",\"target\":" + jsonString(DEFAULT_TARGET) + ",\"version\":" + jsonString(builder::versionText().substr(0, builder::versionText().find('\n'))) + "}";

@@ -76,7 +76,30 @@ char asciiForLineDrawing(char letter) {
     }
 }
 
+// The document's code page above 7Fh; null for code page 437.
+const char16_t* documentGlyphs = nullptr;
+const char* documentStandIns = nullptr;
+
+char32_t glyphOf(uint8_t byte) {
+    return documentGlyphs && byte >= 0x80 ? documentGlyphs[byte - 0x80] : cp437::toUnicode(byte);
+}
+
+// A stand-in for a byte of the document's code page: its own ASCII letter, else code page
+// 437's for the same glyph.
+Fallback codePageFallback(uint8_t byte) {
+    if (byte < 0x80 || !documentGlyphs) return fallbackFor(byte);
+    char letter = documentStandIns[byte - 0x80];
+    if (letter != 0) return {letter, 0};
+    auto same = cp437::fromUnicodeByScan(documentGlyphs[byte - 0x80]);
+    return same ? fallbackFor(*same) : Fallback{'?', 0};
+}
+
 }  // namespace
+
+void useCodePage(const char16_t* highGlyphs, const char* standIns) {
+    documentGlyphs = highGlyphs;
+    documentStandIns = standIns;
+}
 
 Fallback fallbackFor(uint8_t byte) {
     if (byte >= 0x20 && byte < 0x7F) return {static_cast<char>(byte), 0};
@@ -95,11 +118,11 @@ void chooseGlyphs(GlyphTable& glyphs, bool utf8, const char* lineDrawingSet) {
     for (unsigned byte = 0; byte < 256; ++byte) {
         glyphs.lineDrawing[byte] = 0;
         if (utf8) {
-            char32_t unicode = cp437::toUnicode(static_cast<uint8_t>(byte));
+            char32_t unicode = glyphOf(static_cast<uint8_t>(byte));
             glyphs.size[byte] = static_cast<uint8_t>(format::encodeUtf8(unicode, glyphs.bytes[byte]));
             continue;
         }
-        Fallback fallback = fallbackFor(static_cast<uint8_t>(byte));
+        Fallback fallback = codePageFallback(static_cast<uint8_t>(byte));
         char shown = fallback.ascii ? fallback.ascii : ' ';
         if (fallback.lineDrawing) {
             char terminalCharacter = lineDrawingSet ? lineDrawingSet[static_cast<unsigned char>(fallback.lineDrawing)] : 0;

@@ -1,4 +1,4 @@
-// The code page 437 glyph for a cell on this terminal.
+// The glyph for a cell on this terminal, in the document's code page.
 //
 // In a UTF-8 locale every glyph is shown as its Unicode character (each one column wide).
 // Elsewhere (the C locale, Latin-1) non-ASCII characters would come out blank or wrong; a
@@ -17,7 +17,11 @@ struct Fallback {
 
 Fallback fallbackFor(uint8_t byte);
 
-// Per code page 437 byte, what shows it: its bytes in the locale's encoding, or a
+// The glyphs of the document's code page for 80h-FFh and their ASCII stand-ins (0: code
+// page 437's for the same glyph), which chooseGlyphs takes; code page 437's until set.
+void useCodePage(const char16_t* highGlyphs, const char* standIns);
+
+// Per byte, what shows it: its bytes in the locale's encoding, or a
 // character of the terminal's line-drawing set.
 struct GlyphTable {
     char bytes[256][4] = {};
