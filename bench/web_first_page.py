@@ -3,9 +3,12 @@
 
 Writes the page for a text document with pagepak --target web and prints its overhead (the
 page's size less the text file's) and the time from navigation start to the first page
-painted, beside the same browser opening the .txt itself; and both ratios: the overhead to
-its goal, and the page's time to the text's.
-The goals: an overhead of at most 24 KB and a first page at most 1.5 times the text's time.
+painted, beside the same browser opening the .txt itself: in a 1280 x 800 window (the 80 x
+25 screen), and in a 390 x 844 one (the reading view, the whole document); then the time
+printToPDF takes for each (A4, the page's print copy made as printing starts); and the
+ratios: the overhead to its goal, and the page's times to the text's.
+The goals: an overhead of at most 24 KB, a first page at most 1.5 times the text's time, a
+print at most 1.3 times the text's.
 
 The first page counts as painted at the first frame after it is in the document: for the
 page, when the program first waits for a key (the body's data-state becomes "waiting");
@@ -36,8 +39,11 @@ ROOT = os.path.dirname(HERE)
 DEFAULT_PAGEPAK = os.path.join(ROOT, "build", "tools", "pagepak", "pagepak")
 DEFAULT_TEXT = os.path.join(ROOT, "docs", "guide.txt")
 RUNS = 21
+PRINT_RUNS = 7
 OVERHEAD_GOAL = 24 * 1024
 TIME_GOAL = 1.5
+PRINT_GOAL = 1.3
+READING_WINDOW = {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": False}
 
 # Marks "first page" at the first frame painted after the page is there.
 MARK_FIRST_PAGE = """
@@ -80,6 +86,25 @@ def first_page_ms(driver, path):
     raise RuntimeError("no first page in " + path)
 
 
+def print_ms(driver, path):
+    """printToPDF's time on A4 for the document just opened, its first page painted."""
+    first_page_ms(driver, path)
+    start = time.monotonic()
+    driver.execute_cdp_cmd("Page.printToPDF", {"paperWidth": 8.27, "paperHeight": 11.69})
+    return (time.monotonic() - start) * 1000
+
+
+def medians(driver, paths, measure, runs):
+    """The median of each path's times, the paths taking turns."""
+    for path in paths:
+        measure(driver, path)  # the first start of the browser's own machinery
+    times = {path: [] for path in paths}
+    for _ in range(runs):
+        for path in paths:
+            times[path].append(measure(driver, path))
+    return {path: statistics.median(values) for path, values in times.items()}
+
+
 def main():
     arguments = sys.argv[1:]
     other = None
@@ -102,12 +127,10 @@ def main():
         text_size, page_size = os.path.getsize(plain), os.path.getsize(page)
         driver = start_browser(os.path.join(work, "profile"))
         try:
-            for path in paths:
-                first_page_ms(driver, path)  # the first start of the browser's own machinery
-            times = {path: [] for path in paths}
-            for _ in range(RUNS):
-                for path in paths:
-                    times[path].append(first_page_ms(driver, path))
+            times = medians(driver, paths, first_page_ms, RUNS)
+            printing = medians(driver, paths, print_ms, PRINT_RUNS)
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", READING_WINDOW)
+            reading = medians(driver, paths, first_page_ms, RUNS)
             version = driver.capabilities.get("browserVersion", "?")
         finally:
             driver.quit()
@@ -115,18 +138,23 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     overhead = page_size - text_size
-    page_ms, text_ms = statistics.median(times[page]), statistics.median(times[plain])
+    page_ms, text_ms = times[page], times[plain]
     print("document:   %s, %d bytes" % (os.path.relpath(text, ROOT), text_size))
-    print("browser:    headless Chromium %s, file://, median of %d runs each" % (version, RUNS))
+    print("browser:    headless Chromium %s, file://, median of %d runs each (%d for print)" % (version, RUNS, PRINT_RUNS))
     print("page size:  %d bytes (%.2f x the text); overhead %d bytes" % (page_size, page_size / text_size, overhead))
-    print("first page: page %.1f ms, plain text %.1f ms" % (page_ms, text_ms))
+    print("first page: page %.1f ms, plain text %.1f ms (1280 x 800: the 80 x 25 screen)" % (page_ms, text_ms))
+    print("reading:    page %.1f ms, plain text %.1f ms (390 x 844: the reading view)" % (reading[page], reading[plain]))
+    print("print:      page %.1f ms, plain text %.1f ms (printToPDF, A4)" % (printing[page], printing[plain]))
     print("ratios:     overhead / %d = %.2f (goal: at most 1); first page page / text = %.2f (goal: at most %.1f)"
           % (OVERHEAD_GOAL, overhead / OVERHEAD_GOAL, page_ms / text_ms, TIME_GOAL))
+    print("            reading page / text = %.2f (goal: at most %.1f); print page / text = %.2f (goal: at most %.1f)"
+          % (reading[page] / reading[plain], TIME_GOAL, printing[page] / printing[plain], PRINT_GOAL))
     if other:
-        other_ms = statistics.median(times[other_page])
-        print("against:    %s: page %d bytes, overhead %d bytes; first page %.1f ms (this one / that one = %.2f)"
-              % (other, other_size, other_size - text_size, other_ms,
-                 page_ms / other_ms))
+        print("against:    %s: page %d bytes, overhead %d bytes; first page %.1f ms (this one / that one = %.2f);"
+              " reading %.1f ms (%.2f); print %.1f ms (%.2f)"
+              % (other, other_size, other_size - text_size, times[other_page], page_ms / times[other_page],
+                 reading[other_page], reading[page] / reading[other_page],
+                 printing[other_page], printing[page] / printing[other_page]))
 
 
 if __name__ == "__main__":

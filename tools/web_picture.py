@@ -59,9 +59,9 @@ def main():
                 headless_chromium.wait_for(driver, "return Number(document.body.dataset.keysRead) === %d" % len(keys))
             if args.click:
                 driver.find_element("id", args.click).click()
-            if args.print:
-                headless_chromium.wait_for(driver, "return document.getElementById('print-view').textContent !== ''")
+            if args.print:  # the print copy is made as the page turns to print media
                 driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+                headless_chromium.wait_for(driver, "return document.querySelector('#reading section') !== null")
             # Two frames, so that what the last key changed is painted.
             driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
             driver.save_screenshot(args.output)

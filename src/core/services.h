@@ -39,6 +39,11 @@ bool dosWriteHandle(uint16_t handle, const void* bytes, uint16_t count, uint16_t
 // 4Ch: end the process with a return code.
 [[noreturn]] void dosExit(uint8_t returnCode);
 
+// The return codes the core ends with, which hosts read back: 0 for every ending but a
+// failed write of the export or the printout.
+constexpr uint8_t EXIT_DONE = 0;
+constexpr uint8_t EXIT_WRITE_FAILED = 1;
+
 // The program segment prefix: the command tail lies at 80h (count byte) and 81h on.
 uint8_t pspByte(uint16_t offset);
 

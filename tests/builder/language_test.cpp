@@ -1,5 +1,5 @@
 // The web page's language: the tags --lang takes, and the guess from the document's words.
-#include "language.h"
+#include "text/language.h"
 
 #include <gtest/gtest.h>
 

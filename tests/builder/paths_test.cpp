@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "paths.h"
-#include "targets.h"
+#include "targets/targets.h"
 
 namespace {
 

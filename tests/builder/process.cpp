@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace builder_tests {
 
-Outcome runProgram(const std::vector<std::string>& arguments, const RunSettings& settings) {
+Outcome runProcess(const std::vector<std::string>& arguments, const RunSettings& settings) {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe");
 

@@ -19,6 +19,6 @@ struct RunSettings {
     std::string path;       // PATH for the program; empty: this process's
 };
 
-Outcome runProgram(const std::vector<std::string>& arguments, const RunSettings& settings = {});
+Outcome runProcess(const std::vector<std::string>& arguments, const RunSettings& settings = {});
 
 }  // namespace builder_tests

@@ -31,7 +31,7 @@
 namespace {
 
 using builder_tests::Outcome;
-using builder_tests::runProgram;
+using builder_tests::runProcess;
 using testing_support::readFile;
 using testing_support::TempDir;
 
@@ -85,7 +85,7 @@ protected:
     static void SetUpTestSuite() {
         home_ = new TempDir;
         std::filesystem::copy_file(MANUAL, home_->path() + "/manual203.txt");
-        Outcome build = runProgram({BUILDER, "manual203.txt"}, in(home_->path()));
+        Outcome build = runProcess({BUILDER, "manual203.txt"}, in(home_->path()));
         ASSERT_EQ(build.status, 0) << build.err;
         // The fixture is code page 437 with box drawing, and pagepak says how it read it.
         ASSERT_EQ(build.err, "pagepak: manual203.txt:1:1: read as code page 437, not UTF-8: box drawing of code page 437 "
@@ -102,7 +102,7 @@ protected:
                   const std::string& path = {}) {
         std::vector<std::string> all = {executable()};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        return runProgram(all, in(work_.path(), input, path));
+        return runProcess(all, in(work_.path(), input, path));
     }
 
     static TempDir* home_;
@@ -147,7 +147,7 @@ TEST_F(BuiltManual, ArgumentsReachTheViewerAsACommandTail) {
         TempDir work;
         std::vector<std::string> all = {executable()};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome run = runProgram(all, in(work.path()));
+        Outcome run = runProcess(all, in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, "");
@@ -240,7 +240,7 @@ TEST_F(BuiltManual, AFailedExportLeavesTheEarlierOne) {
     writeFile(work_.path() + "/MANUAL20.TXT", "old");
     std::vector<std::string> arguments = {"/usr/bin/prlimit", "--fsize=4096", executable(), "/f"};
     void (*before)(int) = signal(SIGXFSZ, SIG_IGN);  // ignored, it stays so across exec
-    Outcome run = runProgram(arguments, in(work_.path()));
+    Outcome run = runProcess(arguments, in(work_.path()));
     signal(SIGXFSZ, before);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, WRITE_ERROR);
@@ -315,7 +315,7 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
         std::string file = work_.path() + "/damaged";
         writeFile(file, std::string(damaged.begin(), damaged.end()), 0755);
 
-        Outcome run = runProgram({file, "/f"}, in(work_.path()));
+        Outcome run = runProcess({file, "/f"}, in(work_.path()));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -323,7 +323,7 @@ TEST_F(BuiltManual, DamagedContainersAreRefused) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(filesIn(work_.path()), std::set<std::string>{"damaged"});
 
-        Outcome info = runProgram({BUILDER, "--info", file});
+        Outcome info = runProcess({BUILDER, "--info", file});
         EXPECT_EQ(info.status, 1);
         EXPECT_NE(info.err.find(c.message), std::string::npos) << info.err;
     }
@@ -341,7 +341,7 @@ TEST_F(BuiltManual, AnExecuteOnlyFileSaysItNeedsReadPermission) {
     std::filesystem::permissions(file, std::filesystem::perms(0111));
     std::vector<std::string> command = asOther;
     command.insert(command.end(), {file, "/f"});
-    Outcome run = runProgram(command, in(place.path()));
+    Outcome run = runProcess(command, in(place.path()));
     if (geteuid() == 0 && run.err.find("setpriv") != std::string::npos) GTEST_SKIP() << run.err;
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, file + ": cannot read its own file (" + file +
@@ -354,7 +354,7 @@ TEST_F(BuiltManual, WithoutProcTheViewerStillFindsItsDocument) {
 #ifdef PAGEPAK_SANITIZED
     GTEST_SKIP() << "the sanitizers' own runtime needs /proc";
 #endif
-    Outcome run = runProgram({"/usr/bin/unshare", "--mount", "--fork", "/bin/sh", "-c",
+    Outcome run = runProcess({"/usr/bin/unshare", "--mount", "--fork", "/bin/sh", "-c",
                               "mount -t tmpfs none /proc && exec \"$0\" /f", executable()},
                              in(work_.path()));
     if (run.err.find("unshare") != std::string::npos || run.err.find("mount") != std::string::npos)
@@ -379,13 +379,13 @@ TEST_F(BuiltManual, TheDocumentSurvivesStrip) {
         std::vector<std::string> command = tool;
         command[0] = "/usr/bin/" + command[0];
         command.push_back(stripped);
-        Outcome strip = runProgram(command);
+        Outcome strip = runProcess(command);
         ASSERT_EQ(strip.status, 0) << strip.err;
-        Outcome run = runProgram({stripped, "/f"}, in(work.path()));
+        Outcome run = runProcess({stripped, "/f"}, in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(readFile(work.path() + "/MANUAL20.TXT"), expectedPrintout());
-        Outcome info = runProgram({BUILDER, "--info", stripped});
+        Outcome info = runProcess({BUILDER, "--info", stripped});
         EXPECT_EQ(info.status, 0) << info.err;
         EXPECT_NE(info.out.find("lines: 203\n"), std::string::npos) << info.out;
     }
@@ -398,7 +398,7 @@ TEST(Builder, RefusesWithoutWritingAnything) {
         writeFile(work.path() + "/in.txt", c.input);
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome run = runProgram(all, in(work.path()));
+        Outcome run = runProcess(all, in(work.path()));
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -425,7 +425,7 @@ TEST(Builder, AnInputWithADeviceNameNeedsOtherNames) {
         writeFile(work.path() + "/nul.txt", "x\n");
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome run = runProgram(all, in(work.path()));
+        Outcome run = runProcess(all, in(work.path()));
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"nul.txt"});
@@ -433,7 +433,7 @@ TEST(Builder, AnInputWithADeviceNameNeedsOtherNames) {
     // With both names given there is nothing to refuse.
     TempDir work;
     writeFile(work.path() + "/nul.txt", "x\n");
-    Outcome run = runProgram({BUILDER, "-t", "dos", "-e", "NOTES.TXT", "-o", "NOTES.EXE", "nul.txt"}, in(work.path()));
+    Outcome run = runProcess({BUILDER, "-t", "dos", "-e", "NOTES.TXT", "-o", "NOTES.EXE", "nul.txt"}, in(work.path()));
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
@@ -461,7 +461,7 @@ TEST(Builder, AReplacedOutputKeepsItsMode) {
             writeFile(output, "old\n");
             ASSERT_EQ(chmod(output.c_str(), c.before), 0);
         }
-        Outcome build = runProgram({BUILDER, "-t", c.target, "-o", "out", "in.txt"}, in(work.path()));
+        Outcome build = runProcess({BUILDER, "-t", c.target, "-o", "out", "in.txt"}, in(work.path()));
         ASSERT_EQ(build.status, 0) << build.err;
         struct stat status {};
         ASSERT_EQ(stat(output.c_str(), &status), 0);
@@ -479,7 +479,7 @@ TEST(Builder, AReplacedOutputKeepsItsOwnerWhereItCan) {
     const std::string output = work.path() + "/out.html";
     writeFile(output, "old\n", 0640);
     ASSERT_EQ(chown(output.c_str(), 4242, 4343), 0);
-    ASSERT_EQ(runProgram({BUILDER, "-o", "out.html", "in.txt"}, in(work.path())).status, 0);
+    ASSERT_EQ(runProcess({BUILDER, "-o", "out.html", "in.txt"}, in(work.path())).status, 0);
     struct stat status {};
     ASSERT_EQ(stat(output.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, 4242u);
@@ -505,7 +505,7 @@ TEST(Builder, ASignalThatEndsTheBuildLeavesNoTemporaryFile) {
     writeFile(work.path() + "/out", "old\n");
     const std::set<std::string> before = filesIn(work.path());
 
-    Outcome limited = runProgram({"/usr/bin/prlimit", "--fsize=100000", BUILDER, "-o", "out", "in.txt"}, in(work.path()));
+    Outcome limited = runProcess({"/usr/bin/prlimit", "--fsize=100000", BUILDER, "-o", "out", "in.txt"}, in(work.path()));
     EXPECT_EQ(limited.status, 128 + SIGXFSZ) << limited.err;
     EXPECT_EQ(filesIn(work.path()), before);
     EXPECT_TRUE(readFile(work.path() + "/out") == "old\n");
@@ -581,20 +581,20 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         return std::string(S_ISREG(status.st_mode) ? "file" : "other");
     };
     // The DOS executable of in.txt, small enough for a pipe's buffer.
-    ASSERT_EQ(runProgram({BUILDER, "-t", "dos", "-o", "expected.exe", "in.txt"}, in(work.path())).status, 0);
+    ASSERT_EQ(runProcess({BUILDER, "-t", "dos", "-o", "expected.exe", "in.txt"}, in(work.path())).status, 0);
     const std::string expected = readFile(d + "expected.exe");
 
     {
         SCOPED_TRACE("a link to /dev/null");
         std::filesystem::create_symlink("/dev/null", d + "null");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "null", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "null", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(kind(d + "null"), "link");
         EXPECT_EQ(kind("/dev/null"), "character device");
     }
     if (mknod((d + "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {  // /dev/null's numbers; root only
         SCOPED_TRACE("a character device");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "device", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "device", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(kind(d + "device"), "character device");
     }
@@ -603,7 +603,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         ASSERT_EQ(mkfifo((d + "fifo").c_str(), 0644), 0);
         int reader = open((d + "fifo").c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader, 0);
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "fifo", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "fifo", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         std::string received(expected.size() + 1, '\0');
         ssize_t n = read(reader, received.data(), received.size());
@@ -615,7 +615,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
     {
         SCOPED_TRACE("a link to standard output");
         std::filesystem::create_symlink("/proc/self/fd/1", d + "out");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "out", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "out", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes on standard output";
         EXPECT_EQ(kind(d + "out"), "link");
@@ -625,7 +625,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         std::filesystem::create_directory(d + "sub");
         writeFile(d + "sub/target", "an older file");
         std::filesystem::create_symlink("sub/target", d + "link");
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", "link", "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", "link", "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(kind(d + "link"), "link");
         EXPECT_TRUE(readFile(d + "sub/target") == expected);
@@ -645,7 +645,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
         SCOPED_TRACE(r.name);
         r.make();
         std::set<std::string> before = filesIn(work.path());
-        Outcome run = runProgram({BUILDER, "-t", "dos", "-o", r.name, "in.txt"}, in(work.path()));
+        Outcome run = runProcess({BUILDER, "-t", "dos", "-o", r.name, "in.txt"}, in(work.path()));
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
         EXPECT_EQ(filesIn(work.path()), before);
@@ -655,7 +655,7 @@ TEST(Builder, AnOutputThatIsNoRegularFileIsWrittenThroughOrRefused) {
 TEST(Builder, AnInputWithoutExtensionNeedsAnOutputName) {
     TempDir work;
     writeFile(work.path() + "/notes", "x\n");
-    Outcome run = runProgram({BUILDER, "notes"}, in(work.path()));
+    Outcome run = runProcess({BUILDER, "notes"}, in(work.path()));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("notes is the input file; name another output with -o"), std::string::npos) << run.err;
     EXPECT_EQ(readFile(work.path() + "/notes"), "x\n");
@@ -665,12 +665,12 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
     TempDir work;
     writeFile(work.path() + "/in.txt", "\xE4\xB8\xAD\n");  // no code page 437 form
     writeFile(work.path() + "/out", "an older file");
-    Outcome build = runProgram({BUILDER, "-a", "4e", "-e", "readme.1st", "-o", "out", "in.txt"}, in(work.path()));
+    Outcome build = runProcess({BUILDER, "-a", "4e", "-e", "readme.1st", "-o", "out", "in.txt"}, in(work.path()));
     EXPECT_EQ(build.status, 0);
     EXPECT_EQ(build.err, "pagepak: in.txt:1:1: warning: U+4E2D \xE4\xB8\xAD has no code page 437 form: written as ?\n");
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "out"}));
 
-    Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+    Outcome info = runProcess({BUILDER, "--info", "out"}, in(work.path()));
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out,
               "target: native\n"
@@ -681,7 +681,7 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
               "document bytes: 23\n"
               "code page: 437\n");
 
-    Outcome run = runProgram({work.path() + "/out", "/f"}, in(work.path()));
+    Outcome run = runProcess({work.path() + "/out", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(readFile(work.path() + "/README.1ST"), "?\r\n");
 }
@@ -691,7 +691,7 @@ TEST(Builder, OptionsReachTheHeaderAndInfoShowsThem) {
 TEST(Builder, WebPageBesideTheInput) {
     TempDir work;
     writeFile(work.path() + "/notes.txt", "\n  Notes & <more>\n\xC9\xCD\xBB\n");
-    Outcome build = runProgram({BUILDER, "-t", "web", "-a", "4e", "-e", "readme.1st", "--encoding", "cp437", "notes.txt"},
+    Outcome build = runProcess({BUILDER, "-t", "web", "-a", "4e", "-e", "readme.1st", "--encoding", "cp437", "notes.txt"},
                                in(work.path()));
     ASSERT_EQ(build.status, 0) << build.err;
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"notes.txt", "notes.html"}));
@@ -700,7 +700,7 @@ TEST(Builder, WebPageBesideTheInput) {
     EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos) << "too few words to guess another";
     EXPECT_NE(page.find("\"> \n  Notes &amp; &lt;more>\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97</div>"), std::string::npos);
 
-    Outcome info = runProgram({BUILDER, "--info", "notes.html"}, in(work.path()));
+    Outcome info = runProcess({BUILDER, "--info", "notes.html"}, in(work.path()));
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.out,
               "target: web\n"
@@ -747,22 +747,22 @@ TEST(Builder, TheDefaultExportNameMovesOffTheInputAndTheOutput) {
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
         all.push_back(c.input);
-        Outcome build = runProgram(all, in(work.path()));
+        Outcome build = runProcess(all, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
         EXPECT_EQ(build.err, "");
-        Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", c.output}, in(work.path()));
         EXPECT_NE(info.out.find("export name: " + c.exportName + "\n"), std::string::npos) << info.out;
         all.insert(all.begin() + 1, "-v");
-        Outcome verbose = runProgram(all, in(work.path()));
+        Outcome verbose = runProcess(all, in(work.path()));
         EXPECT_TRUE(verbose.err.ends_with(c.verbose)) << verbose.err;
     }
 
     // Run where it was made, the native document leaves its source alone.
     TempDir work;
     writeFile(work.path() + "/manual.txt", "Caf\xC3\xA9\n");
-    ASSERT_EQ(runProgram({BUILDER, "manual.txt"}, in(work.path())).status, 0);
-    Outcome run = runProgram({work.path() + "/manual", "/f"}, in(work.path()));
+    ASSERT_EQ(runProcess({BUILDER, "manual.txt"}, in(work.path())).status, 0);
+    Outcome run = runProcess({work.path() + "/manual", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(work.path() + "/manual.txt"), "Caf\xC3\xA9\n");
     EXPECT_EQ(readFile(work.path() + "/MANUAL_F.TXT"), "Caf\x82\r\n");
@@ -775,14 +775,14 @@ TEST(Builder, TheDosRefusalNamesTheTargetsThatTakeTheText) {
     std::string text;
     for (int i = 0; i < 800; ++i) text += std::string(80, 'y') + "\n";
     writeFile(work.path() + "/in.txt", text);
-    Outcome dos = runProgram({BUILDER, "-t", "dos", "in.txt"}, in(work.path()));
+    Outcome dos = runProcess({BUILDER, "-t", "dos", "in.txt"}, in(work.path()));
     if (dos.err.find("was built without") != std::string::npos) GTEST_SKIP() << dos.err;
     EXPECT_EQ(dos.status, 1);
     EXPECT_TRUE(dos.err.ends_with(" more than the 64 KB segment holds; the native, windows and web targets take a text "
                                   "this size (--target native, windows or web)\n"))
         << dos.err;
     for (const std::string target : {"native", "windows", "web"}) {
-        Outcome made = runProgram({BUILDER, "-t", target, "-o", "out." + target, "in.txt"}, in(work.path()));
+        Outcome made = runProcess({BUILDER, "-t", target, "-o", "out." + target, "in.txt"}, in(work.path()));
         if (made.err.find("was built without") != std::string::npos) continue;
         EXPECT_EQ(made.status, 0) << target << ": " << made.err;
     }
@@ -792,11 +792,11 @@ TEST(Builder, TheDosRefusalNamesTheTargetsThatTakeTheText) {
 TEST(Builder, UnreadableColoursAreWarnedOf) {
     TempDir work;
     writeFile(work.path() + "/in.txt", "Notes\n");
-    Outcome build = runProgram({BUILDER, "-a", "11", "-o", "out", "in.txt"}, in(work.path()));
+    Outcome build = runProcess({BUILDER, "-a", "11", "-o", "out", "in.txt"}, in(work.path()));
     EXPECT_EQ(build.status, 0);
     EXPECT_EQ(build.err, "pagepak: warning: colour attribute 11 is blue on blue: the text cannot be seen (-a chooses others)\n");
-    EXPECT_NE(runProgram({BUILDER, "--info", "out"}, in(work.path())).out.find("colour attribute: 11\n"), std::string::npos);
-    EXPECT_EQ(runProgram({BUILDER, "-a", "17", "-o", "out", "in.txt"}, in(work.path())).err, "");
+    EXPECT_NE(runProcess({BUILDER, "--info", "out"}, in(work.path())).out.find("colour attribute: 11\n"), std::string::npos);
+    EXPECT_EQ(runProcess({BUILDER, "-a", "17", "-o", "out", "in.txt"}, in(work.path())).err, "");
 }
 
 // -v lists what the builder decided, after the text's own notes and warnings; the title for
@@ -829,7 +829,7 @@ TEST(Builder, VerboseSaysWhatWasDecided) {
         writeFile(work.path() + "/notes.txt", c.text);
         std::vector<std::string> all = {BUILDER};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
-        Outcome build = runProgram(all, in(work.path(), c.text));
+        Outcome build = runProcess(all, in(work.path(), c.text));
         if (build.err.find("was built without") != std::string::npos) continue;
         EXPECT_EQ(build.status, 0) << build.err;
         EXPECT_EQ(build.err, c.err);
@@ -850,10 +850,10 @@ TEST(Builder, TheOutputsNameChoosesTheTarget) {
     writeFile(work.path() + "/guide.txt", "x\n");
     for (const Case& c : cases) {
         SCOPED_TRACE("pagepak -o " + c.output + " guide.txt");
-        Outcome build = runProgram({BUILDER, "-o", c.output, "guide.txt"}, in(work.path()));
+        Outcome build = runProcess({BUILDER, "-o", c.output, "guide.txt"}, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
-        Outcome info = runProgram({BUILDER, "--info", c.output}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", c.output}, in(work.path()));
         EXPECT_TRUE(info.out.starts_with("target: " + c.target + "\n")) << info.out;
     }
 }
@@ -880,18 +880,18 @@ TEST(Builder, TheTitleIsGivenOrFoundInTheDocument) {
             std::vector<std::string> all = {BUILDER, "-t", target, "-o", "out"};
             all.insert(all.end(), c.arguments.begin(), c.arguments.end());
             all.push_back("in.txt");
-            Outcome build = runProgram(all, in(work.path()));
+            Outcome build = runProcess(all, in(work.path()));
             if (build.err.find("was built without") != std::string::npos) continue;
             ASSERT_EQ(build.status, 0) << build.err;
-            Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+            Outcome info = runProcess({BUILDER, "--info", "out"}, in(work.path()));
             EXPECT_NE(info.out.find("\ntitle: " + c.title + "\n"), std::string::npos) << info.out;
         }
     }
     // A Linux or DOS program has no title to show.
     TempDir work;
     writeFile(work.path() + "/in.txt", "Notes\n");
-    ASSERT_EQ(runProgram({BUILDER, "--title", "Notes", "-o", "out", "in.txt"}, in(work.path())).status, 0);
-    EXPECT_EQ(runProgram({BUILDER, "--info", "out"}, in(work.path())).out.find("title:"), std::string::npos);
+    ASSERT_EQ(runProcess({BUILDER, "--title", "Notes", "-o", "out", "in.txt"}, in(work.path())).status, 0);
+    EXPECT_EQ(runProcess({BUILDER, "--info", "out"}, in(work.path())).out.find("title:"), std::string::npos);
 }
 
 // The input's name, where the title falls back on it, may hold any bytes: the page's
@@ -910,14 +910,14 @@ TEST(Builder, ATitleFromTheInputsNameHoldsNoControlCharacter) {
             SCOPED_TRACE(target + " " + testing_support::escapedBytes(c.name));
             TempDir work;
             writeFile(work.path() + "/" + c.name, "----\n");
-            Outcome build = runProgram({BUILDER, "-t", target, "-o", "out", c.name}, in(work.path()));
+            Outcome build = runProcess({BUILDER, "-t", target, "-o", "out", c.name}, in(work.path()));
             if (build.err.find("was built without") != std::string::npos) continue;
             ASSERT_EQ(build.status, 0) << build.err;
             const std::string bytes = readFile(work.path() + "/out");
             if (target == "web") {
                 EXPECT_NE(bytes.find("<title>" + c.title + "</title>"), std::string::npos);
             }
-            Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+            Outcome info = runProcess({BUILDER, "--info", "out"}, in(work.path()));
             ASSERT_EQ(info.status, 0) << info.err;
             EXPECT_NE(info.out.find("\ntitle: " + c.title + "\n"), std::string::npos) << info.out;
             if (target == "windows") {
@@ -956,10 +956,10 @@ TEST(Builder, TheWindowsDescriptionIsCutBetweenCharacters) {
     writeFile(work.path() + "/in.txt", "Notes\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        Outcome build = runProgram({BUILDER, "-t", "windows", "--title", c.title, "-o", "out", "in.txt"}, in(work.path()));
+        Outcome build = runProcess({BUILDER, "-t", "windows", "--title", c.title, "-o", "out", "in.txt"}, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) return;
         ASSERT_EQ(build.status, 0) << build.err;
-        Outcome info = runProgram({BUILDER, "--info", "out"}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", "out"}, in(work.path()));
         EXPECT_NE(info.out.find("\ndescription: " + c.description + "\n"), std::string::npos)
             << testing_support::escapedBytes(info.out);
     }
@@ -977,7 +977,7 @@ TEST(Builder, InfoShowsTheDocumentsTextsEscaped) {
     const std::string placeholder(hostile.size(), 'Q');
     for (const std::string target : {"web", "windows"}) {
         SCOPED_TRACE(target);
-        Outcome build = runProgram({BUILDER, "-t", target, "--title", placeholder, "-o", "out", "in.txt"}, in(work.path()));
+        Outcome build = runProcess({BUILDER, "-t", target, "--title", placeholder, "-o", "out", "in.txt"}, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) continue;
         ASSERT_EQ(build.status, 0) << build.err;
         std::string bytes = readFile(work.path() + "/out");
@@ -995,7 +995,7 @@ TEST(Builder, InfoShowsTheDocumentsTextsEscaped) {
             bytes[field + 4] = '\x07';
         }
         writeFile(work.path() + "/edited", bytes);
-        Outcome info = runProgram({BUILDER, "--info", "edited"}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", "edited"}, in(work.path()));
         ASSERT_EQ(info.status, 0) << info.err;
         EXPECT_EQ(info.out.find('\x1B'), std::string::npos) << testing_support::escapedBytes(info.out);
         EXPECT_EQ(info.out.find('\x07'), std::string::npos) << testing_support::escapedBytes(info.out);
@@ -1028,12 +1028,12 @@ TEST(Builder, TheWebPageLanguageIsGivenOrGuessed) {
         std::vector<std::string> all = {BUILDER, "-o", "out.html"};
         all.insert(all.end(), c.arguments.begin(), c.arguments.end());
         all.push_back("in.txt");
-        Outcome build = runProgram(all, in(work.path()));
+        Outcome build = runProcess(all, in(work.path()));
         if (build.err.find("was built without") != std::string::npos) GTEST_SKIP() << build.err;
         ASSERT_EQ(build.status, 0) << build.err;
         std::string page = readFile(work.path() + "/out.html");
         EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"" + c.language + "\">\n")) << page.substr(0, 40);
-        Outcome info = runProgram({BUILDER, "--info", "out.html"}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", "out.html"}, in(work.path()));
         EXPECT_TRUE(info.out.ends_with("\nlanguage: " + c.language + "\n")) << info.out;
     }
 }
@@ -1042,22 +1042,22 @@ TEST(Builder, TheWebPageLanguageIsGivenOrGuessed) {
 TEST(Builder, StandardInputAndStandardOutput) {
     TempDir work;
     writeFile(work.path() + "/in.txt", "Notes\n");
-    ASSERT_EQ(runProgram({BUILDER, "-o", "expected", "in.txt"}, in(work.path())).status, 0);
+    ASSERT_EQ(runProcess({BUILDER, "-o", "expected", "in.txt"}, in(work.path())).status, 0);
     const std::string expected = readFile(work.path() + "/expected");
 
     // The export name comes from the output's name, as far as its first dot.
-    Outcome build = runProgram({BUILDER, "-o", "notes.bin", "-"}, in(work.path(), "Notes\n"));
+    Outcome build = runProcess({BUILDER, "-o", "notes.bin", "-"}, in(work.path(), "Notes\n"));
     ASSERT_EQ(build.status, 0) << build.err;
-    Outcome info = runProgram({BUILDER, "--info", "notes.bin"}, in(work.path()));
+    Outcome info = runProcess({BUILDER, "--info", "notes.bin"}, in(work.path()));
     EXPECT_NE(info.out.find("lines: 1\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("export name: NOTES.TXT\n"), std::string::npos) << info.out;
 
-    Outcome out = runProgram({BUILDER, "-o", "-", "in.txt"}, in(work.path()));
+    Outcome out = runProcess({BUILDER, "-o", "-", "in.txt"}, in(work.path()));
     EXPECT_EQ(out.status, 0) << out.err;
     EXPECT_TRUE(out.out == expected) << out.out.size() << " bytes on standard output, " << expected.size() << " expected";
 
     // Both at once: a web page from a pipe, its export name and title made up.
-    Outcome both = runProgram({BUILDER, "-t", "web", "-o", "-", "-"}, in(work.path(), "* * *\n"));
+    Outcome both = runProcess({BUILDER, "-t", "web", "-o", "-", "-"}, in(work.path(), "* * *\n"));
     if (both.err.find("was built without") == std::string::npos) {
         EXPECT_EQ(both.status, 0) << both.err;
         EXPECT_TRUE(both.out.starts_with("<!DOCTYPE html>")) << both.out.substr(0, 100);
@@ -1065,7 +1065,7 @@ TEST(Builder, StandardInputAndStandardOutput) {
     }
 
     // A terminal on standard output (script gives the builder one) is refused before a byte is read.
-    Outcome terminal = runProgram({"/usr/bin/script", "-qec", BUILDER + " -o - in.txt", "/dev/null"}, in(work.path()));
+    Outcome terminal = runProcess({"/usr/bin/script", "-qec", BUILDER + " -o - in.txt", "/dev/null"}, in(work.path()));
     EXPECT_EQ(terminal.status, 1);
     EXPECT_NE(terminal.out.find("pagepak: standard output is a terminal"), std::string::npos) << terminal.out;
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "expected", "notes.bin"}));
@@ -1075,7 +1075,7 @@ TEST(Builder, StandardInputAndStandardOutput) {
 TEST(Builder, InfoOnAFifoSaysItIsNoRegularFile) {
     TempDir work;
     ASSERT_EQ(mkfifo((work.path() + "/pipe").c_str(), 0644), 0);
-    Outcome info = runProgram({BUILDER, "--info", "pipe"}, in(work.path()));
+    Outcome info = runProcess({BUILDER, "--info", "pipe"}, in(work.path()));
     EXPECT_EQ(info.status, 1);
     EXPECT_NE(info.err.find("pipe"), std::string::npos) << info.err;
     EXPECT_NE(info.err.find("not a regular file"), std::string::npos) << info.err;
@@ -1085,7 +1085,7 @@ TEST(Builder, InfoOnAFifoSaysItIsNoRegularFile) {
 TEST(Builder, InfoRefusesAWebPageCutShortOrDamaged) {
     TempDir work;
     writeFile(work.path() + "/notes.txt", "one\ntwo\n");
-    ASSERT_EQ(runProgram({BUILDER, "-t", "web", "notes.txt"}, in(work.path())).status, 0);
+    ASSERT_EQ(runProcess({BUILDER, "-t", "web", "notes.txt"}, in(work.path())).status, 0);
     const std::string good = readFile(work.path() + "/notes.html");
     std::string changedModule = good;
     char& digit = changedModule[good.find("data-module=\"") + 1000];
@@ -1103,7 +1103,7 @@ TEST(Builder, InfoRefusesAWebPageCutShortOrDamaged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(work.path() + "/damaged.html", c.page);
-        Outcome info = runProgram({BUILDER, "--info", "damaged.html"}, in(work.path()));
+        Outcome info = runProcess({BUILDER, "--info", "damaged.html"}, in(work.path()));
         EXPECT_EQ(info.status, 1);
         EXPECT_EQ(info.out, "");
         EXPECT_TRUE(info.err.starts_with("pagepak: damaged.html: not a sound web page of pagepak's: ")) << info.err;
@@ -1156,10 +1156,10 @@ TEST(Builder, TheAuthorsTextArrivesWhole) {
         std::vector<std::string> all = {BUILDER, "-o", "doc", "-e", "OUT.TXT"};
         all.insert(all.end(), c.options.begin(), c.options.end());
         all.push_back("in.txt");
-        Outcome build = runProgram(all, in(work.path()));
+        Outcome build = runProcess(all, in(work.path()));
         EXPECT_EQ(build.status, 0);
         EXPECT_EQ(build.err, c.err);
-        Outcome run = runProgram({work.path() + "/doc", "/f"}, in(work.path()));
+        Outcome run = runProcess({work.path() + "/doc", "/f"}, in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(readFile(work.path() + "/OUT.TXT"), c.exported);
     }
@@ -1200,7 +1200,7 @@ TEST(Builder, EachCodePageFromTheTextToEveryTarget) {
         for (const char* target : {"native", "windows", "web", "dos"}) {
             SCOPED_TRACE(target);
             const std::string out = work.path() + "/doc." + target;
-            Outcome build = runProgram({BUILDER, "--codepage", number, "-t", target, "-e", "OUT.TXT", "-o", out, "in.txt"},
+            Outcome build = runProcess({BUILDER, "--codepage", number, "-t", target, "-e", "OUT.TXT", "-o", out, "in.txt"},
                                        in(work.path()));
             ASSERT_EQ(build.status, 0) << build.err;
             const bool dosNote = std::string(target) == "dos" && page.number != 437;
@@ -1212,7 +1212,7 @@ TEST(Builder, EachCodePageFromTheTextToEveryTarget) {
             if (std::string(target) != "web") {
                 EXPECT_NE(file.find(record), std::string::npos) << "the record is not the text in code page " << number;
             }
-            Outcome info = runProgram({BUILDER, "--info", out}, in(work.path()));
+            Outcome info = runProcess({BUILDER, "--info", out}, in(work.path()));
             if (std::string(target) == "dos") {
                 EXPECT_EQ(codePageLine(info.out), "") << "a DOS image names no code page";
                 continue;
@@ -1224,11 +1224,11 @@ TEST(Builder, EachCodePageFromTheTextToEveryTarget) {
                 EXPECT_NE(file.find("\">" + text + "</div>"), std::string::npos) << "the page's lines are the text itself";
             }
         }
-        Outcome run = runProgram({work.path() + "/doc.native", "/f"}, in(work.path()));
+        Outcome run = runProcess({work.path() + "/doc.native", "/f"}, in(work.path()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(readFile(work.path() + "/OUT.TXT"), bytes + "\r\n");
 
-        Outcome chosen = runProgram({BUILDER, "-e", "OUT.TXT", "-o", "auto", "in.txt"}, in(work.path()));
+        Outcome chosen = runProcess({BUILDER, "-e", "OUT.TXT", "-o", "auto", "in.txt"}, in(work.path()));
         ASSERT_EQ(chosen.status, 0) << chosen.err;
         const std::string autoNumber = std::to_string(page.autoChooses);
         if (page.autoChooses == 437) {
@@ -1243,7 +1243,7 @@ TEST(Builder, EachCodePageFromTheTextToEveryTarget) {
                 << chosen.err;
             EXPECT_EQ(std::count(chosen.err.begin(), chosen.err.end(), '\n'), 1) << "one line";
         }
-        EXPECT_EQ(codePageLine(runProgram({BUILDER, "--info", "auto"}, in(work.path())).out).substr(0, 14),
+        EXPECT_EQ(codePageLine(runProcess({BUILDER, "--info", "auto"}, in(work.path())).out).substr(0, 14),
                   "code page: " + autoNumber);
     }
 }
@@ -1262,8 +1262,8 @@ TEST(Builder, AutoKeeps437ForTextsThatNeedNoOther) {
     for (const std::string& input : {MANUAL, std::string(PAGEPAK_FIXTURES "/typographic.txt"), work.path() + "/manual.txt"}) {
         for (const char* target : {"native", "windows", "web", "dos"}) {
             SCOPED_TRACE(input + " " + target);
-            Outcome automatic = runProgram({BUILDER, "-t", target, "-o", "a", input}, in(work.path()));
-            Outcome fixed = runProgram({BUILDER, "-t", target, "--codepage", "437", "-o", "b", input}, in(work.path()));
+            Outcome automatic = runProcess({BUILDER, "-t", target, "-o", "a", input}, in(work.path()));
+            Outcome fixed = runProcess({BUILDER, "-t", target, "--codepage", "437", "-o", "b", input}, in(work.path()));
             EXPECT_EQ(automatic.status, 0);
             EXPECT_EQ(automatic.err, fixed.err);
             const std::string bytes = readFile(work.path() + "/a");
@@ -1272,7 +1272,7 @@ TEST(Builder, AutoKeeps437ForTextsThatNeedNoOther) {
             EXPECT_EQ(bytes.find("data-code-page"), std::string::npos);
         }
     }
-    Outcome unknown = runProgram({BUILDER, "--codepage", "1252", "-o", "c", work.path() + "/manual.txt"}, in(work.path()));
+    Outcome unknown = runProcess({BUILDER, "--codepage", "1252", "-o", "c", work.path() + "/manual.txt"}, in(work.path()));
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("unknown code page '1252' (choose auto, 437, 850, 852, 857, 860, 863, 865, 866 or 737)"),
               std::string::npos);
@@ -1283,11 +1283,11 @@ TEST(Builder, AutoKeeps437ForTextsThatNeedNoOther) {
 TEST(Builder, ALinuxDocumentWithoutItsCodePageSectionIs437) {
     TempDir work;
     writeFile(work.path() + "/in.txt", testing_support::codePageText(PAGEPAK_FIXTURES, 866) + "\n");
-    ASSERT_EQ(runProgram({BUILDER, "-e", "OUT.TXT", "-o", "doc", "in.txt"}, in(work.path())).status, 0);
-    Outcome strip = runProgram({"/usr/bin/objcopy", "--remove-section", format::CODE_PAGE_SECTION, "doc", "old"}, in(work.path()));
+    ASSERT_EQ(runProcess({BUILDER, "-e", "OUT.TXT", "-o", "doc", "in.txt"}, in(work.path())).status, 0);
+    Outcome strip = runProcess({"/usr/bin/objcopy", "--remove-section", format::CODE_PAGE_SECTION, "doc", "old"}, in(work.path()));
     ASSERT_EQ(strip.status, 0) << strip.err;
-    EXPECT_EQ(codePageLine(runProgram({BUILDER, "--info", "old"}, in(work.path())).out), "code page: 437");
-    Outcome run = runProgram({work.path() + "/old", "/f"}, in(work.path()));
+    EXPECT_EQ(codePageLine(runProcess({BUILDER, "--info", "old"}, in(work.path())).out), "code page: 437");
+    Outcome run = runProcess({work.path() + "/old", "/f"}, in(work.path()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(work.path() + "/OUT.TXT"),
               testing_support::inCodePage(testing_support::codePageText(PAGEPAK_FIXTURES, 866), 866) + "\r\n");
@@ -1302,12 +1302,12 @@ TEST(Builder, TheOutputDoesNotDependOnTheLocale) {
     std::vector<std::string> outputs, messages;
     for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8", "LC_ALL=POSIX"}) {
         SCOPED_TRACE(locale);
-        Outcome build = runProgram({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "--codepage", "437", "-o", "doc", "in.txt"},
+        Outcome build = runProcess({"/usr/bin/env", locale, "LANG=C.UTF-8", BUILDER, "--codepage", "437", "-o", "doc", "in.txt"},
                                    in(work.path()));
         EXPECT_EQ(build.status, 0);
         messages.push_back(build.err);
         outputs.push_back(readFile(work.path() + "/doc"));
-        Outcome run = runProgram({"/usr/bin/env", locale, work.path() + "/doc", "/f"}, in(work.path()));
+        Outcome run = runProcess({"/usr/bin/env", locale, work.path() + "/doc", "/f"}, in(work.path()));
         EXPECT_EQ(readFile(work.path() + "/IN_F.TXT"), "L\xA2" "dz -- \x82 o oe \xE1 EUR ? fi \xF9 \xFF|\r\n");
     }
     EXPECT_EQ(outputs[1], outputs[0]);
@@ -1320,7 +1320,7 @@ TEST(Builder, TheOutputDoesNotDependOnTheLocale) {
 TEST(Builder, TheCharacterTablesAreGeneratedAlike) {
     TempDir work;
     std::string again = work.path() + "/unicode_tables.cpp";
-    Outcome run = runProgram({PAGEPAK_GENERATOR, again, PAGEPAK_UNICODE_DATA "/UnicodeData.txt",
+    Outcome run = runProcess({PAGEPAK_GENERATOR, again, PAGEPAK_UNICODE_DATA "/UnicodeData.txt",
                               PAGEPAK_UNICODE_DATA "/CompositionExclusions.txt",
                               PAGEPAK_UNICODE_DATA "/DerivedCoreProperties.txt", PAGEPAK_PUNCTUATION});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -1328,14 +1328,14 @@ TEST(Builder, TheCharacterTablesAreGeneratedAlike) {
 }
 
 TEST(Builder, HelpAndVersion) {
-    Outcome help = runProgram({BUILDER, "--help"});
+    Outcome help = runProcess({BUILDER, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: pagepak [OPTIONS] INPUT\n")) << help.out;
-    EXPECT_EQ(runProgram({BUILDER, "-h"}).out, help.out);
+    EXPECT_EQ(runProcess({BUILDER, "-h"}).out, help.out);
     // Every line fits a terminal of 80 columns.
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-    Outcome version = runProgram({BUILDER, "--version"});
+    Outcome version = runProcess({BUILDER, "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "pagepak " PAGEPAK_VERSION "\n" PAGEPAK_COPYRIGHT
                            "\nMIT License: free to use, change and pass on; there is NO WARRANTY.\n");

@@ -1,7 +1,7 @@
 // The text rules as tables: input text and options to the document's lines; the code page
 // 437 form of each kind of character; the encodings and how auto chooses one; the
 // summaries; what is not text.
-#include "text_rules.h"
+#include "text/text_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "format/cp437.h"
 #include "support/escaped_bytes.h"
-#include "unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace {
 

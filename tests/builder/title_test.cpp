@@ -1,5 +1,5 @@
 // The document's title: the default found in its lines, and what --title takes.
-#include "title.h"
+#include "text/title.h"
 
 #include <gtest/gtest.h>
 

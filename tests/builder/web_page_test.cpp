@@ -9,8 +9,8 @@
 #include "format/block.h"
 #include "format/block_damage.h"
 #include "support/escaped_bytes.h"
-#include "web_page.h"
-#include "web_page_template.h"
+#include "targets/web_page.h"
+#include "carried/web_page_template.h"
 
 namespace {
 

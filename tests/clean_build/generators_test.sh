@@ -2,9 +2,9 @@
 # The tree builds from clean with each generator a developer may pick: Ninja, and CMake's
 # default, Unix Makefiles, whose custom commands do not make the folders they write into,
 # the latter as a Release build, the type people and distributions build to run, with the
-# placeholder maintainer and bug address (said once). Each build's pagepak then makes a
-# document for every target it carries. A release pipeline's PAGEPAK_PUBLISH refuses the
-# placeholders.
+# placeholder maintainer and bug address (said once). A second Ninja build runs nothing.
+# Each build's pagepak then makes a document for every target it carries. A release
+# pipeline's PAGEPAK_PUBLISH refuses the placeholders.
 #
 #   generators_test.sh SOURCE_DIR CMAKE
 set -euo pipefail
@@ -30,6 +30,15 @@ for generator in Ninja "Unix Makefiles"; do
   fi
   said=$(grep -c 'Placeholders for the package maintainer or the bug address' "$work/log" || true)
   [ "$said" = 1 ] || { echo "FAIL: $generator: the placeholders were said $said times, not once"; failed=1; }
+  # Built again with nothing changed, it runs nothing (Make always walks its rules).
+  if [ "$generator" = Ninja ]; then
+    again=$("$cmake" --build "$build" 2>&1)
+    if [ "$again" != "ninja: no work to do." ]; then
+      echo "FAIL: a second Ninja build with nothing changed still ran:"
+      echo "$again"
+      failed=1
+    fi
+  fi
   for target in native dos web windows; do
     output="$work/notes-${generator// /-}.$target"
     if ! message=$("$build/tools/pagepak/pagepak" --target "$target" -o "$output" "$work/notes.txt" 2>&1); then

@@ -53,7 +53,7 @@ TEST(CommandTail, EveryTailOfTheTable) {
         pc.setRawTail(c.tail);
         std::fill(&pc.textMemory[0][0], &pc.textMemory[0][0] + 2 * model::TEXT_CELLS, EARLIER_CELL);
         loadDocument(pc, makeImage({"only line"}, 0x1F, "OUT.TXT"));
-        runProgram(pc, "n\x1B");
+        runOnModelPc(pc, "n\x1B");
 
         bool viewer = c.outcome == Outcome::Viewer || c.outcome == Outcome::SnowSafeViewer;
         EXPECT_EQ(display.waitForRetrace, c.outcome == Outcome::SnowSafeViewer);
@@ -91,7 +91,7 @@ TEST(CommandTail, UsageIsTwoWrites) {
     pc.stdoutSink = &sink;
     pc.setArguments({"/x"});
     loadDocument(pc, makeImage({"x"}));
-    runProgram(pc);
+    runOnModelPc(pc);
     ASSERT_EQ(sink.writes.size(), 2u);
     EXPECT_EQ(sink.writes[0], USAGE);
     EXPECT_EQ(sink.writes[1], messages::UNKNOWN_PARM);

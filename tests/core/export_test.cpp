@@ -50,7 +50,7 @@ struct Export {
 
 TEST(Export, WritesEveryLineWithCrLf) {
     Export run;
-    runProgram(run.pc);
+    runOnModelPc(run.pc);
     std::string file = run.file();
     size_t characters = 0;
     for (const auto& line : manualLines()) characters += line.empty() ? 1 : line.size();
@@ -66,7 +66,7 @@ TEST(Export, WritesEveryLineWithCrLf) {
 TEST(Export, ReplacesAnExistingFile) {
     Export run;
     std::ofstream(run.dir.path() + "/MANUAL.TXT") << std::string(20000, 'z');
-    runProgram(run.pc);
+    runOnModelPc(run.pc);
     EXPECT_EQ(run.file(), expectedOutput(manualLines()));
 }
 
@@ -74,7 +74,7 @@ TEST(Export, RefusedCreateWritesNothing) {
     Export run;
     std::ofstream(run.dir.path() + "/MANUAL.TXT") << "read-only contents";
     run.dir.refusedNames.insert("MANUAL.TXT");
-    runProgram(run.pc);
+    runOnModelPc(run.pc);
     EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
     EXPECT_EQ(run.file(), "read-only contents");
     expectCleanEnding(run.pc, WRITE_FAILED);
@@ -103,7 +103,7 @@ TEST(Export, AFullDiskLeavesTheEarlierExportAndNoPartOfTheNewOne) {
             Export run;
             if (earlier) std::ofstream(run.dir.path() + "/MANUAL.TXT") << "old";
             run.dir.bytesFree = c.diskFree;
-            runProgram(run.pc);
+            runOnModelPc(run.pc);
             EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
             if (earlier) EXPECT_EQ(run.file(), "old");
             else EXPECT_FALSE(run.exists());
@@ -121,7 +121,7 @@ TEST(Export, AnExportThatCannotTakeItsPlaceIsAWriteError) {
     Export run;
     std::ofstream(run.dir.path() + "/MANUAL.TXT") << "old";
     run.dir.replaceFails = true;
-    runProgram(run.pc);
+    runOnModelPc(run.pc);
     EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
     EXPECT_EQ(run.file(), "old");
     expectCleanEnding(run.pc, WRITE_FAILED);
@@ -136,7 +136,7 @@ TEST(Export, AReplacedExportKeepsItsPermissions) {
         const std::string path = run.dir.path() + "/MANUAL.TXT";
         std::ofstream(path) << "old";
         std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
-        runProgram(run.pc);
+        runOnModelPc(run.pc);
         EXPECT_EQ(run.file(), expectedOutput(manualLines()));
         EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(path).permissions()), mode);
         expectCleanEnding(run.pc);
@@ -166,7 +166,7 @@ TEST(Print, AnswersToThePrinterQuestion) {
         model::ModelPc pc;
         pc.setArguments({"/h"});
         loadDocument(pc, makeImage(lines));
-        runProgram(pc, c.key);
+        runOnModelPc(pc, c.key);
         EXPECT_EQ(pc.capturedStdout.bytes, PRINTER_READY);
         EXPECT_EQ(pc.capturedPrinter.bytes, c.prints ? expectedOutput(lines) : "");
         expectCleanEnding(pc);
@@ -178,7 +178,7 @@ TEST(Print, FailingPrinterReportsTheError) {
     pc.setArguments({"/h"});
     pc.capturedPrinter.failAfter = 12;  // takes the first two lines, refuses the third
     loadDocument(pc, makeImage({"first", "", "third"}));
-    runProgram(pc, "y");
+    runOnModelPc(pc, "y");
     EXPECT_EQ(pc.capturedStdout.bytes, PRINTER_READY + WRITE_ERROR);
     EXPECT_EQ(pc.capturedPrinter.bytes, "first\r\n \r\n");
     expectCleanEnding(pc, WRITE_FAILED);

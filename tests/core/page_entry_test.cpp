@@ -52,7 +52,7 @@ TEST(PageEntry, CtrlCAtThePromptEndsTheRunAsDosWould) {
     model::ModelPc pc;
     pc.stdoutIsConsole = true;
     loadDocument(pc, makeImage(numberedLines(203), 0x1F));
-    runProgram(pc, std::string("\0\x51", 2) + "05\x03");
+    runOnModelPc(pc, std::string("\0\x51", 2) + "05\x03");
     EXPECT_EQ(pc.ending, model::Ending::CtrlBreak);
     EXPECT_EQ(rowText(pc, 0), pageRow("Line 25"));
     EXPECT_EQ(rowText(pc, 24).substr(44, 9), "Page: 5  ");

@@ -106,7 +106,7 @@ TEST(Screen, EscResetsTheWholeTextMemory) {
         pc.setAdapter(adapter);
         fillBothMemories(pc, EARLIER_CELL);
         loadDocument(pc, makeImage(manualLines(), 0x1F));
-        runProgram(pc, "\x1B");
+        runOnModelPc(pc, "\x1B");
         bool mono = adapter == Adapter::VgaMono || adapter == Adapter::Mda;
         uint16_t* memory = pc.memoryAt(mono ? 0xB000 : 0xB800);
         EXPECT_EQ(std::count(memory, memory + model::TEXT_CELLS, uint16_t{0x0720}), 8192);
@@ -152,7 +152,7 @@ TEST(Screen, SnowSafeWaits) {
         pc.setAdapter(c.adapter);
         pc.setArguments({"/c"});
         loadDocument(pc, makeImage(numberedLines(c.lines)));
-        runProgram(pc, c.keys);
+        runOnModelPc(pc, c.keys);
         EXPECT_TRUE(display.waitForRetrace);
         EXPECT_EQ(pc.retraceSeen, c.waits);
     }

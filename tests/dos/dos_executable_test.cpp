@@ -1,6 +1,6 @@
 // The MZ file that pagepak --target dos writes: its header, the segment limit, and reading
 // it back; and the layout of the viewer image the builder carries.
-#include "dos_executable.h"
+#include "targets/dos_executable.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "dos_viewer_image.h"
+#include "carried/dos_viewer_image.h"
 #include "format/block.h"
 #include "format/block_damage.h"
 

@@ -14,9 +14,9 @@
 
 #include "cases/messages.h"
 #include "cases/viewer_cases.h"
-#include "dos_executable.h"
+#include "targets/dos_executable.h"
 #include "dosbox_session.h"
-#include "dos_viewer_image.h"
+#include "carried/dos_viewer_image.h"
 #include "platform/pc/keyboard/keys.h"
 #include "support/screen_grid.h"
 

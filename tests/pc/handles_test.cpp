@@ -1,4 +1,4 @@
-// DOS's file handles on the PC model: which handle a create gets, what a handle that is not
+// DOS's file handles on the PC (platform/pc): which handle a create gets, what a handle that is not
 // open does, and that the end of the process closes what is still open, once.
 #include <gtest/gtest.h>
 

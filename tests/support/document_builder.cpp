@@ -70,7 +70,7 @@ void runLoaded(model::ModelPc& pc) {
 }
 }  // namespace
 
-void runProgram(model::ModelPc& pc, const std::string& keys) {
+void runOnModelPc(model::ModelPc& pc, const std::string& keys) {
     pc.scriptedKeys = model::ScriptedKeys(keys);
     pc.keys = &pc.scriptedKeys;
     runLoaded(pc);

@@ -29,7 +29,7 @@ const std::vector<std::string>& manualLines();
 void loadDocument(model::ModelPc& pc, const Image& image);
 
 // Runs start-up and the main loop on pc with these keys until the process ends.
-void runProgram(model::ModelPc& pc, const std::string& keys = {});
+void runOnModelPc(model::ModelPc& pc, const std::string& keys = {});
 
 // Runs with these keys and stops the run when the viewer asks for the next key, so the
 // model shows the state at that moment.
@@ -64,7 +64,7 @@ private:
     model::ScriptedKeys script_;
 };
 
-// As runProgram, with the screen recorded at every key read.
+// As runOnModelPc, with the screen recorded at every key read.
 std::vector<KeyWait> runRecorded(model::ModelPc& pc, const std::string& keys);
 
 }  // namespace testing_support

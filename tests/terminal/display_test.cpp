@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/native/model_pc.h"
 #include "tests/terminal/cursor_only_terminfo.h"
 #include "tests/terminal/tmux.h"
 

@@ -9,7 +9,7 @@ Damaged pages include the shared block damage table done to the sound page's blo
 (block_damages.json, printed by block_damages.cpp from tests/format/block_damage.h).
 
 usage: browser_test.py --pagepak PAGEPAK --expected JSON --damages JSON --fixtures DIR [GROUP ...]
-Groups: KeyScripts, Accessibility, Switches, Network, Phone, Printing, CodePages, Addresses, Zoom, Damaged,
+Groups: KeyScripts, Accessibility, Switches, Network, Phone, Printing, CodePages, Addresses, Zoom, Reading, Damaged,
         DamagedAgreement, OldBrowsers. Exits 77 when the browser cannot be had.
 """
 
@@ -86,13 +86,15 @@ return {
 };
 """
 
-# Replaces window.print: records the print view as it stands when printing is asked for.
+# Replaces window.print: records the print copy's text (the reading view's, without its
+# page labels) as it stands when printing is asked for.
 STUB_PRINT = """
 window.printed = [];
-window.print = () => window.printed.push({
-  text: document.getElementById('print-view').textContent,
-  printing: document.body.classList.contains('printing')});
+window.print = () => window.printed.push({text: [...document.querySelectorAll('#reading section > :not(h2)')]
+  .map((block) => block.textContent).join('').trimEnd()});
 """
+
+GPL_3 = "/usr/share/common-licenses/GPL-3"  # Debian's base-files ships it
 
 
 @functools.lru_cache(maxsize=None)
@@ -351,6 +353,9 @@ class Accessibility(BrowserCase):
         live = [n for n in tree.values() if not n.get("ignored")]
         [viewer] = [n for n in live if self.value(n, "role") == "main"]
         self.assertEqual(self.value(viewer, "name"), "Document viewer, 80 by 25 characters")
+        headings = [(self.value(n, "name"), [p["value"]["value"] for p in n.get("properties", []) if p["name"] == "level"])
+                    for n in live if self.value(n, "role") == "heading"]
+        self.assertEqual(headings, [("Line 1", [1])], "one heading, the document's title, in the outline")
         grid_text = "".join(self.texts_under(tree, viewer))
         for line in range(25, 49):
             self.assertIn("Line %d " % line, grid_text, "page 2's line %d is text in the viewer" % line)
@@ -463,7 +468,7 @@ class Switches(BrowserCase):
         self.type_dos_bytes([ord("y")])
         self.settle(1, "ended")
         printed = self.driver.execute_script("return window.printed")
-        self.assertEqual(printed, [{"text": self.expected_print_view(), "printing": True}])
+        self.assertEqual(printed, [{"text": self.expected_print_view()}])
 
         declined = self.switch("printer declined")
         self.open_tail(declined["tail"])
@@ -577,58 +582,92 @@ return {box: [box.left, box.top, box.width, box.height], hit: hit === button || 
 """
 
 
-# The page as print media lays it out: what shows, in which colours, and the print view's
-# sheets, each sheet's lines as rendered.
+# The page as print media lays it out: what shows, in which colours, and the print copy's
+# pages: each page's label and where it stands beside the page's first line, and the lines.
 READ_PRINT = """
 const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
-const view = document.getElementById('print-view'), style = getComputedStyle(view);
+const view = document.getElementById('reading'), style = getComputedStyle(view);
 return {
   print: matchMedia('print').matches,
-  shown: ['pc', 'controls', 'reading', 'pad', 'print-view'].filter(shown),
+  shown: ['pc', 'controls', 'reading', 'pad'].filter(shown),
   colour: style.color, background: getComputedStyle(document.body).backgroundColor,
-  sheets: [...view.children].map((sheet) => ({lines: sheet.innerText.replace(/\\n$/, '').split('\\n'),
-                                              breakAfter: getComputedStyle(sheet).breakAfter})),
+  pages: [...view.querySelectorAll('section')].map((section) => {
+    const label = section.firstElementChild.getBoundingClientRect(), text = section.children[1].getBoundingClientRect();
+    return {label: section.firstElementChild.innerText, labelRight: label.right, labelTop: label.top,
+            textLeft: text.left, textTop: text.top,
+            lines: [...section.children].slice(1).flatMap((block) => block.innerText.replace(/\\n$/, '').split('\\n'))};
+  }),
 };
 """
 
 
 class Printing(BrowserCase):
-    """The browser's own Print (print media): every line of the document, in order, a sheet
-    for each 24-line page, black on white, without the screen and the controls."""
+    """The browser's own Print (print media): the reading view, every line of the document
+    once, in order, black on white, without the screen and the controls; each 24-line page's
+    number in the margin beside its first line, at least two pages a sheet; the copy made
+    when printing starts, not before."""
 
     def print_media(self, on):
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print" if on else ""})
 
-    def test_print_media_lays_out_every_line_a_sheet_a_page(self):
-        # (lines, sheets): one line; a page exactly; one line over; the 203 of the shared scripts.
-        for count, sheets in ((1, 1), (24, 1), (25, 2), (203, 9)):
+    def sheets(self, paper):
+        pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", paper)["data"])
+        return len(re.findall(rb"/Type\s*/Page[^s]", pdf))
+
+    def test_print_media_lays_out_every_line_once_with_its_page_numbers(self):
+        # (lines): one line; a page exactly; one line over; the 203 of the shared scripts.
+        for count in (1, 24, 25, 203):
             with self.subTest(lines=count):
                 page = self.pages.write("print%d" % count, "".join("Line %d gjpqy\n" % n for n in range(1, count + 1)))
                 self.open(page)
                 self.type_dos_bytes([0, 0x51])  # the viewer elsewhere than on page 1: all is printed all the same
                 self.settle(2, "waiting")
-                self.until(lambda: self.driver.execute_script("return document.getElementById('print-view').children.length"),
-                           "the print view is never made")
+                self.assertEqual(self.driver.execute_script("return document.querySelectorAll('section').length"), 0,
+                                 "no print copy before printing")
                 self.print_media(True)
                 try:
+                    # The copy is made as the page turns to print media.
+                    self.until(lambda: self.driver.execute_script(READ_PRINT)["pages"], "no print copy for print media")
                     printed = self.driver.execute_script(READ_PRINT)
-                    pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {})["data"])
                 finally:
                     self.print_media(False)
                 self.assertTrue(printed["print"])
-                self.assertEqual(printed["shown"], ["print-view"], "the screen and the controls are not printed")
+                self.assertEqual(printed["shown"], ["reading"], "the screen and the controls are not printed")
                 self.assertEqual((printed["colour"], printed["background"]), ("rgb(0, 0, 0)", "rgb(255, 255, 255)"))
-                lines = [line for sheet in printed["sheets"] for line in sheet["lines"]]
-                self.assertEqual(lines, ["Line %d gjpqy" % n for n in range(1, count + 1)], "every line, in order")
-                self.assertEqual([len(sheet["lines"]) for sheet in printed["sheets"]],
-                                 [24] * (sheets - 1) + [count - 24 * (sheets - 1)])
-                self.assertEqual([sheet["breakAfter"] for sheet in printed["sheets"]], ["page"] * (sheets - 1) + ["auto"])
-                self.assertEqual(len(re.findall(rb"/Type\s*/Page[^s]", pdf)), sheets, "a sheet of paper for each page")
+                pages = printed["pages"]
+                self.assertEqual([p["label"] for p in pages], ["Page %d" % n for n in range(1, len(pages) + 1)])
+                self.assertEqual(len(pages), (count + 23) // 24)
+                lines = [line for p in pages for line in p["lines"]]
+                self.assertEqual(lines, ["Line %d gjpqy" % n for n in range(1, count + 1)], "every line once, in order")
+                for p in pages:
+                    self.assertLessEqual(p["labelRight"], p["textLeft"], "%s in the margin" % p["label"])
+                    self.assertAlmostEqual(p["labelTop"], p["textTop"], delta=1, msg="%s beside its first line" % p["label"])
+                for paper in ({"paperWidth": 8.27, "paperHeight": 11.69}, {"paperWidth": 8.5, "paperHeight": 11}):
+                    self.assertLessEqual(self.sheets(paper), (len(pages) + 1) // 2, "two pages a sheet at least on %r" % paper)
                 self.assertEqual(self.driver.execute_script(READ_PRINT)["shown"], ["pc", "controls"], "the screen again")
+
+    def test_the_gpl_prints_on_at_most_15_a4_sheets(self):
+        if not os.path.exists(GPL_3):
+            self.skipTest("no " + GPL_3)
+        page = self.pages.write("gpl3", source=GPL_3)
+        self.open(page)
+        # printToPDF alone, as a reader's Print does it: the copy is made as printing starts.
+        sheets = self.sheets({"paperWidth": 8.27, "paperHeight": 11.69})
+        self.assertLessEqual(sheets, 15)
+        self.assertEqual(self.driver.execute_script("return document.querySelectorAll('section').length"), 29)
+        self.print_media(True)
+        try:
+            printed = self.driver.execute_script(READ_PRINT)
+        finally:
+            self.print_media(False)
+        with open(GPL_3, encoding="utf-8") as f:
+            words = f.read().split()
+        self.assertEqual(" ".join(line for p in printed["pages"] for line in p["lines"]).split(), words,
+                         "every word once, in order")
 
 
 class CodePages(BrowserCase):
-    """A document in each code page: the screen, the reading view and the print view show
+    """A document in each code page: the screen, the reading view and the print copy show
     its text in its own letters (the fixtures hold one line each)."""
 
     def test_each_code_page_reads_in_its_letters(self):
@@ -641,10 +680,13 @@ class CodePages(BrowserCase):
                 page = self.pages.write("cp" + number, source=os.path.join(directory, name), extra=("--codepage", number))
                 shown = self.open(page)
                 self.assertEqual(shown["rows"][0].rstrip(), text)
-                self.until(lambda: self.driver.execute_script("return document.getElementById('print-view').children.length"),
-                           "the print view is never made")
-                printed = self.driver.execute_script(READ_PRINT)
-                self.assertEqual(printed["sheets"][0]["lines"][0].rstrip(), text)
+                self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+                try:
+                    self.until(lambda: self.driver.execute_script(READ_PRINT)["pages"], "the print copy is never made")
+                    printed = self.driver.execute_script(READ_PRINT)
+                finally:
+                    self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+                self.assertEqual(printed["pages"][0]["lines"][0].rstrip(), text)
                 self.driver.find_element("id", "view").click()  # the reading view in place of the screen
                 read = "return document.getElementById('reading').textContent"
                 self.until(lambda: text in self.driver.execute_script(read), "the reading view never shows the text")
@@ -652,8 +694,9 @@ class CodePages(BrowserCase):
 
 
 class Addresses(BrowserCase):
-    """The address's fragment names the page on screen (#p12): it starts there, follows the
-    page, and the browser's Back goes to the page before."""
+    """The address's fragment names the page on screen (#p12): it starts there and follows
+    the page; paging replaces the history's entry, a jump adds one, and the browser's Back
+    returns from the jump."""
 
     @classmethod
     def setUpClass(cls):
@@ -663,27 +706,49 @@ class Addresses(BrowserCase):
     def at(self):
         return self.driver.execute_script("return [location.hash, document.getElementById('page').textContent]")
 
-    def test_the_fragment_follows_the_page_and_back_goes_back(self):
+    def test_paging_replaces_the_entry_and_a_jump_adds_one(self):
+        before = self.pages.write("before", numbered(3))
+        self.open(before)
         self.open(self.page)
         self.assertEqual(self.at(), ["", "Page 1/9"], "no fragment until the page moves")
         length = self.driver.execute_script("return history.length")
-        # (keys, keys read after them, top line, fragment): each move to another page is an
-        # entry of the history; moves within a page are not.
-        moves = [([0, 0x51], 2, 25, "#p2"), ([0, 0x50], 4, 26, "#p2"), ([0, 0x4F], 6, 180, "#p8"),
-                 ([ord("3"), ord("4"), 0x0D], 9, 73, "#p4"), ([0, 0x47], 11, 1, "#p1")]
-        for keys, read, top, fragment in moves:
+        # (keys, keys read after them, top line, fragment, entries added by then): paging
+        # (PgDn, Down, End, Home) replaces the address's page; a page number entered adds an
+        # entry of the history.
+        moves = [([0, 0x51], 2, 25, "#p2", 0), ([0, 0x50], 4, 26, "#p2", 0), ([0, 0x4F], 6, 180, "#p8", 0),
+                 ([ord("3"), ord("4"), 0x0D], 9, 73, "#p4", 1), ([0, 0x47], 11, 1, "#p1", 1), ([0, 0x49], 13, 1, "#p1", 1)]
+        for keys, read, top, fragment, added in moves:
             self.type_dos_bytes(keys)
             self.assertEqual(self.settle(read, "waiting")["rows"][0].rstrip(), "Line %d" % top)
             self.assertEqual(self.at(), [fragment, "Page %s/9" % fragment[2:]])
-        self.assertEqual(self.driver.execute_script("return history.length"), length + 4)
-        read = 11
-        for top, fragment in ((73, "#p4"), (169, "#p8"), (25, "#p2"), (1, "")):
-            self.driver.execute_script("history.back()")
-            self.until(lambda: self.screen()["rows"][0].rstrip() == "Line %d" % top, "Back did not go to line %d" % top)
-            self.assertEqual(self.at()[0], fragment)
-            self.assertEqual(self.screen()["state"], "waiting")
+            self.assertEqual(self.driver.execute_script("return history.length"), length + added, fragment)
+        # Back returns from the jump, to the page paged to before it; once more, it leaves.
+        self.driver.execute_script("history.back()")
+        self.until(lambda: self.screen()["rows"][0].rstrip() == "Line 169", "Back did not return from the jump")
+        self.assertEqual(self.at()[0], "#p8")
+        self.assertEqual(self.screen()["state"], "waiting")
+        self.driver.execute_script("history.back()")
+        self.until(lambda: self.driver.current_url == "file://" + before, "Back did not leave the document")
         self.driver.execute_script("history.forward()")
-        self.until(lambda: self.screen()["rows"][0].rstrip() == "Line 25", "Forward did not go to page 2")
+        self.until(lambda: self.driver.current_url.endswith("#p8") and self.screen()["state"] == "waiting"
+                   and self.screen()["rows"][0].rstrip() == "Line 169", "Forward did not come back to page 8")
+
+    def test_a_followed_link_to_a_page_is_a_jump(self):
+        self.open(self.page)
+        length = self.driver.execute_script("return history.length")
+        self.driver.execute_script("""
+            const link = document.body.appendChild(Object.assign(document.createElement('a'), {href: '#p5'}));
+            link.click();
+            link.remove();""")
+        self.until(lambda: self.screen()["rows"][0].rstrip() == "Line 97", "the link did not go to page 5")
+        read = self.screen()["keysRead"]
+        self.type_dos_bytes([0, 0x51])
+        self.assertEqual(self.settle(read + 2, "waiting")["rows"][0].rstrip(), "Line 121")
+        self.assertEqual(self.at()[0], "#p6")
+        self.assertEqual(self.driver.execute_script("return history.length"), length + 1, "the link's entry alone")
+        self.driver.execute_script("history.back()")
+        self.until(lambda: self.screen()["rows"][0].rstrip() == "Line 1", "Back did not return from the link")
+        self.assertEqual(self.at()[0], "")
 
     def test_an_address_with_a_page_starts_there(self):
         # (address, top line shown, fragment then): pages, and fragments that name none.
@@ -712,12 +777,48 @@ class Addresses(BrowserCase):
 
 
 class Zoom(BrowserCase):
-    """Descenders are never covered by the row below: each row's box is as tall as the font's
-    ascent and descent, and the rows do not overlap, at every zoom."""
+    """The browser's zoom: the text grows with it (the reading view in the grid's place once
+    the grid's text would be under 1 rem), nothing but a preformatted block scrolls sideways,
+    and the grid, where the reader keeps it, has descenders never covered by the row below."""
+
+    def zoom(self, zoom, width=1280, height=800):
+        """The browser's zoom: as many device pixels a CSS pixel, the window as many fewer;
+        the page has fitted itself once the frame after its resize is painted."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": round(width / zoom), "height": round(height / zoom), "deviceScaleFactor": zoom, "mobile": False})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        self.until(lambda: self.driver.execute_script("return innerWidth") == round(width / zoom), "the window never zoomed")
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+
+    def test_text_grows_with_zoom_and_reflows(self):
+        if not os.path.exists(GPL_3):
+            self.skipTest("no " + GPL_3)
+        page = self.pages.write("gpl3", source=GPL_3)
+        self.open(page)
+        before = 0
+        # (zoom, the reading view shown): 100 %, 200 %, 400 %; and 320 CSS px wide at 100 %.
+        for zoom, width, reading in ((1, 1280, False), (2, 1280, True), (4, 1280, True), (1, 320, True)):
+            with self.subTest(zoom=zoom, width=width):
+                self.zoom(zoom, width)
+                view = self.driver.execute_script(READ_READING)
+                self.assertEqual(view["grid"]["hidden"], reading)
+                self.assertEqual(view["reading"]["hidden"], not reading)
+                size = view["fontSize" if reading else "gridFontSize"]
+                self.assertGreaterEqual(size, 16, "at least 1 rem")
+                if width == 1280:
+                    self.assertGreater(size * zoom, before, "larger on the screen than at the zoom before")
+                    before = size * zoom
+                self.assertLessEqual(view["document"]["scrollWidth"], view["document"]["width"], "the page never scrolls sideways")
+                if reading:
+                    self.assertLessEqual(view["pages"]["scrollWidth"], view["pages"]["clientWidth"], "nor does the reading view")
+                    self.assertGreaterEqual(view["status"]["top"], view["pages"]["bottom"] - 0.5, "the status row covers no line")
+                    self.assertEqual(view["wide"], [], "what is wider than the view scrolls in a box of its own")
 
     def test_rows_hold_the_font_at_every_zoom(self):
         page = self.pages.write("descenders", "".join("gjpqy %d \u2502\u2551 \u00c9g\n" % n for n in range(1, 30)))
         self.open(page)
+        for _ in range(2):  # the reading view, then the grid: the reader's choice, whatever the size
+            self.driver.find_element("id", "view").click()
         for zoom in (0.5, 1, 1.75, 3):
             with self.subTest(zoom=zoom):
                 # The browser's zoom: as many device pixels a CSS pixel, the window as many fewer.
@@ -737,15 +838,22 @@ class Zoom(BrowserCase):
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
-# Each row of the grid: the box its runs' backgrounds fill, the box of its text (the font's
+# Each row of the grid: the box its runs' backgrounds fill (the status row's words reach
+# up into the row above, to be large enough to tap, their backgrounds do not), the box of its text (the font's
 # ascent and descent as laid out) and the font's ascent and descent as a canvas measures them.
 READ_ROW_BOXES = """
 const grid = document.getElementById('screen'), context = document.createElement('canvas').getContext('2d');
 const style = getComputedStyle(grid);
 context.font = style.fontSize + ' ' + style.fontFamily;
 const metrics = context.measureText('gjpqy\u00c9\u2502');
+// A run's background: its content box where the background is clipped to it.
+const background = (run) => {
+  const box = run.getBoundingClientRect(), style = getComputedStyle(run);
+  return style.backgroundClip !== 'content-box' ? box
+    : {top: box.top + parseFloat(style.paddingTop), bottom: box.bottom - parseFloat(style.paddingBottom)};
+};
 return [...grid.children].map((row) => {
-  const runs = [...row.children].map((run) => run.getBoundingClientRect());
+  const runs = [...row.children].map(background);
   const range = document.createRange();
   range.selectNodeContents(row.firstElementChild.firstChild);
   const text = range.getBoundingClientRect();
@@ -839,52 +947,63 @@ class Phone(BrowserCase):
                    "the window never became %d x %d" % (width, height))
         self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
 
-    def test_portrait_phones_get_the_page_wrapped_in_readable_text(self):
-        # Lines of 80 columns, which no phone shows whole at 12 px: words, and a box's edge
-        # with no place to break.
+    def test_portrait_phones_get_the_whole_document_to_scroll(self):
+        # Paragraphs of lines near 80 columns, which no phone shows whole at 1 rem, and a
+        # box's edge, which keeps its line.
         source = os.path.join(self.pages.directory, "wide.txt")
         with open(source, "w", encoding="utf-8") as f:
-            f.write("".join("%-79s|\n" % ("Line %d %s" % (n, " ".join(["gjpqy"] * 11))) for n in range(1, 49)))
+            for n in range(1, 73):
+                f.write("" if n % 6 == 0 else "Line %d %s\n" % (n, " ".join(["gjpqy"] * 11)))
+                if n % 6 == 0:
+                    f.write("\n")
             f.write("\u2554" + "\u2550" * 78 + "\u2557\n")
         page = self.pages.write("wide", source=source)
         for width, height in ((390, 844), (360, 740)):
             with self.subTest("%d x %d" % (width, height)):
                 self.open(page)
                 self.set_window(width, height)
+                length = self.driver.execute_script("return history.length")
                 view = self.driver.execute_script(READ_READING)
                 self.assertFalse(view["reading"]["hidden"], "the reading view stands in the grid's place")
                 self.assertTrue(view["grid"]["hidden"])
-                self.assertGreaterEqual(view["fontSize"], 12)
-                self.assertEqual(view["lines"], view["rows"], "every row of the screen, every character")
-                self.assertLessEqual(view["scrollWidth"], view["clientWidth"], "no line runs past the edge")
+                self.assertGreaterEqual(view["fontSize"], 16)
+                self.assertEqual(view["pages"]["labels"], ["Page 1", "Page 2", "Page 3", "Page 4"], "the whole document")
+                self.assertGreaterEqual(view["paragraphs"], 12, "its prose flows to the width")
+                self.assertLessEqual(view["pages"]["scrollWidth"], view["pages"]["clientWidth"], "no paragraph runs past the edge")
+                self.assertLessEqual(view["document"]["scrollWidth"], width)
                 self.assertLessEqual(view["box"]["right"], width)
-                self.assertLess(view["box"]["top"], 16, "the page starts at the top")
+                self.assertLess(view["box"]["top"], 16, "the view starts at the top")
                 self.assertLessEqual(view["controls"]["top"] - view["box"]["bottom"], 16, "and ends at the controls")
                 self.assertGreaterEqual(view["box"]["height"], 0.6 * height, "the whole height")
-                # The status row in sight, above the controls, however far the page scrolls.
-                self.driver.execute_script("document.getElementById('reading').scrollTop = 1e6")
-                status = self.driver.execute_script(READ_READING)["status"]
-                self.assertTrue(status["text"].startswith("Keys: PgDn PgUp"), status)
-                self.assertLessEqual(status["bottom"], view["controls"]["top"])
+                self.assertTrue(view["status"]["text"].startswith("Keys: PgDn PgUp"), view["status"])
+                self.assertGreaterEqual(view["status"]["top"], view["pages"]["bottom"] - 0.5, "the status row covers no line")
+                self.assertLessEqual(view["status"]["bottom"], view["controls"]["top"])
 
-                # Swipes turn the page from where the reading view cannot scroll further.
-                self.driver.execute_script("document.getElementById('reading').scrollTop = 0")
-                box = view["box"]
-                x, y = box["left"] + box["width"] / 2, box["top"] + box["height"] / 2
-                scrolls = view["scrollHeight"] > view["clientHeight"]
-                if scrolls:  # the first swipe up scrolls the text, the next turns the page
-                    self.swipe(x, y + 100, y - 100)
-                    self.assertEqual(self.screen()["keysRead"], 0)
-                    self.driver.execute_script("document.getElementById('reading').scrollTop = 1e6")
-                self.swipe(x, y + 100, y - 100)
-                shown = self.settle(2, "waiting")
-                self.assertEqual(shown["rows"][0][:8], "Line 25 ")
-                self.assertEqual(self.driver.execute_script("return document.getElementById('reading').scrollTop"), 0,
-                                 "the next page is read from its top")
+                # Scrolling to a page takes the viewer there, the address in place.
+                self.driver.execute_script(
+                    "const pages = document.querySelector('.pages'); pages.scrollTop = pages.children[2].offsetTop")
+                self.until(lambda: self.screen()["rows"][0].startswith("Line 49 "), "the viewer did not follow to page 3")
+                self.until(lambda: self.driver.execute_script("return location.hash") == "#p3", "the address did not follow")
+                self.assertEqual(self.driver.execute_script("return history.length"), length, "scrolling adds no entry")
+                # The keys move the viewer, and the view follows it.
+                read = self.screen()["keysRead"]
+                self.tap_element("pgup")
+                self.assertTrue(self.settle(read + 2, "waiting")["rows"][0].startswith("Line 25 "))
+                self.until(lambda: self.driver.execute_script(
+                    "const pages = document.querySelector('.pages'); return pages.scrollTop === pages.children[1].offsetTop"),
+                           "the view did not scroll to page 2")
 
-                # The 80 x 25 screen is one tap away, and back.
+                # The 80 x 25 screen is one tap away, kept as the page turns and when it is
+                # loaded again, and back.
                 self.tap_element("view")
                 self.assertFalse(self.driver.execute_script(READ_READING)["grid"]["hidden"])
+                read = self.screen()["keysRead"]
+                self.tap_element("pgdn")
+                self.settle(read + 2, "waiting")
+                self.driver.refresh()
+                self.until(lambda: self.screen()["state"] == "waiting" and self.screen()["rows"][0].startswith("Line 49 "),
+                           "the page loaded again is not on page 3")
+                self.assertFalse(self.driver.execute_script(READ_READING)["grid"]["hidden"], "the reader's choice kept")
                 self.tap_element("view")
                 self.assertTrue(self.driver.execute_script(READ_READING)["grid"]["hidden"])
 
@@ -958,34 +1077,127 @@ class Phone(BrowserCase):
             for action in found["actions"]:
                 self.assertTrue(action == "auto" or "pinch-zoom" in action or action == "manipulation", found["actions"])
 
-    def test_landscape_keeps_the_grid_with_the_controls_beside_it(self):
+    def test_landscape_reads_beside_the_controls(self):
+        # On its side a phone's grid would be under 1 rem: the reading view, the controls beside it.
         page = self.pages.write("lines203", numbered(203))
         self.open(page)
         self.set_window(844, 390)
         view = self.driver.execute_script(READ_READING)
-        self.assertTrue(view["reading"]["hidden"])
-        self.assertFalse(view["grid"]["hidden"])
-        self.assertGreaterEqual(view["gridFontSize"], 12)
-        self.assertLessEqual(view["grid"]["right"], view["controls"]["left"])
+        self.assertFalse(view["reading"]["hidden"])
+        self.assertTrue(view["grid"]["hidden"])
+        self.assertGreaterEqual(view["fontSize"], 16)
+        self.assertLessEqual(view["reading"]["right"], view["controls"]["left"])
         self.assertLessEqual(view["controls"]["bottom"], 390)
 
 
-# The reading view beside the grid: where each stands, what it shows, the status row's place.
+# The reading view beside the grid: where each stands, what it shows, the status row's
+# place, and what scrolls sideways.
 READ_READING = """
 const reading = document.getElementById('reading'), grid = document.getElementById('screen');
+const pages = reading.querySelector('.pages'), status = reading.querySelector('.status');
 const box = (element) => ({...element.getBoundingClientRect().toJSON(), hidden: element.closest('[hidden]') !== null});
-const status = reading.lastElementChild;
+const blocks = pages ? [...pages.querySelectorAll('section > :not(h2)')] : [];
 return {
   reading: box(reading), grid: box(grid), box: reading.getBoundingClientRect().toJSON(),
   controls: document.getElementById('controls').getBoundingClientRect().toJSON(),
   fontSize: parseFloat(getComputedStyle(reading).fontSize), gridFontSize: parseFloat(getComputedStyle(grid).fontSize),
-  lines: [...reading.children].map((line) => line.textContent.trimEnd()),
   rows: [...grid.children].map((row) => row.textContent.trimEnd()),
-  scrollWidth: reading.scrollWidth, clientWidth: reading.clientWidth,
-  scrollHeight: reading.scrollHeight, clientHeight: reading.clientHeight,
-  status: status && {text: status.textContent, bottom: status.getBoundingClientRect().bottom},
+  document: {scrollWidth: document.scrollingElement.scrollWidth, width: innerWidth},
+  pages: pages && {...box(pages), scrollWidth: pages.scrollWidth, clientWidth: pages.clientWidth,
+                   scrollHeight: pages.scrollHeight, clientHeight: pages.clientHeight, scrollTop: pages.scrollTop,
+                   labels: [...pages.querySelectorAll('h2')].map((label) => label.textContent)},
+  paragraphs: blocks.filter((block) => block.tagName === 'P').length,
+  wide: blocks.filter((block) => block.scrollWidth > block.clientWidth + 1 &&
+                                 !['auto', 'scroll'].includes(getComputedStyle(block).overflowX)).map((block) => block.textContent),
+  scrollsInItsBox: blocks.filter((block) => block.scrollWidth > block.clientWidth + 1).length,
+  status: {text: status.textContent, top: status.getBoundingClientRect().top, bottom: status.getBoundingClientRect().bottom},
 };
 """
+
+# Every control in sight, and whether some square of 24 x 24 px inside it is its own for a
+# pointer: at its corners and its middle, nothing else (a neighbour reaching over it) is hit.
+READ_TARGETS = """
+const own = (button, left, top) => [[0.5, 0.5], [23.5, 0.5], [0.5, 23.5], [23.5, 23.5], [12, 12]].every(([x, y]) => {
+  const hit = document.elementFromPoint(left + x, top + y);
+  return hit === button || button.contains(hit);
+});
+return [...document.querySelectorAll('#screen button, #controls button')].filter((b) => b.offsetParent).map((button) => {
+  const box = button.getBoundingClientRect(), xs = [box.left, box.right - 24], ys = [box.top, box.bottom - 24];
+  return {name: button.textContent, width: box.width, height: box.height,
+          own: xs.some((left) => ys.some((top) => own(button, left, top)))};
+});
+"""
+
+
+class Reading(BrowserCase):
+    """The document as a whole: the browser's find in the reading view, the page following
+    it; every control a target of 24 x 24 px at least; the wheel on the screen."""
+
+    def window(self, width, height):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        self.until(lambda: self.driver.execute_script("return innerWidth") == width, "the window never became %d wide" % width)
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+
+    def test_find_finds_any_line_and_the_page_follows(self):
+        if not os.path.exists(GPL_3):
+            self.skipTest("no " + GPL_3)
+        with open(GPL_3, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        page = self.pages.write("gpl3", source=GPL_3)
+        self.open(page)
+        self.driver.find_element("id", "view").click()
+        # (what is looked for, the page it stands on): line 407, and the last line.
+        for text, number in (("Termination", 17), ("why-not-lgpl.html", 29)):
+            with self.subTest(text):
+                found = self.driver.execute_script(
+                    "return [window.find(arguments[0], true), getSelection().anchorNode?.parentElement"
+                    ".closest('section')?.firstElementChild.textContent]", text)
+                self.assertEqual(found, [True, "Page %d" % number])
+                # window.find selects without scrolling (the find bar scrolls to what it found):
+                # the match scrolled to the top, as a reader would, takes the page there.
+                self.driver.execute_script("getSelection().anchorNode.parentElement.scrollIntoView()")
+                self.until(lambda: self.driver.execute_script("return location.hash") == "#p%d" % number,
+                           "the address did not follow the find to page %d" % number)
+                top = lines[(number - 1) * 24].rstrip()
+                self.until(lambda: self.screen()["rows"][0].rstrip() == top, "the viewer did not go to page %d" % number)
+
+    def test_every_control_is_24_px_square_at_least(self):
+        page = self.pages.write("lines203", numbered(203))
+        self.open(page)
+        # (window, the view): the grid large; the grid as small as it is shown (its text at
+        # 1 rem); the reading view 320 px wide.
+        for width, height, reading in ((1280, 800, False), (800, 600, False), (320, 640, True)):
+            with self.subTest("%d x %d" % (width, height)):
+                self.window(width, height)
+                self.assertEqual(self.driver.execute_script("return document.getElementById('pc').hidden"), reading)
+                targets = self.driver.execute_script(READ_TARGETS)
+                self.assertGreaterEqual(len(targets), 7 if reading else 15, targets)
+                for target in targets:
+                    self.assertGreaterEqual(target["width"], 24, target)
+                    self.assertGreaterEqual(target["height"], 24, target)
+                    self.assertTrue(target["own"], "no square of 24 x 24 px its own: %r" % target)
+
+    def test_the_wheel_moves_three_lines_a_notch(self):
+        page = self.pages.write("lines203", numbered(203))
+        self.open(page)
+        box = self.driver.execute_script("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+        x, y = box["left"] + box["width"] / 2, box["top"] + box["height"] / 2
+
+        def wheel(delta):
+            self.driver.execute_cdp_cmd("Input.dispatchMouseEvent",
+                                        {"type": "mouseWheel", "x": x, "y": y, "deltaX": 0, "deltaY": delta})
+
+        # (wheel steps, keys read then, top line then): a notch down; a trackpad's four small
+        # steps, which make a line; a notch up.
+        for steps, read, top in (([100], 6, 4), ([10] * 4, 8, 5), ([-100], 14, 2)):
+            for delta in steps:
+                wheel(delta)
+            self.assertEqual(self.settle(read, "waiting")["rows"][0].rstrip(), "Line %d" % top, steps)
+        self.assertEqual(self.driver.execute_script("return [scrollX, scrollY, document.scrollingElement.scrollTop]"),
+                         [0, 0, 0], "the page itself never scrolls")
+
 
 # Counts the page's calls that would compile or start the module.
 COUNT_MODULE_CALLS = """

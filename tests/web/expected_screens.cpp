@@ -65,7 +65,7 @@ std::string caseJson(const viewer_cases::ViewerCase& c) {
     prepare(waiting, c.lines, "");
     runUntilNextKey(waiting, std::string(c.keys));
     prepare(ended, c.lines, "");
-    runProgram(ended, std::string(c.keys) + "\x1b");
+    runOnModelPc(ended, std::string(c.keys) + "\x1b");
     return "{\"name\":" + quoted(c.name) + ",\"lines\":" + std::to_string(c.lines) + ",\"keys\":" + bytesArray(c.keys) +
            ",\"top\":" + std::to_string(c.expectedTop) + ",\"waiting\":" + screenJson(waiting) +
            ",\"ended\":" + screenJson(ended) + "}";
@@ -75,7 +75,7 @@ std::string caseJson(const viewer_cases::ViewerCase& c) {
 std::string switchJson(const char* name, const std::string& tail, const std::string& keys, bool toTheEnd) {
     model::ModelPc pc;
     prepare(pc, 203, tail);
-    if (toTheEnd) runProgram(pc, keys);
+    if (toTheEnd) runOnModelPc(pc, keys);
     else runUntilNextKey(pc, keys);
     return "{\"name\":" + quoted(name) + ",\"tail\":" + quoted(tail) + ",\"keys\":" + bytesArray(keys) +
            ",\"screen\":" + screenJson(pc) + "}";

@@ -14,7 +14,7 @@
 namespace {
 
 using builder_tests::Outcome;
-using builder_tests::runProgram;
+using builder_tests::runProcess;
 using testing_support::readFile;
 using testing_support::TempDir;
 
@@ -50,7 +50,7 @@ Outcome run(const std::string& builder, const std::vector<std::string>& argument
     builder_tests::RunSettings settings;
     settings.directory = directory;
     settings.input = input;
-    return runProgram(all, settings);
+    return runProcess(all, settings);
 }
 
 Outcome runExe(const std::vector<std::string>& arguments, const std::string& directory, const std::string& input = {}) {

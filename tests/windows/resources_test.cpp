@@ -11,7 +11,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/terminal/tmux.h"
-#include "tools/pagepak/windows_resources.h"
+#include "targets/windows_resources.h"
 
 namespace {
 

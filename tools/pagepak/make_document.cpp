@@ -6,9 +6,10 @@
 #include "colour_contrast.h"
 #include "format/block.h"
 #include "format/export_name.h"
-#include "text_rules.h"
-#include "language.h"
-#include "title.h"
+#include "text/text_rules.h"
+#include "text/language.h"
+#include "text/title.h"
+#include "text/unicode_text.h"
 
 #if !defined(PAGEPAK_VERSION) || !defined(PAGEPAK_COPYRIGHT)
 #error "the build must define PAGEPAK_VERSION and PAGEPAK_COPYRIGHT"
@@ -122,6 +123,7 @@ Result makeDocument(const Request& request) {
     if (std::string colours = unreadableColours(options.attribute); !colours.empty())
         result.messages.push_back({Severity::Warning, "", 0, 0, colours + " (-a chooses others)"});
     TextResult converted = convertText(request.text, options.text);
+    if (request.textRead) request.textRead();
     // The text rules sum their warnings up in a few lines each; all of them are shown.
     // A DOS image names no code page: the reader's PC must have it loaded (auto's note says so
     // when auto chose it).
@@ -148,16 +150,6 @@ Result makeDocument(const Request& request) {
         (output == options.input || (request.sameFile && request.sameFile(output, options.input))))
         return refuse(output + " is the input file; name another output with -o");
 
-    format::HeaderFields fields;
-    fields.lineCount = static_cast<uint16_t>(converted.lines.size());
-    fields.colourAttribute = options.attribute;
-    fields.exportFileName = names.exportName;
-    auto header = format::encodeHeader(fields);
-    std::vector<uint8_t> records = format::encodeRecords(converted.lines);
-    // What every loader will check, checked before anything is written.
-    format::CheckResult checked = format::checkBlock(header, records);
-    if (!checked.ok()) return refuse("internal error: the document block would be refused: " + checked.error);
-
     // The title, for the targets that show one, falls back on the input's name, made safe
     // as a title (a file name may hold any bytes), or on the export name where nothing of
     // the name would show.
@@ -165,11 +157,25 @@ Result makeDocument(const Request& request) {
     if (fallback.empty()) fallback = names.exportName;
     std::string title = options.title ? *options.title : defaultTitle(converted.lines, fallback, converted.codePage);
     std::string language = options.language ? *options.language : guessLanguage(converted.lines, converted.codePage);
-    Executable executable = makeExecutable(options.target, header, records, title, language, converted.codePage);
+
+    format::HeaderFields fields;
+    fields.lineCount = static_cast<uint16_t>(converted.lines.size());
+    fields.colourAttribute = options.attribute;
+    fields.exportFileName = names.exportName;
+    auto header = format::encodeHeader(fields);
+    std::vector<uint8_t> records = format::encodeRecords(converted.lines);
+    // The lines are in the records now: each held in a string of its own, they weigh more.
+    std::vector<std::string>().swap(converted.lines);
+    // What every loader will check, checked before anything is written.
+    format::CheckResult checked = format::checkBlock(header, records);
+    if (!checked.ok()) return refuse("internal error: the document block would be refused: " + checked.error);
+
+    Executable executable = makeExecutable(options.target, header, records, title, language, converted.codePage, isMark);
     if (request.webPreview)
         result.webPage = options.target == Target::Web
                              ? executable.bytes
                              : makeExecutable(Target::Web, header, records, title, language, converted.codePage).bytes;
+    std::vector<uint8_t>().swap(records);
     if (!executable.error.empty()) {
         if (!executable.inputAtFault) return refuse(executable.error);
         result.status = REFUSED;

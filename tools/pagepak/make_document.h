@@ -13,7 +13,7 @@
 
 #include "format/container.h"
 #include "options.h"
-#include "targets.h"
+#include "targets/targets.h"
 
 namespace builder {
 
@@ -48,6 +48,9 @@ struct Request {
     // Also the web page of the same text and choices, whatever the target (the maker
     // page's preview, made in the same run as the document).
     bool webPreview = false;
+    // Called once the text has been read into lines and is needed no more, so that a front
+    // end holding it can let it go before the document is put together.
+    std::function<void()> textRead;
 };
 
 struct Result {

@@ -5,8 +5,8 @@
 
 #include "format/code_page.h"
 #include "format/export_name.h"
-#include "language.h"
-#include "title.h"
+#include "text/language.h"
+#include "text/title.h"
 
 namespace builder {
 

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "paths.h"
-#include "text_rules.h"
+#include "targets/target.h"
+#include "text/text_rules.h"
 
 namespace builder {
-
-enum class Target { Native, Dos, Web, Windows };
 
 struct Options {
     std::string input;       // "-": standard input

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "core/services.h"
+
 struct KeyEvent {
     bool extended;  // DOS delivered 00h first; code is the scan code
     uint8_t code;   // character code, or scan code of an extended key
@@ -17,10 +19,6 @@ KeyEvent readKey();
 
 // Writes a byte range to standard output in one DOS write; the outcome is not examined.
 void writeStdout(const void* bytes, uint16_t count);
-
-// Return codes: 0 for every ending but a failed write of the export or the printout.
-constexpr uint8_t EXIT_DONE = 0;
-constexpr uint8_t EXIT_WRITE_FAILED = 1;
 
 // The standard cursor shape again, then the end of the process with this return code.
 [[noreturn]] void exitProgram(uint8_t returnCode = EXIT_DONE);

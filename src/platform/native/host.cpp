@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/console/console.h"
+#include "core/services.h"
 #include "format/elf_container.h"
 #include "platform/native/terminal/glyphs.h"
 #include "format/file_bytes.h"

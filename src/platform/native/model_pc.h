@@ -1,5 +1,5 @@
 // The model PC that stands in for DOS, the BIOS and the text-mode hardware on Linux: the
-// one PC model (platform/pc) with the devices of a Linux process.
+// one PC (platform/pc) with the devices of a Linux process.
 //
 // Tests set a model up, run the viewer on it and read its state; the native program puts
 // a terminal front end on it (a KeySource that reads the terminal, a screen-takeover hook,
@@ -128,7 +128,7 @@ private:
 // tests to report; else the message on standard error and an abort.
 [[noreturn]] void fault(const char* what);
 
-// The PC model with the devices of a Linux process or of a test: keys from a KeySource,
+// The one PC with the devices of a Linux process or of a test: keys from a KeySource,
 // standard output and the printer into ByteSinks, files in a FileStore; a run ends with a
 // long jump back to run().
 class ModelPc : private pc::Host, public pc::Machine {

@@ -1,4 +1,4 @@
-// The platform services on the running PC model.
+// The platform services on the running PC (pc::Machine).
 #include "core/services.h"
 
 #include "platform/pc/machine.h"

@@ -1,6 +1,6 @@
 // The page: the document and the module from the page itself, the command tail from the
-// address, the visible run on the screen, the page it shows in the address's fragment, the
-// controls, downloads and the print view.
+// address, the visible run on the screen or in the reading view, the page it shows in the
+// address's fragment, the controls, the wheel, downloads and the print copy.
 //
 // This script stands last in the page, so a page cut short anywhere before its end never
 // runs it (an inline script cut short is not run, and a changed one is refused by the
@@ -11,7 +11,8 @@ import {fromBase64, readDocument} from './document_block.js';
 import {missingFeatures, partsDamage} from './page_checks.js';
 import {LINE_COUNT_OFFSET, PAGE_LINES} from './format_constants.js';
 import {KEY, keyBytes, statusButton, statusWords, swipeBytes, viewerUses} from './keys.js';
-import {COLOUR_SEGMENT, COLUMNS, CR, LF, Machine, Process, ROWS, concatenate} from './machine.js';
+import {COLOUR_SEGMENT, COLUMNS, Machine, Process, ROWS} from './machine.js';
+import {Reading} from './reading.js';
 import {Screen} from './screen.js';
 
 const $ = (id) => document.getElementById(id);
@@ -60,11 +61,13 @@ function addressTail() {
 }
 
 const pad = $('pad'), restart = $('restart');
-let screen = null, visible = null;
-// The reader's choice of the reading view; null: in a window taller than wide where the
-// grid's text would be under 12 px (a phone upright; a zoomed window wider than tall keeps the grid).
-let reading = null;
+let screen = null, visible = null, view = null;  // view: the reading view
+// The reader's choice of the reading view, kept in the history's entry (a reload keeps it,
+// and it is cheap to read, as storage is not); null: wherever the grid's text would be
+// smaller than the browser's default size (1 rem).
+let reading = history.state?.reading ?? null;
 let following = false;  // whether the address follows the page: once the run is on the address's page
+let numbered = false;  // the page prompt was open when last shown: the next page is a jump
 
 // The status row as the screen shows it; the viewer's key help, when the viewer is on screen
 // (and not, say, the printer question).
@@ -81,12 +84,14 @@ function addressPage() {
   return page <= pages() ? Number(page) : null;
 }
 
-// The fragment follows the page, one entry of the history a page, so that Back goes to the
-// page before (none is added for page 1 at the start).
-function follow() {
+// The fragment follows the page (none is put for page 1 at the start): paging replaces the
+// history's entry, a jump (a page number entered) adds one, so that Back returns from the
+// jump and otherwise leaves the document. The reading view follows the page too.
+function follow(jump) {
   const page = shownPage();
   $('page').textContent = `Page ${page}/${pages()}`;
-  if (location.hash !== '#p' + page && (location.hash || page > 1)) history.pushState(null, '', '#p' + page);
+  if (location.hash !== '#p' + page && (location.hash || page > 1)) history[jump ? 'pushState' : 'replaceState'](history.state, '', '#p' + page);
+  view.follow(page);
 }
 
 // Goes to a page by the keys a reader types: Esc to close the page prompt if it is open, a
@@ -105,7 +110,9 @@ function show() {
   if (machine.cursorShape & 0x2000) pad.hidden = true;  // the page prompt has closed
   $('leave').hidden = !!visible.ending;
   keepFocus();
-  if (following && viewing()) follow();
+  if (following && viewing()) follow(numbered);
+  numbered = !(machine.cursorShape & 0x2000);
+  view.showStatus(screen.statusRuns(machine));
   document.body.dataset.state = visible.ending ? 'ended' : 'waiting';
   document.body.dataset.keysRead = visible.keysRead;
 }
@@ -122,20 +129,24 @@ function keepFocus() {
 }
 
 // The grid as large as the room beside the controls allows (under them, or to their left in
-// a window wider than tall and short), or the reading view in its place.
+// a window wider than tall and short), or the reading view in its place: by the reader's
+// choice, or where the grid's text would be smaller than 1 rem.
+let rem;
 function fit() {
   if (!screen) return;
   $('pc').hidden = false;
   const size = screen.fit(() => {
+    rem = parseFloat(getComputedStyle(document.documentElement).fontSize);  // the browser's default size
     const controls = $('controls').getBoundingClientRect(), beside = getComputedStyle(document.body).flexDirection === 'row';
     return [innerWidth - 16 - (beside ? controls.width + 8 : 0), innerHeight - 16 - (beside ? 0 : controls.height + 8)];
   });
-  const useReading = reading ?? (size < 12 && innerHeight > innerWidth);
+  const useReading = reading ?? size < rem;
   $('pc').hidden = useReading;
   $('reading').hidden = !useReading;
   $('view').textContent = useReading ? '80 x 25' : 'Reading';
-  if (useReading) screen.fitReading();
+  if (useReading) view.build();
   if (visible) screen.show(visible.machine);
+  if (useReading && viewing()) view.follow(shownPage());
 }
 
 function download(name, bytes) {
@@ -146,28 +157,10 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-// What went to the printer, one line of the view per CR LF, a sheet for each of the
-// document's 24-line pages; from then on the page prints as this view (the class says so).
-// True when something was printed.
-function printView(process) {
-  const bytes = concatenate(process.machine.printed);
-  if (!bytes.length) return false;
-  const lines = [];
-  for (let start = 0, at = 0; at + 1 < bytes.length; at++) {
-    if (bytes[at] !== CR || bytes[at + 1] !== LF) continue;
-    lines.push(cp437Text(bytes.subarray(start, at)));
-    start = ++at + 1;
-  }
-  const sheets = [];
-  for (let at = 0; at < lines.length; at += PAGE_LINES) {
-    sheets.push(document.createElement('div'));
-    sheets.at(-1).textContent = lines.slice(at, at + PAGE_LINES).join('\n') + (at + PAGE_LINES < lines.length ? '\n' : '');
-  }
-  $('print-view').replaceChildren(...sheets);
-  document.body.classList.add('printing');
-  return true;
-}
-const print = (process) => printView(process) && window.print();
+// The print copy is the reading view, made when printing starts; the viewer's own /h and
+// the Print control print it once the viewer has printed.
+const printCopy = () => view.build();
+const print = (process) => process.machine.printed.length && (printCopy(), window.print());
 
 // The program on screen. Its screen takes the place of the page's own text only once its
 // instance of the module stands, so a module that cannot start leaves nothing half shown.
@@ -186,7 +179,7 @@ async function startVisible(first) {
   });
   await process.load(await module);
   visible = process;
-  screen ??= new Screen($('screen'), $('cursor'), $('spoken'), $('reading'));
+  screen ??= new Screen($('screen'), $('cursor'), $('spoken'));
   keepFocus();
   following = false;
   process.run(block);
@@ -235,6 +228,8 @@ async function startPage() {
     return refuse(`this browser lacks ${missing.join(' and ')}; a newer browser opens this page`, 'unsupported');
   const damage = partsDamage() || pageDamage();
   if (damage) return damaged(damage);
+  view = new Reading($('reading'), () => source.textContent.split('\n'), (page) => viewing() && goTo(page));
+  document.body.prepend(Object.assign(document.createElement('h1'), {textContent: document.title}));
   for (const [label, action] of [['Home', KEY.home], ['End', KEY.end], ['Page', 'pad'], ['PgUp', KEY.pgUp], ['PgDn', KEY.pgDn]]) {
     addButton($('moves'), label, () => press(action), label.toLowerCase())
       .onmousedown = (event) => event.preventDefault();  // the keys stay with the viewer
@@ -251,13 +246,27 @@ async function startPage() {
   $('leave').onclick = () => press(KEY.esc);
   $('view').onclick = () => {
     reading = $('reading').hidden;
+    history.replaceState({reading}, '');
     fit();
   };
   $('view').hidden = $('moves').hidden = false;
   addEventListener('hashchange', () => viewing() && goTo(addressPage() ?? 1));
-  // What the browser's own Print prints: the bytes of /h, from a run beside the viewer once
-  // the first page is painted.
-  requestAnimationFrame(() => setTimeout(() => runBeside(' /h', [0x79], printView).catch(cannotStart)));
+  // What the browser's own Print prints.
+  addEventListener('beforeprint', printCopy);
+  matchMedia('print').addEventListener('change', (event) => event.matches && printCopy());
+  // The wheel over the screen moves three lines a notch (a trackpad's small steps add up),
+  // as Down and Up do; the page itself never scrolls under it. Ctrl and the wheel zoom.
+  let wheel = 0;
+  addEventListener('wheel', (event) => {
+    if (!visible || !$('reading').hidden || event.ctrlKey) return;
+    event.preventDefault();
+    const mode = event.deltaMode;  // read first: Firefox then gives a notch as 3 lines
+    const lines = event.deltaY * [0.03, 1, PAGE_LINES][mode];
+    wheel = (wheel * lines < 0 ? 0 : wheel) + lines;  // a turn the other way starts afresh
+    const whole = Math.trunc(wheel);
+    wheel -= whole;
+    if (whole) visible.type(Array(Math.abs(whole)).fill(whole > 0 ? KEY.down : KEY.up).flat());
+  }, {passive: false});
 
   for (const [label, bytes] of [...'1234567890'].map((d) => [d, [d.charCodeAt(0)]]).concat([['Enter', [0x0D]], ['Esc', [0x1B]]]))
     addButton(pad, label, () => visible?.type(bytes));
@@ -285,25 +294,21 @@ async function startPage() {
     if (found) press(found.action);
   });
   let touch = null;
-  for (const view of [$('pc'), $('reading')]) {
-    // Where the reading view scrolls, a swipe turns the page only from the end it goes past.
-    view.addEventListener('touchstart', (event) => {
-      const {clientX: x, clientY: y} = event.touches[0];
-      touch = event.touches.length === 1 && {x, y, top: view.scrollTop <= 0,
-        bottom: view.scrollTop + view.clientHeight >= view.scrollHeight - 1};
-    }, {passive: true});
-    // A swipe turns the page; a tap on a word of the status row presses it (and, handled
-    // here, makes no click as well).
-    view.addEventListener('touchend', (event) => {
-      const end = event.changedTouches[0], start = touch;
-      touch = null;
-      if (!start) return;
-      const dx = end.clientX - start.x, dy = end.clientY - start.y;
-      const bytes = (dy < 0 ? start.bottom : start.top) ? swipeBytes(dx, dy) : null;
-      if (bytes) visible?.type(bytes);
-      if (bytes || (Math.hypot(dx, dy) < 10 && pressStatusWord(end.clientX, end.clientY))) event.preventDefault();
-    });
-  }
+  // On the screen a swipe turns the page; a tap on a word of the status row presses it
+  // (and, handled here, makes no click as well). The reading view scrolls as pages do.
+  $('pc').addEventListener('touchstart', (event) => {
+    const {clientX: x, clientY: y} = event.touches[0];
+    touch = event.touches.length === 1 && {x, y};
+  }, {passive: true});
+  $('pc').addEventListener('touchend', (event) => {
+    const end = event.changedTouches[0], start = touch;
+    touch = null;
+    if (!start) return;
+    const dx = end.clientX - start.x, dy = end.clientY - start.y;
+    const bytes = swipeBytes(dx, dy);
+    if (bytes) visible?.type(bytes);
+    if (bytes || (Math.hypot(dx, dy) < 10 && pressStatusWord(end.clientX, end.clientY))) event.preventDefault();
+  });
 
   addEventListener('resize', fit);
   fit();

@@ -1,7 +1,6 @@
 // The module's exports besides its memory: the whole program, started by the page, and the
 // line on the screen's top row, from which the page names the page it shows in its address.
 #include "core/frame/frame.h"
-#include "core/viewer/viewer.h"
 
 extern "C" __attribute__((export_name("runProgram"))) void webRunProgram() { runProgram(); }
-extern "C" __attribute__((export_name("topLine"))) int16_t webTopLine() { return view.topLine; }
+extern "C" __attribute__((export_name("topLine"))) int16_t webTopLine() { return shownTopLine(); }

@@ -1,8 +1,8 @@
 // The machine's screen in the page: text memory at B800h as the text of one element, 25
 // rows of 80 characters, each run of one attribute a span in the PC's colours, the status
 // row's words buttons; the hardware cursor over it; the border colour around it; each new
-// page's lines once more for screen readers, to announce; and, where the grid would be too
-// small to read, the same rows wrapped to the window.
+// page's lines once more for screen readers, to announce; and the status row's runs for the
+// reading view.
 import {cp437Text} from './cp437.js';
 import {statusWords} from './keys.js';
 import {COLOUR_SEGMENT, COLUMNS, ROWS} from './machine.js';
@@ -28,9 +28,8 @@ function runs(cells) {
 }
 
 export class Screen {
-  constructor(grid, cursor, spoken, reading) {
+  constructor(grid, cursor, spoken) {
     this.grid = grid;
-    this.reading = reading;
     this.cursor = cursor;
     this.spoken = spoken;
     this.rows = [];
@@ -45,16 +44,13 @@ export class Screen {
 
   show(machine) {
     const memory = machine.text[COLOUR_SEGMENT];
-    let turned = false;  // a row of the page changed
     for (let row = 0; row < ROWS; row++) {
       const cells = memory.subarray(row * COLUMNS, (row + 1) * COLUMNS);
       if (this.shown[row] && this.shown[row].every((cell, column) => cell === cells[column])) continue;
       this.shown[row] = cells.slice();
       this.drawRow(this.rows[row], cells, row === ROWS - 1);
-      turned ||= row < ROWS - 1;
     }
     document.body.style.backgroundColor = PALETTE[machine.border & 15];
-    if (!this.reading.hidden) this.showReading(memory, PALETTE[machine.border & 15], turned);
     this.showCursor(machine, memory);
     // Screen readers hear a page once, when its lines have changed: not the status row,
     // whose prompt changes with every digit typed, and not the first page, which they read
@@ -126,20 +122,12 @@ export class Screen {
     this.cursor.dataset.column = machine.cursorColumn;
   }
 
-  // The reading view: each row up to its last character that is not a blank, in the same
-  // colours, a block for the browser to wrap; the status row last, kept in sight.
-  showReading(memory, background, turned) {
-    const lines = [];
-    for (let row = 0; row < ROWS; row++) {
-      let end = (row + 1) * COLUMNS;
-      while (end > row * COLUMNS && !(memory[end - 1] & 0xDF)) end--;  // 00h and 20h are blank
-      const line = document.createElement('div');
-      line.append(...(end > row * COLUMNS ? runs(memory.subarray(row * COLUMNS, end)) : [' ']));
-      lines.push(line);
-    }
-    lines[ROWS - 1].style.backgroundColor = background;
-    this.reading.replaceChildren(...lines);
-    if (turned) this.reading.scrollTop = 0;  // a new page is read from its top
+  // The status row up to its last character that is not a blank, as runs in its colours.
+  statusRuns(machine) {
+    const memory = machine.text[COLOUR_SEGMENT];
+    let end = ROWS * COLUMNS;
+    while (end > (ROWS - 1) * COLUMNS && !(memory[end - 1] & 0xDF)) end--;  // 00h and 20h are blank
+    return runs(memory.subarray((ROWS - 1) * COLUMNS, end));
   }
 
   cellSize() {
@@ -160,22 +148,8 @@ export class Screen {
     this.grid.style.fontSize = '100px';
     const [width, height] = room();
     const box = this.grid.getBoundingClientRect();
-    this.cell = {width: box.width / COLUMNS / 100, height: box.height / ROWS / 100};  // a cell at 1 px
     const size = Math.floor(100 * Math.min(width / box.width, height / box.height) * 100) / 100;
     this.grid.style.fontSize = size + 'px';
     return size;
-  }
-
-  // The reading view's font size: the largest, and not under 12 px, at which a page of
-  // 80-column lines wrapped to its width (a wrapped line's rest indented by two) still fits
-  // its height; past that it scrolls.
-  fitReading() {
-    const width = this.reading.clientWidth - 16, height = this.reading.clientHeight;
-    let size = 40;
-    for (; size > 12; size -= 0.5) {
-      const columns = Math.floor(width / (this.cell.width * size));
-      if (ROWS * (1 + Math.max(0, Math.ceil((COLUMNS - columns) / (columns - 2)))) * this.cell.height * size <= height) break;
-    }
-    this.reading.style.fontSize = size + 'px';
   }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "format/cp437.h"
+#include "format/utf16.h"
 
 static_assert(FOREGROUND_BLUE == 0x01 && FOREGROUND_GREEN == 0x02 && FOREGROUND_RED == 0x04 &&
               FOREGROUND_INTENSITY == 0x08 && BACKGROUND_BLUE == 0x10 && BACKGROUND_GREEN == 0x20 &&
@@ -336,10 +337,8 @@ void writeMessage(unsigned handle, const char* utf8, size_t count) {
         writeStandard(handle, reinterpret_cast<const uint8_t*>(utf8), count);
         return;
     }
-    int length = MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(count), nullptr, 0);
-    if (length <= 0) return;
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(count), text.data(), length);
+    std::wstring text = format::wide(std::string_view(utf8, count));
+    if (text.empty()) return;
     DWORD written;
     WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }

@@ -1,4 +1,4 @@
-// The Windows side of the PC model: handle 1 as the process's standard output, files in
+// The Windows side of the PC: handle 1 as the process's standard output, files in
 // the current directory, the printer through the spooler, keys from the console, and the
 // console given back at the end.
 //

@@ -1,4 +1,4 @@
-// The Windows viewer's PC: the one PC model (platform/pc) on the console, the current
+// The Windows viewer's PC: the one PC (platform/pc) on the console, the current
 // directory and the spooler. The services act on it; the console shows it.
 #pragma once
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "format/handle_bytes.h"
+#include "format/utf16.h"
 #include "format/windows_container.h"
 #include "platform/windows/console.h"
 
@@ -13,45 +15,9 @@ namespace windows_document {
 
 namespace {
 
-// The file's bytes through one handle, each read at its own offset.
-class HandleBytes : public format::FileBytes {
-public:
-    HandleBytes(HANDLE file, uint64_t size) : file_(file), size_(size) {}
-    uint64_t size() const override { return size_; }
-    bool read(uint64_t offset, uint8_t* out, size_t count) const override {
-        if (offset > size_ || count > size_ - offset) return false;
-        while (count > 0) {
-            OVERLAPPED at{};
-            at.Offset = static_cast<DWORD>(offset);
-            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-            DWORD chunk = static_cast<DWORD>(count < (1u << 30) ? count : (1u << 30)), got = 0;
-            if (!ReadFile(file_, out, chunk, &got, &at)) {
-                failure_ = GetLastError();
-                return false;
-            }
-            if (got == 0) return false;
-            out += got;
-            offset += got;
-            count -= got;
-        }
-        return true;
-    }
-
-    // The system's error of the first read that failed, 0 when none did.
-    DWORD failure() const { return failure_; }
-
-private:
-    HANDLE file_;
-    uint64_t size_;
-    mutable DWORD failure_ = 0;
-};
-
-std::string utf8(const std::wstring& text) {
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
-    return out;
-}
+using format::HandleBytes;
+using format::utf8;
+using format::wide;
 
 // The system's words for an error, without the full stop and line end FormatMessage puts
 // last; its number when the system has no words for it.
@@ -87,13 +53,6 @@ std::string programName(const std::wstring& path) {
     size_t folder = path.find_last_of(L"\\/");
     std::wstring name = folder == std::wstring::npos ? path : path.substr(folder + 1);
     return name.empty() ? "pagepak-viewer" : utf8(name);
-}
-
-std::wstring wide(const std::string& text) {
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
-    return out;
 }
 
 // The check of the container, and the title and the code page in front of its block; a file that cannot be

@@ -3,7 +3,8 @@
 // in browser_test.py use it), and the switches: the usage message, /c, the printer question
 // and its print view, and the bytes /f and Save as text hand to the download against the
 // bytes the native viewer's /f writes; the status row's buttons and the focus from the
-// keyboard; the page in the address's fragment, and Back. With --maker, pagepak.html too: a text picked through its file input is made
+// keyboard; the page in the address's fragment, paging, jumps and Back; find, 320 px and the
+// wheel. With --maker, pagepak.html too: a text picked through its file input is made
 // for each target, and the download is what the Linux pagepak writes. One Firefox serves
 // every case.
 //
@@ -228,8 +229,8 @@ async function switches(viewer, expected) {
   const openTail = (tail) => viewer.open(page, '?' + encodeURIComponent(tail.slice(1)).replaceAll('%2F', '/'));
   const stubPrint = () => viewer.page.evaluate(() => {
     window.printed = [];
-    window.print = () => window.printed.push({text: document.getElementById('print-view').textContent,
-      printing: document.body.classList.contains('printing')});
+    window.print = () => window.printed.push({text: [...document.querySelectorAll('#reading section > :not(h2)')]
+      .map((block) => block.textContent).join('').trimEnd()});
   });
   let count = 0;
   for (const name of ['usage', 'upper-case F', 'two blanks before /c']) {
@@ -251,8 +252,8 @@ async function switches(viewer, expected) {
   await stubPrint();
   await viewer.type([0x79]);
   await viewer.settle(1, 'ended');
-  check(same(await viewer.page.evaluate(() => window.printed), [{text: printView, printing: true}]),
-    '/h, then y: the print view of every line, printed');
+  check(same(await viewer.page.evaluate(() => window.printed), [{text: printView}]),
+    '/h, then y: the print copy of every line, printed');
   const declined = switchCase('printer declined');
   await openTail(declined.tail);
   await stubPrint();
@@ -301,7 +302,8 @@ async function focus(viewer) {
 }
 
 // The address's fragment: the page it names is where the run starts (one that names no
-// page starts on page 1), it follows the page, and Back goes to the page before.
+// page starts on page 1), it follows the page, paging in place of the history's entry and a
+// page number entered in a new one, so that Back returns from the jump, then leaves.
 async function addresses(viewer) {
   const page = writePage('lines203', numbered(203));
   const hash = () => viewer.page.evaluate(() => location.hash);
@@ -318,16 +320,75 @@ async function addresses(viewer) {
   }
   await viewer.page.goto('about:blank');
   await viewer.open(page);
-  for (const [keys, read, top, fragment] of [[[0, 0x51], 2, 25, '#p2'], [[0, 0x4F], 4, 180, '#p8']]) {
+  // Firefox keeps 50 entries, which the cases before have filled: the entries are told by
+  // where Back goes, not by history.length; and within the document (puppeteer loses the
+  // page after a step back into another).
+  await viewer.page.evaluate(() => void (location.hash = '#p3'));  // as a followed link does
+  await showsLine(49, 'a followed link to #p3');
+  let read = (await viewer.screen()).keysRead;
+  const moves = [[[0, 0x51], 2, 73, '#p4'], [[0, 0x4F], 2, 180, '#p8'], [[0x32, 0x35, 0x0D], 3, 97, '#p5']];
+  for (const [keys, count, top, fragment] of moves) {
     await viewer.type(keys);
+    read += count;
     check((await viewer.settle(read, 'waiting')).rows[0].trimEnd() === `Line ${top}`, `${fragment}: line ${top} on top`);
     check(await hash() === fragment, `a move to ${fragment}: the address ends ${await hash()}`);
   }
-  for (const [top, fragment] of [[25, '#p2'], [1, '']]) {
+  // Back returns from the page number entered to the page paged to, then from the link.
+  for (const [top, fragment] of [[169, '#p8'], [1, '']]) {
     await viewer.page.evaluate(() => history.back());
     if (await showsLine(top, `Back to ${fragment || 'the start'}`)) check(await hash() === fragment, `Back: the address ends ${await hash()}`);
   }
-  return starts.length + 2;
+  return starts.length + 3;
+}
+
+// The document as a whole: 320 CSS px wide, the reading view, nothing scrolling sideways,
+// the document's title the page's one h1; the browser's find finding line 407 of the GPL
+// version 3, and the page following it there; over the screen, the wheel moving three
+// lines a notch, the page itself never scrolled.
+const GPL_3 = '/usr/share/common-licenses/GPL-3';  // Debian's base-files ships it
+async function wholeDocument(viewer) {
+  const evaluate = (f, ...a) => viewer.page.evaluate(f, ...a);
+  let cases = 0;
+  if (fs.existsSync(GPL_3)) {
+    const page = writePage('gpl3', null, GPL_3);
+    await viewer.page.setViewport({width: 320, height: 640});
+    try {
+      await viewer.open(page);
+      const view = await evaluate(() => {
+        const pages = document.querySelector('.pages');
+        return {grid: document.getElementById('pc').hidden, reading: !document.getElementById('reading').hidden,
+          fontSize: parseFloat(getComputedStyle(document.getElementById('reading')).fontSize),
+          sideways: [document.scrollingElement.scrollWidth - innerWidth, pages.scrollWidth - pages.clientWidth],
+          headings: [...document.querySelectorAll('h1')].map((h) => h.textContent), title: document.title};
+      });
+      check(view.grid && view.reading, '320 px: the reading view in the grid\'s place');
+      check(view.fontSize >= 16, `320 px: the reading view's text is ${view.fontSize} px, under 1 rem`);
+      check(view.sideways.every((over) => over <= 0), `320 px: scrolls sideways by ${view.sideways}`);
+      check(same(view.headings, ['GNU GENERAL PUBLIC LICENSE']) && view.title === view.headings[0],
+        `the one h1 is the title: ${view.headings}`);
+      const found = await evaluate(() => [window.find('Termination', true),
+        getSelection().anchorNode?.parentElement.closest('section')?.firstElementChild.textContent]);
+      check(same(found, [true, 'Page 17']), `find: ${found}`);
+      // window.find selects without scrolling (the find bar scrolls to what it found).
+      await evaluate(() => getSelection().anchorNode?.parentElement.scrollIntoView());
+      const hash = await until(() => evaluate(() => location.hash), (h) => h === '#p17');
+      check(hash === '#p17', `the page did not follow the find to page 17: ${hash}`);
+      cases += 2;
+    } finally {
+      await viewer.page.setViewport({width: 1280, height: 800});
+    }
+  } else {
+    console.log('skipped: find and 320 px, no ' + GPL_3);
+  }
+  await viewer.open(writePage('lines203', numbered(203)));
+  const box = await evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+  await viewer.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await viewer.page.mouse.wheel({deltaY: 100});
+  const shown = await viewer.settle(6, 'waiting');
+  check(shown.rows[0].trimEnd() === 'Line 4', `a notch of the wheel: ${shown.rows[0].trimEnd()} on top, not Line 4`);
+  const scrolled = await evaluate(() => [scrollX, scrollY, document.scrollingElement.scrollTop]);
+  check(same(scrolled, [0, 0, 0]), `the page itself scrolled: ${scrolled}`);
+  return cases + 1;
 }
 
 // The maker page: the text picked through the file input, then each target chosen; each
@@ -387,7 +448,8 @@ async function main() {
     await page.evaluateOnNewDocument(recordDownloads);
     const viewer = new Viewer(page);
     console.log('Firefox', await browser.version());
-    const groups = [['key scripts', keyScripts], ['switches', switches], ['focus', focus], ['addresses', addresses]];
+    const groups = [['key scripts', keyScripts], ['switches', switches], ['focus', focus], ['addresses', addresses],
+      ['the whole document', wholeDocument]];
     if (args.maker) groups.push(['maker page', maker]);
     for (const [group, run] of groups) {
       const before = failures;

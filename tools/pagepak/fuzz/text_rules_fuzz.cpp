@@ -7,7 +7,7 @@
 
 #include "format/code_page.h"
 #include "format/container.h"
-#include "text_rules.h"
+#include "text/text_rules.h"
 
 namespace {
 

@@ -78,4 +78,33 @@ CellLook lookFor(ColourDepth depth, uint8_t attribute, uint8_t base) {
     return look;
 }
 
+void buildLooks(LookTable& table, ColourDepth depth, bool hasBold, bool hasUnderline, bool hasReverse) {
+    // The lowest attribute of each look is found through a small hash table of looks.
+    constexpr unsigned SLOTS = 512;
+    int16_t slot[SLOTS];
+    uint32_t slotKey[SLOTS];
+    for (int16_t& s : slot) s = -1;
+    for (unsigned attribute = 0; attribute < 256; ++attribute) {
+        CellLook cell = lookFor(depth, static_cast<uint8_t>(attribute), 0x07);
+        Look look;
+        look.bold = cell.bold && hasBold;
+        look.underline = cell.underline && hasUnderline;
+        look.reverse = cell.reverse && hasReverse;
+        look.blank = cell.blank;
+        if (depth != ColourDepth::None) {
+            // With base 07h a look's pair is the attribute's own colour code.
+            PairColours colours = pairColours(depth, cell.pair, 0x07);
+            look.foreground = colours.foreground;
+            look.background = colours.background;
+        }
+        table.looks[attribute] = look;
+        auto key = static_cast<uint32_t>((look.foreground + 1) | (look.background + 1) << 8 | look.bold << 16 |
+                                         look.underline << 17 | look.reverse << 18 | look.blank << 19);
+        unsigned at = (key * 2654435761u) >> 23;  // 9 bits
+        while (slot[at] >= 0 && slotKey[at] != key) at = (at + 1) % SLOTS;
+        if (slot[at] < 0) slot[at] = static_cast<int16_t>(attribute), slotKey[at] = key;
+        table.sameLook[attribute] = static_cast<uint8_t>(slot[at]);
+    }
+}
+
 }  // namespace terminal

@@ -42,4 +42,22 @@ struct CellLook {
 };
 CellLook lookFor(ColourDepth depth, uint8_t attribute, uint8_t base);
 
+// What one PC attribute looks like on a terminal: the colours of its pair with base 07h,
+// and the attributes the terminal has.
+struct Look {
+    int16_t foreground = -1, background = -1;  // terminal colours; -1 the terminal's own
+    bool bold = false, underline = false, reverse = false;
+    bool blank = false;  // the character is not shown (monochrome: equal colours)
+    bool operator==(const Look&) const = default;
+};
+
+// The colour table: every attribute's look, and the lowest attribute that looks the same
+// (cells are compared by it, so attributes that look alike cost nothing to change).
+struct LookTable {
+    Look looks[256];
+    uint8_t sameLook[256] = {};
+};
+// The table for a depth on a terminal that has (or lacks) bold, underline and reverse.
+void buildLooks(LookTable& table, ColourDepth depth, bool hasBold, bool hasUnderline, bool hasReverse);
+
 }  // namespace terminal

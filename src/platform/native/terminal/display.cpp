@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/native/terminal/capabilities.h"
 #include "platform/native/terminal/glyphs.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr uint16_t CURSOR_OFF_BIT = 0x2000;  // bit 5 of the start line: no cursor shown
 constexpr long RESTORE_WAIT_MS = 1000;    // how long the terminal's restore waits once an ending is noted
 
-static_assert(FrameDifference::ROWS == model::ROWS && FrameDifference::COLUMNS == model::COLUMNS);
+static_assert(FrameDifference::ROWS == pc::ROWS && FrameDifference::COLUMNS == pc::COLUMNS);
 
 long nowMs() {
     timespec now;
@@ -120,13 +121,13 @@ void Display::readSize(int outFd) {
         height_ = size.ws_row;
         width_ = size.ws_col;
     } else {
-        height_ = describedLines() ? describedLines() : model::ROWS;
-        width_ = describedColumns() ? describedColumns() : model::COLUMNS;
+        height_ = describedLines() ? describedLines() : pc::ROWS;
+        width_ = describedColumns() ? describedColumns() : pc::COLUMNS;
     }
     drawing_->frame.setWindow(height_, width_);
 }
 
-void Display::show(model::ModelPc& pc) {
+void Display::show(pc::Machine& pc) {
     if (!started_) return;
     if (output_.dropped()) {
         // A frame was cut short: what the terminal shows is not known.

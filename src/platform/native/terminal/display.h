@@ -15,9 +15,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/native/model_pc.h"
 #include "platform/native/terminal/colours.h"
 #include "platform/native/terminal/frame_difference.h"
+#include "platform/pc/machine.h"
 
 namespace terminal {
 
@@ -41,7 +41,7 @@ public:
     bool hasAlternateScreen() const { return alternateScreen_; }
 
     // Brings the terminal up to date with the model: cells, cursor, small-window notice.
-    void show(model::ModelPc& pc);
+    void show(pc::Machine& pc);
     // Ctrl-L: the next show() repaints the whole terminal.
     void requestRepaint();
     // The window changed size: takes the new size; the next show() redraws.
@@ -78,7 +78,7 @@ private:
     char restore_[64] = {};
     size_t restoreSize_ = 0;
 
-    unsigned height_ = model::ROWS, width_ = model::COLUMNS;
+    unsigned height_ = pc::ROWS, width_ = pc::COLUMNS;
     Output output_{sendTo, this};
 };
 
