@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <unordered_map>
 
@@ -132,6 +133,12 @@ struct Choice {
 Choice chooseEncoding(std::string_view text) {
     size_t multiByte = 0, stray = 0;
     for (size_t at = 0; at < text.size();) {
+        // ASCII eight bytes at a time: it is the most of nearly every text.
+        uint64_t eight;
+        if (text.size() - at >= 8 && (std::memcpy(&eight, text.data() + at, 8), (eight & 0x8080808080808080ull) == 0)) {
+            at += 8;
+            continue;
+        }
         char32_t ignored;
         size_t length = decodeUtf8(text, at, ignored);
         if (length == 0) ++stray, ++at;
@@ -257,18 +264,26 @@ public:
         text_ = text;
         const bool asciiIsItself = result_.readAs != Encoding::Utf16;
         for (size_t at = 0; at < text.size() && !full_;) {
-            // Most of a text is printable ASCII followed by more ASCII: such a character is
-            // its own byte in every code page and composes with nothing, so it goes into the
-            // line at once (a mark after it would compose with it: then the long way).
-            uint8_t byte = static_cast<uint8_t>(text[at]);
-            if (asciiIsItself && byte >= 0x20 && byte < 0x7F && (at + 1 == text.size() || static_cast<uint8_t>(text[at + 1]) < 0x80)) {
-                flushPending();
-                ++column_;
-                open_ = true;
-                if (census_ && ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z')) ++census_->letters;
-                current_ += static_cast<char>(byte);
-                ++at;
-                continue;
+            // Most of a text is runs of printable ASCII: such a character is its own byte in
+            // every code page and composes with nothing after it but a mark, so a run goes
+            // into the line at once, less its last character where a non-ASCII one follows
+            // (which may be a mark that composes with it: that one goes the long way).
+            if (asciiIsItself) {
+                auto printable = [&](size_t i) { return static_cast<uint8_t>(text[i]) >= 0x20 && static_cast<uint8_t>(text[i]) < 0x7F; };
+                size_t end = at;
+                while (end < text.size() && printable(end)) ++end;
+                size_t take = end - at;
+                if (take > 0 && end < text.size() && static_cast<uint8_t>(text[end]) >= 0x80) --take;
+                if (take > 0) {
+                    flushPending();
+                    column_ += static_cast<unsigned>(take);
+                    open_ = true;
+                    if (census_)
+                        for (size_t i = at; i < at + take; ++i) census_->letters += ((text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z');
+                    current_.append(text.data() + at, take);
+                    at += take;
+                    continue;
+                }
             }
             Decoded d = decode(at);
             at += d.length;
