@@ -27,8 +27,10 @@ uint8_t dosReadKeyCheckBreak();
 // On success the new handle is stored in handle. Returns the carry flag.
 bool dosCreateFile(const char* name, uint16_t& handle);
 
-// 3Eh: close a handle.
-void dosCloseHandle(uint16_t handle);
+// 3Eh: close a handle. Returns the carry flag: set when the file could not be closed (DOS
+// writes what it still holds for the file then; the PC model's hosts put the file in its
+// name's place).
+bool dosCloseHandle(uint16_t handle);
 
 // 40h: write count bytes to a handle. On success written holds the count DOS wrote,
 // which is less than count on a full disk. Returns the carry flag.

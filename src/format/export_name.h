@@ -18,14 +18,16 @@ constexpr size_t DOS_BASE_LENGTH = 8;
 constexpr size_t DOS_EXTENSION_LENGTH = 3;
 
 // The device names of DOS and of the Windows console. Each opens the device for such a
-// name whatever its extension, so it never names a file: DOS has CON to LPT9 and CLOCK$;
-// Windows adds COM0, LPT0 and the console's own CONIN$ and CONOUT$, where a Windows
-// document's /f would fail.
+// name whatever its extension, so it never names a file: DOS has CON to LPT9 and CLOCK$,
+// and its drivers add their own: CONFIG$ (DOS's own at start-up), EMMXXXX0 (the expanded
+// memory manager, EMM386 or DOSBox's EMS) and XMSXXXX0 (HIMEM's extended memory), where
+// /f and a program of that name fail alike; Windows adds COM0, LPT0 and the console's own
+// CONIN$ and CONOUT$, where a Windows document's /f would fail.
 // Held as arrays, so that the table holds no pointers to relocate.
-constexpr char DOS_DEVICE_NAMES[][8] = {
-    "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "CONIN$", "CONOUT$", "COM0", "COM1", "COM2", "COM3",
-    "COM4", "COM5", "COM6", "COM7", "COM8",   "COM9",   "LPT0",    "LPT1", "LPT2", "LPT3", "LPT4",
-    "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+constexpr char DOS_DEVICE_NAMES[][9] = {
+    "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "CONIN$", "CONOUT$", "COM0",     "COM1",     "COM2",
+    "COM3", "COM4", "COM5", "COM6", "COM7",   "COM8",   "COM9",    "LPT0",     "LPT1",     "LPT2",
+    "LPT3", "LPT4", "LPT5", "LPT6", "LPT7",   "LPT8",   "LPT9",    "CONFIG$",  "EMMXXXX0", "XMSXXXX0"};
 
 // True for a character a DOS name may hold: an upper-case letter, a digit or one of
 // ! # $ % & ' ( ) - @ ^ _ ` { } ~.

@@ -40,7 +40,9 @@ private:
 // The file opened for reading, with its size; -1 when it cannot be opened or is not a
 // regular file, and then error says why (and systemError for one that cannot be opened).
 int openRegularFile(const char* path, uint64_t& size, Message& error, int& systemError) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO would hold the open until something writes to it. A regular
+    // file reads alike either way.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
         systemError = errno;

@@ -63,3 +63,19 @@ TEST(Paths, FileNamesAndTheirFolders) {
 }
 
 }  // namespace
+
+// Windows drops the dots and blanks that end a file name: pagepak.exe judges the name the
+// file will have.
+TEST(Paths, WindowsDropsTheDotsAndBlanksThatEndAName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"doc.win.exe.", "doc.win.exe"},
+        {"doc3.html...", "doc3.html"},
+        {"doc4.htm  ", "doc4.htm"},
+        {"C:\\Docs\\doc.exe . .", "C:\\Docs\\doc.exe"},
+        {"sub.d./doc.html", "sub.d./doc.html"},  // only the file name's end
+        {"notes", "notes"},
+        {"...", "..."},  // nothing would be left
+        {"\\\\?\\C:\\doc.exe.", "\\\\?\\C:\\doc.exe."},  // taken as it stands
+    };
+    for (const auto& [given, opened] : cases) EXPECT_EQ(builder::asWindowsOpensIt(given), opened) << given;
+}

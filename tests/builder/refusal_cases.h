@@ -47,6 +47,11 @@ inline std::vector<Refusal> refusalCases(const std::string& program) {
         {{"-e", "CONIN$", "in.txt"}, "x", 2, "export name 'CONIN$' is a DOS device name"},
         {{"-e", "lpt0.txt", "in.txt"}, "x", 2, "export name 'lpt0.txt' is a DOS device name"},
         {{"-t", "dos", "-o", "COM1.EXE", "in.txt"}, "x", 2, "output 'COM1.EXE' has a DOS device name"},
+        // The devices of DOS's memory managers and of its start-up.
+        {{"-e", "EMMXXXX0", "in.txt"}, "x", 2, "export name 'EMMXXXX0' is a DOS device name"},
+        {{"-e", "xmsxxxx0.txt", "in.txt"}, "x", 2, "export name 'xmsxxxx0.txt' is a DOS device name"},
+        {{"-e", "CONFIG$", "in.txt"}, "x", 2, "export name 'CONFIG$' is a DOS device name"},
+        {{"-t", "dos", "-o", "EMMXXXX0.EXE", "in.txt"}, "x", 2, "output 'EMMXXXX0.EXE' has a DOS device name"},
         // /f must replace neither the input nor the program, where case is ignored too.
         {{"-e", "IN.txt", "in.txt"}, "x", 2,
          p + "export name 'IN.TXT' is the input's own name where case is ignored, and /f would replace it"},
@@ -60,6 +65,8 @@ inline std::vector<Refusal> refusalCases(const std::string& program) {
          p + "--target dos does not fit output 'in.html', which is named like a web page: choose --target web"},
         {{"-t", "native", "-o", "in.exe", "in.txt"}, "x", 2, "choose --target dos or --target windows"},
         {{"--title", "", "in.txt"}, "x", 2, p + "the title is empty"},
+        {{"--title", " ", "in.txt"}, "x", 2, p + "the title is blank"},
+        {{"--title", std::string(150, 'x') + std::string(51, 'y'), "in.txt"}, "x", 2, p + "the title is 201 characters long"},
         {{"--lang", "en_GB", "-o", "in.html", "in.txt"}, "x", 2, p + "language tag 'en_GB' is not a BCP 47 tag"},
         {{"-"}, "x", 2, p + "reading standard input (-) needs -o FILE"},
         {{"missing.txt"}, "x", 1, p + "missing.txt: cannot read: No such file or directory\n"},

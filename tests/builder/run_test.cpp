@@ -1,12 +1,18 @@
 // The real pagepak and the executables it writes, run as a user runs them.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +25,7 @@
 #include "process.h"
 #include "refusal_cases.h"
 #include "support/code_page_texts.h"
+#include "support/escaped_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -230,6 +237,41 @@ TEST_F(BuiltManual, AnExportThatCannotBeCreatedIsAWriteError) {
     EXPECT_EQ(run.err, executable() + ": cannot create MANUAL20.TXT: Is a directory\n");
 }
 
+// A FIFO at the export name is no file to replace: /f says so instead of waiting for a
+// reader, and the FIFO stays.
+TEST_F(BuiltManual, AnExportOntoAFifoIsRefused) {
+    const std::string fifo = work_.path() + "/MANUAL20.TXT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    Outcome run = runManual({"/f"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, WRITE_ERROR);
+    EXPECT_EQ(run.err, executable() + ": cannot create MANUAL20.TXT: it is not a regular file\n");
+    struct stat status {};
+    EXPECT_TRUE(lstat(fifo.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
+}
+
+// The disk fills up during /f (a file-size limit stands in for it, with SIGXFSZ ignored as
+// a program that reports write errors has it, so that the write falls short as on a full
+// disk): the earlier export stays whole, with no part of the new one beside it.
+TEST_F(BuiltManual, AFailedExportLeavesTheEarlierOne) {
+    writeFile(work_.path() + "/MANUAL20.TXT", "old");
+    std::vector<std::string> arguments = {"/usr/bin/prlimit", "--fsize=4096", executable(), "/f"};
+    void (*before)(int) = signal(SIGXFSZ, SIG_IGN);  // ignored, it stays so across exec
+    Outcome run = runProcess(arguments, in(work_.path()));
+    signal(SIGXFSZ, before);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, WRITE_ERROR);
+    EXPECT_EQ(run.err, executable() + ": cannot write MANUAL20.TXT: File too large\n");
+    EXPECT_EQ(readFile(work_.path() + "/MANUAL20.TXT"), "old");
+    EXPECT_EQ(filesIn(work_.path()), (std::set<std::string>{"MANUAL20.TXT"}));
+
+    // With room, it replaces the earlier one whole.
+    Outcome whole = runManual({"/f"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(readFile(work_.path() + "/MANUAL20.TXT") == expectedPrintout());
+    EXPECT_EQ(filesIn(work_.path()), (std::set<std::string>{"MANUAL20.TXT"}));
+}
+
 // A link at the export name could lead the export anywhere the user may write; DOS has
 // no links, and the export creates the file itself or fails.
 TEST_F(BuiltManual, AnExportNeverFollowsALinkAtItsName) {
@@ -416,6 +458,134 @@ TEST(Builder, AnInputWithADeviceNameNeedsOtherNames) {
     writeFile(work.path() + "/nul.txt", "x\n");
     Outcome run = runProcess({BUILDER, "-t", "dos", "-e", "NOTES.TXT", "-o", "NOTES.EXE", "nul.txt"}, in(work.path()));
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A file that is replaced keeps its permissions, so that a private one stays private; a
+// program gets the run bit where it may be read. Set-user-ID and set-group-ID are dropped:
+// they were given to the file that was there, not to the new one.
+TEST(Builder, AReplacedOutputKeepsItsMode) {
+    const struct {
+        mode_t before;
+        std::string target;
+        mode_t after;
+    } cases[] = {
+        {0600, "web", 0600},    {0444, "web", 0444},    {0640, "web", 0640},    {04755, "web", 0755},
+        {02750, "web", 0750},   {0600, "native", 0700}, {0444, "native", 0555}, {0640, "native", 0750},
+        {04755, "native", 0755}, {0, "web", 0644},       {0, "native", 0755},  // 0: no file there yet
+    };
+    const mode_t umaskBefore = umask(022);
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target + " over " + std::to_string(c.before));
+        const std::string output = work.path() + "/out";
+        std::filesystem::remove(output);
+        if (c.before != 0) {
+            writeFile(output, "old\n");
+            ASSERT_EQ(chmod(output.c_str(), c.before), 0);
+        }
+        Outcome build = runProcess({BUILDER, "-t", c.target, "-o", "out", "in.txt"}, in(work.path()));
+        ASSERT_EQ(build.status, 0) << build.err;
+        struct stat status {};
+        ASSERT_EQ(stat(output.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.after) << std::oct << (status.st_mode & 07777);
+        EXPECT_NE(readFile(output), "old\n");
+    }
+    umask(umaskBefore);
+}
+
+// Root replaces another user's file for that user: its owner and group stay.
+TEST(Builder, AReplacedOutputKeepsItsOwnerWhereItCan) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    const std::string output = work.path() + "/out.html";
+    writeFile(output, "old\n", 0640);
+    ASSERT_EQ(chown(output.c_str(), 4242, 4343), 0);
+    ASSERT_EQ(runProcess({BUILDER, "-o", "out.html", "in.txt"}, in(work.path())).status, 0);
+    struct stat status {};
+    ASSERT_EQ(stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 4242u);
+    EXPECT_EQ(status.st_gid, 4343u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A text near the most lines a document holds, for a build whose output takes a while to write.
+std::string longestText() {
+    std::string line(80, 'x');
+    line += '\n';
+    std::string text;
+    for (int i = 0; i < 32000; ++i) text += line;
+    return text;
+}
+
+// A signal that ends the builder while it writes leaves no temporary file behind. SIGXFSZ
+// comes from a limit on the file size; the others are sent while the temporary file is
+// there, the builder stopped to make sure of it (and sent again where it was not yet there).
+TEST(Builder, ASignalThatEndsTheBuildLeavesNoTemporaryFile) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt", longestText());
+    writeFile(work.path() + "/out", "old\n");
+    const std::set<std::string> before = filesIn(work.path());
+
+    Outcome limited = runProcess({"/usr/bin/prlimit", "--fsize=100000", BUILDER, "-o", "out", "in.txt"}, in(work.path()));
+    EXPECT_EQ(limited.status, 128 + SIGXFSZ) << limited.err;
+    EXPECT_EQ(filesIn(work.path()), before);
+    EXPECT_TRUE(readFile(work.path() + "/out") == "old\n");
+
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        bool sent = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!sent && std::chrono::steady_clock::now() < deadline) {
+            int watch = inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(watch, 0);
+            ASSERT_GE(inotify_add_watch(watch, work.path().c_str(), IN_CREATE), 0);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                if (chdir(work.path().c_str()) != 0) _exit(127);
+                int null = open("/dev/null", O_RDWR);
+                dup2(null, 0), dup2(null, 1), dup2(null, 2);
+                execl(BUILDER.c_str(), BUILDER.c_str(), "-o", "out", "in.txt", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            // The temporary file's creation, then the builder held still while it is looked at.
+            alignas(inotify_event) char events[4096];
+            pollfd ready{watch, POLLIN, 0};
+            bool created = false;
+            while (!created && poll(&ready, 1, 20000) > 0) {
+                ssize_t n = read(watch, events, sizeof events);
+                for (ssize_t at = 0; n > 0 && at < n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                    created = created || (event->len > 0 && std::string(event->name).starts_with(".out."));
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+            }
+            close(watch);
+            kill(pid, SIGSTOP);
+            int status;
+            ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+            bool there = false;
+            for (const std::string& name : filesIn(work.path())) there = there || name.starts_with(".out.");
+            if (WIFSTOPPED(status) && there) {
+                kill(pid, signal);
+                sent = true;
+            }
+            kill(pid, SIGCONT);
+            if (WIFSTOPPED(status)) {
+                ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            }
+            if (sent) {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+                EXPECT_EQ(filesIn(work.path()), before);
+                EXPECT_TRUE(readFile(work.path() + "/out") == "old\n");
+            } else {
+                writeFile(work.path() + "/out", "old\n");  // it had written the document: another try
+            }
+        }
+        EXPECT_TRUE(sent) << "the builder never stopped with its temporary file there";
+    }
 }
 
 // -o names something other than a regular file: a device, a FIFO or a link is written
@@ -748,6 +918,119 @@ TEST(Builder, TheTitleIsGivenOrFoundInTheDocument) {
     EXPECT_EQ(runProcess({BUILDER, "--info", "out"}, in(work.path())).out.find("title:"), std::string::npos);
 }
 
+// The input's name, where the title falls back on it, may hold any bytes: the page's
+// <title>, the Windows title field and its FileDescription get no control character and
+// no byte that is not UTF-8 (each becomes U+FFFD), and --info shows what they got.
+TEST(Builder, ATitleFromTheInputsNameHoldsNoControlCharacter) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        std::string name, title;
+    } cases[] = {
+        {"\x1B]0;PWNED\x07\x1B[31m.txt", replacement + "]0;PWNED" + replacement + replacement + "[31m.txt"},
+        {"\xFF\xFE.txt", replacement + replacement + ".txt"},
+    };
+    for (const std::string target : {"web", "windows"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(target + " " + testing_support::escapedBytes(c.name));
+            TempDir work;
+            writeFile(work.path() + "/" + c.name, "----\n");
+            Outcome build = runProcess({BUILDER, "-t", target, "-o", "out", c.name}, in(work.path()));
+            if (build.err.find("was built without") != std::string::npos) continue;
+            ASSERT_EQ(build.status, 0) << build.err;
+            const std::string bytes = readFile(work.path() + "/out");
+            if (target == "web") {
+                EXPECT_NE(bytes.find("<title>" + c.title + "</title>"), std::string::npos);
+            }
+            Outcome info = runProcess({BUILDER, "--info", "out"}, in(work.path()));
+            ASSERT_EQ(info.status, 0) << info.err;
+            EXPECT_NE(info.out.find("\ntitle: " + c.title + "\n"), std::string::npos) << info.out;
+            if (target == "windows") {
+                EXPECT_NE(info.out.find("\ndescription: " + c.title + "\n"), std::string::npos) << info.out;
+                // In the resource itself U+FFFD, not the lone surrogates that --info would show alike.
+                std::string units;  // the title in UTF-16LE: its characters are all in the BMP
+                for (size_t at = 0; at < c.title.size();) {
+                    unsigned char first = static_cast<unsigned char>(c.title[at]);
+                    size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : 3;
+                    unsigned code = length == 1 ? first : first & (length == 2 ? 0x1F : 0x0F);
+                    for (size_t i = 1; i < length; ++i) code = code << 6 | (c.title[at + i] & 0x3F);
+                    units += static_cast<char>(code & 0xFF);
+                    units += static_cast<char>(code >> 8);
+                    at += length;
+                }
+                EXPECT_NE(bytes.find(units), std::string::npos);
+            }
+        }
+    }
+}
+
+// The FileDescription has room for 127 UTF-16 units; a longer title is cut there, never
+// inside a character: an accent stays with its letter, a pair of surrogates together.
+TEST(Builder, TheWindowsDescriptionIsCutBetweenCharacters) {
+    const std::string x126(126, 'x');
+    const struct {
+        std::string why, title, description;
+    } cases[] = {
+        {"e and its accent are one character in NFC, and fit", x126 + "e\xCC\x81" + "y", x126 + "\xC3\xA9"},
+        {"q and an accent have no one character: both go", x126 + "q\xCC\x81" + "y", x126},
+        {"a letter and two marks go together", x126 + "a\xCC\xA3\xCC\x81" + "y", x126},
+        {"a character beyond the BMP needs two units", x126 + "\xF0\x9F\x93\x96", x126},
+        {"127 units fit", x126 + "z" + "y", x126 + "z"},
+    };
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Outcome build = runProcess({BUILDER, "-t", "windows", "--title", c.title, "-o", "out", "in.txt"}, in(work.path()));
+        if (build.err.find("was built without") != std::string::npos) return;
+        ASSERT_EQ(build.status, 0) << build.err;
+        Outcome info = runProcess({BUILDER, "--info", "out"}, in(work.path()));
+        EXPECT_NE(info.out.find("\ndescription: " + c.description + "\n"), std::string::npos)
+            << testing_support::escapedBytes(info.out);
+    }
+}
+
+// A document edited to carry escape sequences in its title or description (a clipboard
+// write, a screen clear) does not get them to the terminal through --info: they are shown
+// as \xNN, as is a byte that is not UTF-8, and a backslash doubled.
+TEST(Builder, InfoShowsTheDocumentsTextsEscaped) {
+    TempDir work;
+    writeFile(work.path() + "/in.txt", "Notes\n");
+    const std::string hostile = "\x1B]52;c;cGF3bmVk\x07\x1B[2J \xFF \xC2\x9B caf\xC3\xA9 C:\\doc";
+    const std::string shown = "\\x1B]52;c;cGF3bmVk\\x07\\x1B[2J \\xFF \\xC2\\x9B caf\xC3\xA9 C:\\\\doc";
+    // A title as long as the hostile text, which takes its place: the containers' offsets stay.
+    const std::string placeholder(hostile.size(), 'Q');
+    for (const std::string target : {"web", "windows"}) {
+        SCOPED_TRACE(target);
+        Outcome build = runProcess({BUILDER, "-t", target, "--title", placeholder, "-o", "out", "in.txt"}, in(work.path()));
+        if (build.err.find("was built without") != std::string::npos) continue;
+        ASSERT_EQ(build.status, 0) << build.err;
+        std::string bytes = readFile(work.path() + "/out");
+        size_t at = bytes.find(placeholder);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, placeholder.size(), hostile);
+        if (target == "windows") {
+            // The FileDescription, in UTF-16: ESC, ']' and BEL in its first three units.
+            std::string wide;
+            for (char q : placeholder) wide += std::string{q, '\0'};
+            size_t field = bytes.find(wide);
+            ASSERT_NE(field, std::string::npos);
+            bytes[field] = '\x1B';
+            bytes[field + 2] = ']';
+            bytes[field + 4] = '\x07';
+        }
+        writeFile(work.path() + "/edited", bytes);
+        Outcome info = runProcess({BUILDER, "--info", "edited"}, in(work.path()));
+        ASSERT_EQ(info.status, 0) << info.err;
+        EXPECT_EQ(info.out.find('\x1B'), std::string::npos) << testing_support::escapedBytes(info.out);
+        EXPECT_EQ(info.out.find('\x07'), std::string::npos) << testing_support::escapedBytes(info.out);
+        EXPECT_NE(info.out.find("\ntitle: " + shown + "\n"), std::string::npos) << info.out;
+        if (target == "windows") {
+            EXPECT_NE(info.out.find("\ndescription: \\x1B]\\x07" + placeholder.substr(3) + "\n"), std::string::npos)
+                << info.out;
+        }
+    }
+}
+
 // The web page's language: --lang's, or the one the document's words give, en by default.
 TEST(Builder, TheWebPageLanguageIsGivenOrGuessed) {
     const std::string german = "Der Text ist nicht lang, und die Seite zeigt ihn auf einen Blick.\n";
@@ -810,6 +1093,16 @@ TEST(Builder, StandardInputAndStandardOutput) {
     EXPECT_EQ(terminal.status, 1);
     EXPECT_NE(terminal.out.find("pagepak: standard output is a terminal"), std::string::npos) << terminal.out;
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "expected", "notes.bin"}));
+}
+
+// --info reads only a regular file: a FIFO is refused at once rather than waited on.
+TEST(Builder, InfoOnAFifoSaysItIsNoRegularFile) {
+    TempDir work;
+    ASSERT_EQ(mkfifo((work.path() + "/pipe").c_str(), 0644), 0);
+    Outcome info = runProcess({BUILDER, "--info", "pipe"}, in(work.path()));
+    EXPECT_EQ(info.status, 1);
+    EXPECT_NE(info.err.find("pipe"), std::string::npos) << info.err;
+    EXPECT_NE(info.err.find("not a regular file"), std::string::npos) << info.err;
 }
 
 // --info refuses a page that would not run: cut short anywhere, or its module damaged.

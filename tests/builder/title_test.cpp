@@ -59,9 +59,54 @@ TEST(Title, AGivenTitleIsOneLineOfUtf8) {
         {"overlong \xC0\xAF", "is not UTF-8"},
         {"a surrogate \xED\xA0\x80", "is not UTF-8"},
         {"cut short \xE2\x80", "is not UTF-8"},
+        {" ", "is blank (it holds no letter, digit, punctuation mark or symbol)"},
+        {" \xC2\xA0\xE2\x80\x83\xE2\x80\x8B", "is blank (it holds no letter, digit, punctuation mark or symbol)"},
+        {"\xCC\x81", "is blank (it holds no letter, digit, punctuation mark or symbol)"},  // a lone accent
+        {" x ", ""},
+        // e and a combining acute are one character in NFC: 150 of them are 150.
+        {[] { std::string t; for (int i = 0; i < 150; ++i) t += "e\xCC\x81"; return t; }(), ""},
+        {[] { std::string t; for (int i = 0; i < 201; ++i) t += "e\xCC\x81"; return t; }(),
+         "is 201 characters long (at most 200)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(builder::titleProblem(c.title), c.problem) << testing_support::escapedBytes(c.title);
+}
+
+// A file name may hold any bytes but '/' and NUL; the title made of it holds no control
+// character and no byte that is not UTF-8.
+TEST(Title, AFileNameBecomesASafeTitle) {
+    struct Case {
+        const char* why;
+        std::string name;
+        std::string title;
+    };
+    const std::string replacement = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"a plain name", "notes.txt", "notes.txt"},
+        {"escape sequences lose their controls", "\x1B]0;PWNED\x07\x1B[31m.txt",
+         replacement + "]0;PWNED" + replacement + replacement + "[31m.txt"},
+        {"a tab, a line end and a C1 control", "a\tb\nc\xC2\x9B.txt", "a" + replacement + "b" + replacement + "c" + replacement + ".txt"},
+        {"bytes that are no UTF-8", "\xFF\xFE.txt", replacement + replacement + ".txt"},
+        {"a sequence cut short, then a letter", "caf\xC3.txt", "caf" + replacement + ".txt"},
+        {"a decomposed name in NFC", "cafe\xCC\x81.txt", "caf\xC3\xA9.txt"},
+        {"four-byte characters stay", "\xF0\x9F\x93\x96.txt", "\xF0\x9F\x93\x96.txt"},
+        {"nothing to see: no title", "   ", ""},
+        {"a long name is cut to 200 with an ellipsis", std::string(255, 'x'), std::string(199, 'x') + "\xE2\x80\xA6"},
+        {"200 characters stay whole", std::string(200, 'x'), std::string(200, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string title = builder::titleFromName(c.name);
+        EXPECT_EQ(testing_support::escapedBytes(title), testing_support::escapedBytes(c.title));
+        if (!title.empty()) {
+            EXPECT_EQ(builder::titleProblem(title), "");
+        }
+    }
+}
+
+TEST(Title, AGivenTitleIsKeptInNfc) {
+    EXPECT_EQ(builder::canonicalTitle("Cafe\xCC\x81"), "Caf\xC3\xA9");
+    EXPECT_EQ(builder::canonicalTitle("Caf\xC3\xA9 \xF0\x9F\x93\x96"), "Caf\xC3\xA9 \xF0\x9F\x93\x96");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // /f and /h: the document's lines with CR LF, to a file or the printer, and write errors.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "cases/messages.h"
 #include "support/document_builder.h"
@@ -78,31 +81,67 @@ TEST(Export, RefusedCreateWritesNothing) {
 }
 
 // A full disk: DOS takes part of a write and reports success. Whatever the write that
-// runs short, every line before it stays and the error is reported.
-TEST(Export, FullDiskKeepsEveryLineBeforeTheFailingOne) {
-    const std::string whole = expectedOutput(manualLines());
+// runs short, the error is reported and the export is whole or not there at all: an
+// earlier export stays as it was, and no part of the new one is left, under any name.
+TEST(Export, AFullDiskLeavesTheEarlierExportAndNoPartOfTheNewOne) {
     std::string first = manualLines()[0] + "\r\n";
     struct FullCase {
         const char* name;
         long diskFree;
-        size_t kept;
     };
     const FullCase cases[] = {
-        {"disk full in the middle of the first line", 10, 10},
-        {"disk full right after the first line's text", static_cast<long>(first.size() - 2), first.size() - 2},
-        {"disk full in the line end", static_cast<long>(first.size() - 1), first.size() - 1},
-        {"disk full after 1000 bytes", 1000, 1000},
-        {"disk already full", 0, 0},
+        {"disk full in the middle of the first line", 10},
+        {"disk full right after the first line's text", static_cast<long>(first.size() - 2)},
+        {"disk full in the line end", static_cast<long>(first.size() - 1)},
+        {"disk full after 1000 bytes", 1000},
+        {"disk full at the last byte", static_cast<long>(expectedOutput(manualLines()).size() - 1)},
+        {"disk already full", 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Export run;
-        run.dir.bytesFree = c.diskFree;
-        runOnModelPc(run.pc);
-        EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
-        EXPECT_EQ(run.file(), whole.substr(0, c.kept));
-        expectCleanEnding(run.pc, WRITE_FAILED);
+        for (bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (earlier ? ", over an earlier export" : ""));
+            Export run;
+            if (earlier) std::ofstream(run.dir.path() + "/MANUAL.TXT") << "old";
+            run.dir.bytesFree = c.diskFree;
+            runOnModelPc(run.pc);
+            EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
+            if (earlier) EXPECT_EQ(run.file(), "old");
+            else EXPECT_FALSE(run.exists());
+            size_t files = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(run.dir.path())) files += entry.exists();
+            EXPECT_EQ(files, earlier ? 1u : 0u) << "no part of the new export under another name";
+            expectCleanEnding(run.pc, WRITE_FAILED);
+        }
     }
+}
+
+// The close puts the export in place; where that fails, the export did not happen, and
+// the viewer says so as it does for a write.
+TEST(Export, AnExportThatCannotTakeItsPlaceIsAWriteError) {
+    Export run;
+    std::ofstream(run.dir.path() + "/MANUAL.TXT") << "old";
+    run.dir.replaceFails = true;
+    runOnModelPc(run.pc);
+    EXPECT_EQ(run.pc.capturedStdout.bytes, WRITE_ERROR);
+    EXPECT_EQ(run.file(), "old");
+    expectCleanEnding(run.pc, WRITE_FAILED);
+}
+
+// The export replaces the earlier one whole, with its permissions: a private one stays so.
+TEST(Export, AReplacedExportKeepsItsPermissions) {
+    const mode_t umaskBefore = umask(022);
+    for (mode_t mode : {0600, 0640, 0644}) {
+        SCOPED_TRACE(mode);
+        Export run;
+        const std::string path = run.dir.path() + "/MANUAL.TXT";
+        std::ofstream(path) << "old";
+        std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
+        runOnModelPc(run.pc);
+        EXPECT_EQ(run.file(), expectedOutput(manualLines()));
+        EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(path).permissions()), mode);
+        expectCleanEnding(run.pc);
+    }
+    umask(umaskBefore);
 }
 
 TEST(Print, AnswersToThePrinterQuestion) {

@@ -36,6 +36,9 @@ TEST(ExportName, DeviceNamesAreNotFileNames) {
         {"PRN.TXT", true}, {"AUX.DOC", true}, {"NUL.EXE", true}, {"CLOCK$.A", true}, {"lpt2.txt", true},
         // Windows' own: /f of a Windows document fails on them.
         {"COM0", true}, {"LPT0.TXT", true}, {"CONIN$", true}, {"conout$.txt", true},
+        // DOS drivers' devices: the memory managers' and DOS's own start-up one.
+        {"EMMXXXX0", true}, {"emmxxxx0.exe", true}, {"XMSXXXX0.TXT", true}, {"CONFIG$", true}, {"config$.sys", true},
+        {"EMMXXXX", false}, {"CONFIG", false}, {"CONFIG.SYS", false}, {"XMSXXXX1", false},
         {"COM", false}, {"CONIN", false}, {"CONOUT$X", false}, {"COM10", false}, {"LPT", false}, {"CONS", false}, {"NULL.TXT", false},
         {"CLOCK", false}, {"PRN1", false}, {"AUXX.TXT", false}, {"TXT.CON", false}, {"MANUAL.TXT", false},
     };

@@ -24,10 +24,15 @@ public:
         contents[id].append(reinterpret_cast<const char*>(bytes), count);
         return static_cast<long>(count);
     }
-    void close(int id) override { closed.push_back(id); }
+    bool close(int id, bool keep) override {
+        closed.push_back(id);
+        kept.push_back(keep);
+        return true;
+    }
 
     std::map<int, std::string> names, contents;
     std::vector<int> closed;
+    std::vector<bool> kept;
 
 private:
     int next = 100;
@@ -89,4 +94,41 @@ TEST(FileHandles, LowestFreeHandleUpToTheTableEndAndEveryOpenFileClosedAtExit) {
     for (int id = 100; id <= 115; ++id)
         if (id != 102) expected.push_back(id);
     EXPECT_EQ(atExit, expected) << "the end of the process closes the rest";
+}
+
+// A file is kept only when every write took all its bytes and the program closed it: one
+// that a write fell short on, or that the program left open at its end, goes, so that the
+// host leaves what its name held. A close whose file the host could not put in place
+// reports it with the carry.
+TEST(FileHandles, AFileIsKeptOnlyWhenWrittenWholeAndClosed) {
+    class ShortFiles : public MemoryFiles {
+    public:
+        long write(int id, const uint8_t* bytes, size_t count) override {
+            if (id == 101) return static_cast<long>(count) - 1;  // CUT.TXT's disk is full: one byte less
+            return MemoryFiles::write(id, bytes, count);
+        }
+        bool close(int id, bool keep) override {
+            MemoryFiles::close(id, keep);
+            return !(keep && id == 103);  // LOST.TXT cannot take its name's place
+        }
+    };
+    ShortFiles files;
+    model::ModelPc pc;
+    pc.files = &files;
+    bool carry[3] = {true, true, false};
+    pc.run([&] {
+        uint16_t written = 0;
+        Created whole = create("WHOLE.TXT"), cut = create("CUT.TXT"), left = create("LEFT.TXT"), lost = create("LOST.TXT");
+        for (uint16_t handle : {whole.handle, cut.handle, left.handle, lost.handle})
+            EXPECT_FALSE(dosWriteHandle(handle, "text", 4, written));
+        carry[0] = dosCloseHandle(whole.handle);
+        carry[1] = dosCloseHandle(cut.handle);
+        carry[2] = dosCloseHandle(lost.handle);
+        dosExit(0);  // LEFT.TXT still open
+    });
+    EXPECT_FALSE(carry[0]) << "the host took the whole file";
+    EXPECT_FALSE(carry[1]) << "its short write said so already; the close itself succeeds, as on DOS";
+    EXPECT_TRUE(carry[2]) << "a whole file the host could not put in place";
+    ASSERT_EQ(files.closed, (std::vector<int>{100, 101, 103, 102}));
+    EXPECT_EQ(files.kept, (std::vector<bool>{true, false, true, false}));
 }

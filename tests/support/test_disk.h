@@ -1,5 +1,5 @@
 // A disk for the model PC's files: a temporary directory that can refuse a name (a
-// read-only file) and fill up after a number of bytes.
+// read-only file), fill up after a number of bytes and fail to put a file in its place.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +16,7 @@ public:
     const std::string& path() const { return dir_.path(); }
     std::set<std::string> refusedNames;  // creates of these names fail
     long bytesFree = -1;                 // what the disk still takes; -1: no limit
+    bool replaceFails = false;           // a file written whole cannot take its name's place
 
     int create(const char* name) override { return refusedNames.count(name) ? -1 : files_.create(name); }
     long write(int id, const uint8_t* bytes, size_t count) override {
@@ -25,7 +26,10 @@ public:
         if (bytesFree >= 0 && taken > 0) bytesFree -= taken;
         return taken;
     }
-    void close(int id) override { files_.close(id); }
+    bool close(int id, bool keep) override {
+        if (replaceFails && keep) return !files_.close(id, false);
+        return files_.close(id, keep);
+    }
 
 private:
     TempDir dir_;

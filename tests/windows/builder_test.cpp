@@ -208,6 +208,50 @@ TEST(WindowsBuilder, ReadsAndWritesFilesByTheirUnicodeNamesAndWindowsPaths) {
     }
 }
 
+// Windows drops the dots and blanks that end a file name: the name the file gets chooses
+// the target, and messages name it so.
+TEST(WindowsBuilder, TheNameWindowsGivesTheOutputChoosesItsTarget) {
+    SKIP_WITHOUT_WINE();
+    TempDir work;
+    writeFile(work.path() + "/h.txt", "Notes\n");
+    const struct {
+        std::string output, written, target;
+    } cases[] = {
+        {"doc.win.exe.", "doc.win.exe", "windows"},
+        {"doc3.html...", "doc3.html", "web"},
+        {"doc4.htm  ", "doc4.htm", "web"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("-o '" + c.output + "'");
+        Outcome build = runExe({"-o", c.output, "h.txt"}, work.path());
+        EXPECT_EQ(build.status, 0) << build.err;
+        Outcome info = run(LINUX_BUILDER, {"--info", c.written}, work.path());
+        EXPECT_TRUE(info.out.starts_with("target: " + c.target + "\n")) << info.out << info.err;
+        std::filesystem::remove(work.path() + "/" + c.written);
+    }
+    Outcome refused = runExe({"-o", "doc2.exe.", "h.txt"}, work.path());
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("output 'doc2.exe' is named like a DOS or a Windows program"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"h.txt"}));
+}
+
+// A device name with no device behind it (CON without a console, LPT1 without a printer)
+// is said in words, as the Linux builder says them, not as Windows' error number.
+TEST(WindowsBuilder, ADeviceThatIsNotThereIsSaidInWords) {
+    SKIP_WITHOUT_WINE();
+    TempDir work;
+    writeFile(work.path() + "/h.txt", "Notes\n");
+    for (const std::string output : {"CON", "LPT1.html"}) {
+        SCOPED_TRACE(output);
+        Outcome build = runExe({"-o", output, "h.txt"}, work.path());
+        EXPECT_EQ(build.status, 1) << build.err;
+        EXPECT_TRUE(build.err.starts_with("pagepak.exe: cannot ")) << build.err;
+        EXPECT_NE(build.err.find("No such device"), std::string::npos) << build.err;
+        EXPECT_EQ(build.err.find("error "), std::string::npos) << build.err;
+    }
+}
+
 // An output is written whole through a file beside it, renamed into place, or not at all;
 // a device takes the bytes as they come.
 TEST(WindowsBuilder, WritesItsOutputWholeOrNotAtAll) {

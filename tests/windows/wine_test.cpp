@@ -1,6 +1,8 @@
 // The Windows viewer under Wine: documents written by pagepak --target windows, shown in a
 // tmux pane and judged cell by cell against the model PC given the same keys; export,
 // printing, the usage message and damaged files with standard input and output redirected.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -410,6 +412,34 @@ TEST_F(Wine, TheWindowIsTitledWithTheDocumentWhileItShows) {
     EXPECT_NE(waitForTitle([&](const std::string& shown) { return shown != title; }), title);
 }
 
+// A document edited to carry control characters in its title (an escape sequence that
+// would retitle the terminal) gets them to the console window as U+FFFD, never to the
+// terminal as orders.
+TEST_F(Wine, AnEditedTitleDoesNotDriveTheTerminal) {
+    TempDir documents;
+    Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines(),
+                                                 {"--title", "Manual XXXXXXXX"});
+    std::string bytes = documents.read("MANUAL.exe");
+    const size_t at = bytes.find("Manual XXXXXXXX");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 7, 8, "\x1B]0;PWN\x07");  // as long as what it replaces
+    documents.write("MANUAL.exe", bytes);
+    ASSERT_EQ(chmod(document.path.c_str(), 0755), 0);
+    PaneRun run(document.path);
+    const std::string expected = "Manual \xEF\xBF\xBD]0;PWN\xEF\xBF\xBD";
+    std::string shown;
+    ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         shown != expected && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+        shown = run.tmux->tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}).out;
+        if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    }
+    EXPECT_EQ(testing_support::escapedBytes(shown), testing_support::escapedBytes(expected));
+    run.keys({"Escape"});
+    EXPECT_EQ(run.waitForStatus(), 0);
+}
+
 // ---- leaving ---------------------------------------------------------------------------
 
 TEST_F(Wine, TheConsoleIsGivenBackAfterEscAndAfterCtrlCAtThePrompt) {
@@ -496,6 +526,27 @@ TEST_F(Wine, SlashFReportsARefusedCreate) {
     terminal_tests::ProcessResult result = wine_tests::runWine({document.path, "/f"}, {}, work.path());
     EXPECT_EQ(testing_support::escapedBytes(result.out), testing_support::escapedBytes(messages::WRITE_ERROR));
     EXPECT_EQ(result.status, 1) << "a failed write ends as a failure";
+    // The export written beside it could not take its place, and went.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"MANUAL_F.TXT"});
+    EXPECT_TRUE(std::filesystem::is_directory(work.file("MANUAL_F.TXT")));
+}
+
+// /f replaces an earlier, longer export whole, and leaves nothing beside it.
+TEST_F(Wine, SlashFReplacesAnEarlierExportWhole) {
+    TempDir documents, work;
+    const std::vector<std::string>& manual = testing_support::manualLines();
+    Document document = wine_tests::makeDocument(documents, "MANUAL", manual);
+    std::ofstream(work.file("MANUAL_F.TXT"), std::ios::binary) << std::string(100000, 'z');
+    terminal_tests::ProcessResult result = wine_tests::runWine({document.path, "/f"}, {}, work.path());
+    EXPECT_EQ(result.status, 0);
+    std::string expected;
+    for (const std::string& line : manual) expected += (line.empty() ? " " : line) + "\r\n";
+    EXPECT_TRUE(work.read("MANUAL_F.TXT") == expected);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"MANUAL_F.TXT"});
 }
 
 TEST_F(Wine, SlashHWithoutAPrinterIsAWriteError) {

@@ -9,6 +9,7 @@
 #include "text/text_rules.h"
 #include "text/language.h"
 #include "text/title.h"
+#include "text/unicode_text.h"
 
 #if !defined(PAGEPAK_VERSION) || !defined(PAGEPAK_COPYRIGHT)
 #error "the build must define PAGEPAK_VERSION and PAGEPAK_COPYRIGHT"
@@ -149,12 +150,12 @@ Result makeDocument(const Request& request) {
         (output == options.input || (request.sameFile && request.sameFile(output, options.input))))
         return refuse(output + " is the input file; name another output with -o");
 
-    // The title, for the targets that show one, falls back on the input's name.
-    std::string title = options.title ? *options.title
-                                      : defaultTitle(converted.lines, options.input == STANDARD_STREAM
-                                                                          ? names.exportName
-                                                                          : fileNameFor(options.input, options.paths),
-                                                   converted.codePage);
+    // The title, for the targets that show one, falls back on the input's name, made safe
+    // as a title (a file name may hold any bytes), or on the export name where nothing of
+    // the name would show.
+    std::string fallback = options.input == STANDARD_STREAM ? "" : titleFromName(fileNameFor(options.input, options.paths));
+    if (fallback.empty()) fallback = names.exportName;
+    std::string title = options.title ? *options.title : defaultTitle(converted.lines, fallback, converted.codePage);
     std::string language = options.language ? *options.language : guessLanguage(converted.lines, converted.codePage);
 
     format::HeaderFields fields;
@@ -169,7 +170,7 @@ Result makeDocument(const Request& request) {
     format::CheckResult checked = format::checkBlock(header, records);
     if (!checked.ok()) return refuse("internal error: the document block would be refused: " + checked.error);
 
-    Executable executable = makeExecutable(options.target, options.arch, header, records, title, language, converted.codePage);
+    Executable executable = makeExecutable(options.target, options.arch, header, records, title, language, converted.codePage, isMark);
     if (request.webPreview)
         result.webPage = options.target == Target::Web
                              ? executable.bytes

@@ -189,7 +189,8 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
     } else if (name == "export-name") {
         if (format::isDosDeviceName(value))
             return "export name '" + value + "' is a DOS device name (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, "
-                   "CLOCK$, CONIN$, CONOUT$), which DOS or Windows opens instead of a file";
+                   "CLOCK$, CONIN$, CONOUT$, and the drivers' CONFIG$, EMMXXXX0, XMSXXXX0), which DOS or Windows opens "
+                   "instead of a file";
         options.exportName = format::normaliseExportName(value);
         if (!options.exportName)
             return "export name '" + value +
@@ -215,7 +216,7 @@ std::string apply(const OptionKind& kind, const std::string& value, Options& opt
     } else if (name == "title") {
         std::string problem = titleProblem(value);
         if (!problem.empty()) return "the title " + problem;
-        options.title = value;
+        options.title = canonicalTitle(value);
     } else if (name == "lang") {
         std::string problem = languageTagProblem(value);
         if (!problem.empty()) return problem;
@@ -304,6 +305,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, PathStyl
     options.input = operands[0];
     if (options.input == STANDARD_STREAM && options.output.empty())
         return fail("reading standard input (-) needs -o FILE, or -o - for standard output");
+    // The name Windows will give the file chooses its target, not the one typed.
+    if (paths == PathStyle::Windows && !options.output.empty() && options.output != STANDARD_STREAM)
+        options.output = asWindowsOpensIt(options.output);
     std::string mismatch = chooseTarget(options, targetGiven);
     if (!mismatch.empty()) return fail(mismatch);
     if (options.arch != Arch::X86_64 && options.target != Target::Native)

@@ -52,4 +52,12 @@ std::string replaceFileName(std::string_view path, std::string_view name, PathSt
     return std::string(directoryPartOf(path, style)) + std::string(name);
 }
 
+std::string asWindowsOpensIt(std::string_view path) {
+    if (path.starts_with("\\\\?\\")) return std::string(path);
+    const size_t nameStart = path.size() - fileNameOf(path, PathStyle::Windows).size();
+    size_t end = path.size();
+    while (end > nameStart && (path[end - 1] == '.' || path[end - 1] == ' ')) --end;
+    return std::string(path.substr(0, end > nameStart ? end : path.size()));
+}
+
 }  // namespace builder

@@ -38,4 +38,9 @@ std::string replaceExtension(std::string_view path, std::string_view extension, 
 // The path with its file name replaced by name.
 std::string replaceFileName(std::string_view path, std::string_view name, PathStyle style);
 
+// The path as Windows opens it: the dots and blanks that end its file name dropped
+// ("doc.exe." and "doc.htm  " are doc.exe and doc.htm), unless nothing of the name would
+// be left or the path starts with \\?\, which Windows takes as it stands.
+std::string asWindowsOpensIt(std::string_view path);
+
 }  // namespace builder

@@ -47,6 +47,7 @@ void exportDocument() {
     uint16_t exportHandle;
     if (dosCreateFile(documentImage().exportFileName, exportHandle)) reportWriteError();
     writeLines(exportHandle);
-    dosCloseHandle(exportHandle);
+    // The close puts the file in place: where it fails, the export did not happen.
+    if (dosCloseHandle(exportHandle)) reportWriteError();
     exitProgram();
 }

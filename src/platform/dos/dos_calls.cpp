@@ -39,9 +39,11 @@ bool dosCreateFile(const char* name, uint16_t& handle) {
     return failed;
 }
 
-void dosCloseHandle(uint16_t handle) {
+bool dosCloseHandle(uint16_t handle) {
     // 3Eh close handle, BX = handle; AX holds an error code on failure.
-    asm inline volatile("movb $0x3E, %%ah\n\tint $0x21" : : "b"(handle) : "ax");
+    bool failed;
+    asm inline volatile("movb $0x3E, %%ah\n\tint $0x21" : "=@ccc"(failed) : "b"(handle) : "ax");
+    return failed;
 }
 
 bool dosWriteHandle(uint16_t handle, const void* bytes, uint16_t count, uint16_t& written) {

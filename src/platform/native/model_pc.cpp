@@ -3,6 +3,7 @@
 #include "platform/native/model_pc.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,28 +46,48 @@ DirectoryFiles::DirectoryFiles(std::string_view directory) {
     std::copy(directory.begin(), directory.end(), directory_);
 }
 
+[[gnu::noinline]] void DirectoryFiles::fail(const char* what, const char* name, const char* cause) {
+    std::snprintf(failure_, sizeof failure_, "%s%s: %s", what, name, cause);
+}
+
 int DirectoryFiles::create(const char* name) {
-    char path[sizeof directory_ + 16];
-    int length = std::snprintf(path, sizeof path, "%s/%s", directory_, name);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
-        ((failure_ = "cannot create ") += name) += ": ";
-        failure_ += std::strerror(ENAMETOOLONG);
-        return -1;
-    }
-    // A symbolic link at the name is not followed: it could lead anywhere the user may
-    // write, and DOS, which has none, creates the file itself.
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        ((failure_ = "cannot create ") += name) += ": ";
-        failure_ += errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
-        return -1;
-    }
+    OpenFile* slot = nullptr;
     for (OpenFile& file : open_)
-        if (file.id < 0) {
-            file.id = fd;
-            std::snprintf(file.name, sizeof file.name, "%s", name);
-            break;
-        }
+        if (!slot && file.id < 0) slot = &file;
+    if (!slot) return -1;  // never: the machine has no more handles for files than this has places
+    if (std::snprintf(slot->path, sizeof slot->path, "%s/%s", directory_, name) >= int{sizeof slot->path}) {
+        fail("cannot create ", name, std::strerror(ENAMETOOLONG));
+        return -1;
+    }
+    // What the name holds, without following a symbolic link: a link could lead anywhere
+    // the user may write, and DOS, which has none, creates the file itself. A FIFO or a
+    // device is no file to replace (a FIFO would wait for a reader).
+    struct stat existing {};
+    int probe = ::open(slot->path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const bool replacing = probe >= 0 && ::fstat(probe, &existing) == 0;
+    if (probe >= 0) ::close(probe);
+    if (replacing && !S_ISREG(existing.st_mode)) {
+        fail("cannot create ", name,
+             S_ISLNK(existing.st_mode)   ? "it is a symbolic link"
+             : S_ISDIR(existing.st_mode) ? "Is a directory"
+                                         : "it is not a regular file");
+        return -1;
+    }
+    // The hidden name beside it that no other run is writing, with the permissions of the
+    // file it replaces (as the umask allows): a private export stays private.
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        std::snprintf(slot->temporary, sizeof slot->temporary, "%s/.%s.%u", directory_, name, attempt);
+        fd = ::open(slot->temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    replacing ? existing.st_mode & 0777 : 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        fail("cannot create ", name, std::strerror(errno));
+        return -1;
+    }
+    slot->id = fd;
+    std::snprintf(slot->name, sizeof slot->name, "%s", name);
     return fd;
 }
 
@@ -84,8 +105,7 @@ long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
         if (n <= 0) {
             // A full disk takes what it can, and says why it took no more.
             const int error = n == 0 ? ENOSPC : errno;
-            ((failure_ = "cannot write ") += nameOf(id)) += ": ";
-            failure_ += std::strerror(error);
+            fail("cannot write ", nameOf(id), std::strerror(error));
             break;
         }
         done += static_cast<size_t>(n);
@@ -93,13 +113,17 @@ long DirectoryFiles::write(int id, const uint8_t* bytes, size_t count) {
     return done == 0 && count != 0 ? -1 : static_cast<long>(done);
 }
 
-void DirectoryFiles::close(int id) {
-    ::close(id);
+bool DirectoryFiles::close(int id, bool keep) {
+    OpenFile* open = nullptr;
     for (OpenFile& file : open_)
-        if (file.id == id) {
-            file.id = -1;
-            break;
-        }
+        if (file.id == id) open = &file;
+    const bool closed = ::close(id) == 0;
+    if (!open) return closed;
+    open->id = -1;
+    if (keep && closed && ::rename(open->temporary, open->path) == 0) return true;
+    if (keep) fail("cannot replace ", open->name, std::strerror(errno));
+    ::unlink(open->temporary);
+    return !keep;
 }
 
 ModelPc::ModelPc() : pc::Machine(static_cast<pc::Host&>(*this)) {}
@@ -168,26 +192,32 @@ void ModelPc::takeScreen() {
 
 bool ModelPc::writeStandardOutput(const uint8_t* bytes, size_t count) { return stdoutSink->write(bytes, count); }
 
+void ModelPc::noteFailure(const char* why) { writeFailure = why; }
+
 bool ModelPc::writePrinter(const uint8_t* bytes, size_t count) {
     if (printer->write(bytes, count)) return true;
-    writeFailure = printer->failure();
+    noteFailure(printer->failure());
     return false;
 }
 
 pc::FileId ModelPc::newFile(const char* name) {
     int id = files->create(name);
     if (id >= 0) return id;
-    writeFailure = files->failure();
+    noteFailure(files->failure());
     return pc::NO_FILE;
 }
 
 long ModelPc::writeFile(pc::FileId file, const uint8_t* bytes, size_t count) {
     long taken = files->write(static_cast<int>(file), bytes, count);
-    if (taken < static_cast<long>(count)) writeFailure = files->failure();
+    if (taken < static_cast<long>(count)) noteFailure(files->failure());
     return taken;
 }
 
-void ModelPc::closeFile(pc::FileId file) { files->close(static_cast<int>(file)); }
+bool ModelPc::closeFile(pc::FileId file, bool keep) {
+    if (files->close(static_cast<int>(file), keep)) return true;
+    noteFailure(files->failure());
+    return false;
+}
 
 uint8_t ModelPc::nextKey(bool) { return keys->nextByte(); }
 

@@ -77,11 +77,14 @@ public:
 // uses the current directory; tests put a store of their own in its place.
 class FileStore {
 public:
-    // Creates or truncates the file; an id, or -1 when the create fails.
+    // A new file for the name, which takes its place when closed with keep; an id, or -1
+    // when the create fails.
     virtual int create(const char* name) = 0;
     // The bytes the file took: count, fewer when the disk is full, -1 on an error.
     virtual long write(int id, const uint8_t* bytes, size_t count) = 0;
-    virtual void close(int id) = 0;
+    // keep: the file replaces what the name held, false when it cannot; otherwise it goes
+    // and the name keeps what it held (true).
+    virtual bool close(int id, bool keep) = 0;
     // Why the last create or write that failed or fell short did so; empty when not known.
     virtual const char* failure() const { return ""; }
 
@@ -89,28 +92,35 @@ protected:
     ~FileStore() = default;  // never deleted through this interface
 };
 
-// Files in a directory of the host's; a symbolic link at a name fails its create. Kept
-// with no heap: the native viewer's /f goes through it.
+// Files in a directory of the host's, each written under a hidden name beside its own and
+// renamed over it when kept, so that a failed write leaves the old file as it was; a
+// symbolic link or anything else but a regular file at a name fails its create (a link
+// is not followed, a FIFO would wait for a reader). A file replaced keeps its permissions,
+// as far as the umask allows.
+// Kept with no heap: the native viewer's /f goes through it.
 class DirectoryFiles : public FileStore {
 public:
     explicit DirectoryFiles(std::string_view directory = ".");
     int create(const char* name) override;
     long write(int id, const uint8_t* bytes, size_t count) override;
-    void close(int id) override;
-    const char* failure() const override { return failure_.c_str(); }
+    bool close(int id, bool keep) override;
+    const char* failure() const override { return failure_; }
 
 private:
     const char* nameOf(int id) const;
+    void fail(const char* what, const char* name, const char* cause);
 
     char directory_[PATH_MAX] = {};
-    // The names of the files open, by descriptor, for the messages: as many as DOS has
-    // handles for them, each cut to its first 63 bytes.
+    // The files open, by descriptor, with their names for the messages: as many as DOS
+    // has handles for them.
     struct OpenFile {
         int id = -1;
-        char name[64] = {};
+        char name[16] = {};                  // a bare 8.3 name
+        char path[PATH_MAX + 16] = {};       // the name's path
+        char temporary[PATH_MAX + 40] = {};  // the hidden name's, which it is written under
     };
     OpenFile open_[pc::FILE_HANDLES];
-    format::Message failure_;
+    char failure_[256] = {};
 };
 
 // A use of the model that cannot be (a write outside text memory, the cursor off the
@@ -189,7 +199,8 @@ private:
     bool writePrinter(const uint8_t* bytes, size_t count) override;
     pc::FileId newFile(const char* name) override;
     long writeFile(pc::FileId file, const uint8_t* bytes, size_t count) override;
-    void closeFile(pc::FileId file) override;
+    bool closeFile(pc::FileId file, bool keep) override;
+    void noteFailure(const char* why);  // in writeFailure
     uint8_t nextKey(bool checkBreak) override;
     [[noreturn]] void exitProcess(Ending how, uint8_t code) override;
     void badAccess(const char* what) override;

@@ -49,6 +49,7 @@ Machine::Machine(Host& host) : host_(host) {
     for (auto& memory : textMemory)
         for (uint16_t& cell : memory) cell = POWER_ON_CELL;
     for (FileId& file : files_) file = NO_FILE;
+    for (bool& whole : whole_) whole = false;
     // The command tail of a program started without arguments.
     psp[0x81] = CR;
 }
@@ -150,6 +151,7 @@ bool Machine::writeHandle(uint16_t handle, const uint8_t* bytes, uint16_t count,
         FileId* file = fileOf(handle);
         if (!file) return true;
         long taken = host_.writeFile(*file, bytes, count);
+        if (taken < static_cast<long>(count)) whole_[file - files_] = false;
         if (taken < 0) return true;  // DOS reports an error only when nothing went out
         written = static_cast<uint16_t>(taken);
         return false;
@@ -166,20 +168,22 @@ bool Machine::createFile(const char* name, uint16_t& handle) {
     FileId file = host_.newFile(name);
     if (file == NO_FILE) return true;
     files_[index] = file;
+    whole_[index] = true;
     handle = static_cast<uint16_t>(FIRST_FILE_HANDLE + index);
     return false;
 }
 
-void Machine::closeHandle(uint16_t handle) {
+bool Machine::closeHandle(uint16_t handle) {
     FileId* file = fileOf(handle);
-    if (!file) return;
-    host_.closeFile(*file);
+    if (!file) return true;
+    bool kept = host_.closeFile(*file, whole_[file - files_]);
     *file = NO_FILE;
+    return !kept;
 }
 
 void Machine::endProcess(Ending how, uint8_t returnCode) {
     for (FileId& file : files_)
-        if (file != NO_FILE) host_.closeFile(file), file = NO_FILE;
+        if (file != NO_FILE) host_.closeFile(file, false), file = NO_FILE;
     host_.exitProcess(how, returnCode);
     abort();  // a host's exitProcess does not return; a call through the table is not known to
 }

@@ -55,11 +55,15 @@ public:
     virtual bool writeStandardOutput(const uint8_t* bytes, size_t count) = 0;
     // Handle 4, the standard printer. False when the device fails.
     virtual bool writePrinter(const uint8_t* bytes, size_t count) = 0;
-    // DOS function 3Ch: a new or truncated file of that name; NO_FILE when it cannot be.
+    // DOS function 3Ch: a new file that takes the place of the name once it is whole,
+    // written beside it until then; NO_FILE when it cannot be.
     virtual FileId newFile(const char* name) = 0;
     // The bytes the file took: count, fewer when the disk is full, -1 on an error.
     virtual long writeFile(FileId file, const uint8_t* bytes, size_t count) = 0;
-    virtual void closeFile(FileId file) = 0;
+    // keep: every byte went out and the program closed the file, which now replaces what
+    // the name held; false when it cannot (the close or the replacing failed), the old
+    // file then intact. Not keep: the file goes, and what the name held stays.
+    virtual bool closeFile(FileId file, bool keep) = 0;
     // DOS functions 07h (checkBreak false) and 08h: the next byte, waiting for it. The
     // machine ends the process on a Ctrl-C that 08h reads; a host with a break key of its
     // own (Ctrl-Break) acts on it where checkBreak is true.
@@ -130,8 +134,10 @@ public:
     uint8_t readKey(bool checkBreak);
     bool writeHandle(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t& written);
     bool createFile(const char* name, uint16_t& handle);
-    void closeHandle(uint16_t handle);
-    // DOS closes every handle still open; then the host ends the process.
+    // True (the carry) when a file written whole could not take its name's place.
+    bool closeHandle(uint16_t handle);
+    // DOS closes every handle still open, each file left as it was before (the program
+    // never closed it: it is not known to be whole); then the host ends the process.
     [[noreturn]] void endProcess(Ending how, uint8_t returnCode);
 
 private:
@@ -141,6 +147,8 @@ private:
     Adapter adapter_ = Adapter::VgaColour;
     bool screenTouched_ = false;
     FileId files_[FILE_HANDLES];  // handle 5 is files_[0]
+    // Whether every write to the file took all its bytes: an export is whole or not at all.
+    bool whole_[FILE_HANDLES];
 };
 
 // The machine the services act on, and making another one that: the one it replaces.

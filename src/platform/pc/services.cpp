@@ -16,7 +16,7 @@ uint8_t dosReadKeyCheckBreak() { return running().readKey(true); }
 
 bool dosCreateFile(const char* name, uint16_t& handle) { return running().createFile(name, handle); }
 
-void dosCloseHandle(uint16_t handle) { running().closeHandle(handle); }
+bool dosCloseHandle(uint16_t handle) { return running().closeHandle(handle); }
 
 bool dosWriteHandle(uint16_t handle, const void* bytes, uint16_t count, uint16_t& written) {
     return running().writeHandle(handle, static_cast<const uint8_t*>(bytes), count, written);

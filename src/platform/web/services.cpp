@@ -37,7 +37,10 @@ void dosPutChar(uint8_t character) { pc::dosPutChar(character); }
 uint8_t dosReadKey() { return pc::dosReadKey(); }
 uint8_t dosReadKeyCheckBreak() { return pc::dosReadKeyCheckBreak(); }
 bool dosCreateFile(const char* name, uint16_t& handle) { return pc::dosCreateFile(name, &handle); }
-void dosCloseHandle(uint16_t handle) { pc::dosCloseHandle(handle); }
+bool dosCloseHandle(uint16_t handle) {
+    pc::dosCloseHandle(handle);
+    return false;  // the page writes no files: /f is its download
+}
 bool dosWriteHandle(uint16_t handle, const void* bytes, uint16_t count, uint16_t& written) {
     return pc::dosWriteHandle(handle, bytes, count, &written);
 }

@@ -179,7 +179,13 @@ void open() {
 
 bool hasScreen() { return state().original != INVALID_HANDLE_VALUE; }
 
-void setTitle(const std::wstring& title) { state().title = title; }
+void setTitle(const std::wstring& title) {
+    // The builder writes no control characters there, but the file may have been edited:
+    // a console in a terminal (Wine's) would pass them on to it as orders.
+    std::wstring& kept = state().title = title;
+    for (wchar_t& c : kept)
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) c = 0xFFFD;
+}
 
 void setHighGlyphs(const char16_t* glyphs) { state().highGlyphs = glyphs; }
 

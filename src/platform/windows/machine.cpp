@@ -39,11 +39,24 @@ private:
 
     bool writePrinter(const uint8_t* bytes, size_t count) override { return windows_printer::write(bytes, count); }
 
+    // The name is a bare 8.3 name (the loader has checked it): the current directory. The
+    // file is written under a hidden name beside it, which replaces the name's file when
+    // kept, so that a failed write leaves the old export as it was.
     pc::FileId newFile(const char* name) override {
-        // The name is a bare 8.3 name (the loader has checked it): the current directory.
-        HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-        return file == INVALID_HANDLE_VALUE ? pc::NO_FILE : reinterpret_cast<pc::FileId>(file);
+        Open* slot = nullptr;
+        for (Open& open : open_)
+            if (!slot && open.file == INVALID_HANDLE_VALUE) slot = &open;
+        if (!slot) return pc::NO_FILE;
+        HANDLE file = INVALID_HANDLE_VALUE;
+        for (unsigned attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+            hiddenName(slot->temporary, name, GetCurrentProcessId() * 100 + attempt);
+            file = CreateFileA(slot->temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+        }
+        if (file == INVALID_HANDLE_VALUE) return pc::NO_FILE;
+        lstrcpynA(slot->name, name, sizeof slot->name);
+        slot->file = file;
+        return reinterpret_cast<pc::FileId>(file);
     }
 
     long writeFile(pc::FileId file, const uint8_t* bytes, size_t count) override {
@@ -54,7 +67,18 @@ private:
         return static_cast<long>(done);
     }
 
-    void closeFile(pc::FileId file) override { CloseHandle(reinterpret_cast<HANDLE>(file)); }
+    bool closeFile(pc::FileId id, bool keep) override {
+        HANDLE file = reinterpret_cast<HANDLE>(id);
+        Open* open = nullptr;
+        for (Open& candidate : open_)
+            if (candidate.file == file) open = &candidate;
+        const bool closed = CloseHandle(file);
+        if (!open) return closed;
+        open->file = INVALID_HANDLE_VALUE;
+        bool kept = keep && closed && MoveFileExA(open->temporary, open->name, MOVEFILE_REPLACE_EXISTING);
+        if (!kept) DeleteFileA(open->temporary);
+        return kept || !keep;
+    }
 
     uint8_t nextKey(bool checkBreak) override { return windows_keyboard::nextByte(checkBreak); }
 
@@ -66,6 +90,27 @@ private:
 
     // The viewer's own mistakes: the access is left out.
     void badAccess(const char*) override {}
+
+    // "." and the name, a dot and the number in decimal: ".MANUAL.TXT.123400".
+    static void hiddenName(char* out, const char* name, unsigned long number) {
+        *out++ = '.';
+        while (*name) *out++ = *name++;
+        *out++ = '.';
+        char digits[20];
+        int count = 0;
+        do digits[count++] = static_cast<char>('0' + number % 10);
+        while ((number /= 10) != 0);
+        while (count > 0) *out++ = digits[--count];
+        *out = '\0';
+    }
+
+    // The files /f has open: each under its hidden name until it is kept.
+    struct Open {
+        HANDLE file = INVALID_HANDLE_VALUE;
+        char name[16] = {};       // a bare 8.3 name
+        char temporary[40] = {};  // "." name "." and a number
+    };
+    Open open_[pc::FILE_HANDLES];
 };
 
 }  // namespace

@@ -26,9 +26,50 @@ namespace {
 using layout::PAGE_LINES;
 constexpr char NO_DOS_VIEWER[] = "this pagepak was built without the DOS viewer";
 
-// One line of --info: lower-case words, a colon, one space, the value.
+// A text from the file as --info may print it: whatever the file holds, nothing reaches
+// the terminal that it would take as an order (an escape sequence, a clipboard write).
+// UTF-8 characters that are no controls stay as they are; a control character (C0, DEL,
+// C1) and each byte that is not part of a UTF-8 character show as \xNN, and a backslash
+// as \\, so that what is shown reads back as one text only.
+std::string shownSafely(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        uint8_t first = static_cast<uint8_t>(text[at]);
+        size_t length = first < 0x80 ? 1 : first >= 0xC2 && first < 0xE0 ? 2 : first >= 0xE0 && first < 0xF0 ? 3
+                                       : first >= 0xF0 && first < 0xF5 ? 4 : 0;
+        char32_t c = length == 1 ? first : first & (0x7F >> length);
+        bool whole = length != 0 && at + length <= text.size();
+        for (size_t i = 1; whole && i < length; ++i) {
+            whole = (static_cast<uint8_t>(text[at + i]) & 0xC0) == 0x80;
+            c = c << 6 | (text[at + i] & 0x3F);
+        }
+        static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+        whole = whole && c >= SMALLEST[length] && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        if (whole && !control) {
+            if (c == '\\') out += '\\';
+            out.append(text.substr(at, length));
+            at += length;
+            continue;
+        }
+        // One byte at a time: the bytes of a C1 control's UTF-8 form, or one that is no UTF-8.
+        const size_t count = whole ? length : 1;
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t byte = static_cast<uint8_t>(text[at + i]);
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        }
+        at += count;
+    }
+    return out;
+}
+
+// One line of --info: lower-case words, a colon, one space, the value, shown safely (the
+// values come from the file).
 std::string field(std::string_view key, std::string_view value) {
-    return std::string(key) + ": " + std::string(value) + "\n";
+    return std::string(key) + ": " + shownSafely(value) + "\n";
 }
 
 std::string describeBlock(const char* target, const format::DocumentBlock& document) {
@@ -104,9 +145,10 @@ std::u16string utf16(std::string_view text) {
 // The viewer with the document's title as its description (what Explorer shows for the
 // file) and in the title field the console window shows, then the document.
 std::vector<uint8_t> windowsDocument(std::string_view title, std::span<const uint8_t> header,
-                                     std::span<const uint8_t> records, uint16_t codePage, std::string& error) {
+                                     std::span<const uint8_t> records, uint16_t codePage, bool (*isMark)(char32_t),
+                                     std::string& error) {
     std::vector<uint8_t> viewer(windowsViewer().begin(), windowsViewer().end());
-    error = windows_resources::fillDescription(viewer, utf16(title));
+    error = windows_resources::fillDescription(viewer, utf16(title), isMark);
     if (!error.empty()) {
         error = "the Windows viewer in this pagepak is unsound: " + error;
         return {};
@@ -134,7 +176,8 @@ std::vector<uint8_t> startOf(const format::FileBytes& file, size_t count) {
 }  // namespace
 
 Executable makeExecutable(Target target, Arch arch, std::span<const uint8_t> header, std::span<const uint8_t> records,
-                          std::string_view title, std::string_view language, uint16_t codePage) {
+                          std::string_view title, std::string_view language, uint16_t codePage,
+                          bool (*isMark)(char32_t)) {
     Executable executable;
     switch (target) {
     case Target::Native: {
@@ -157,7 +200,7 @@ Executable makeExecutable(Target target, Arch arch, std::span<const uint8_t> hea
             executable.error = "this pagepak was built without the Windows viewer (the build found no mingw-w64)";
             break;
         }
-        executable.bytes = windowsDocument(title, header, records, codePage, executable.error);
+        executable.bytes = windowsDocument(title, header, records, codePage, isMark, executable.error);
         executable.runBit = true;  // where Wine is registered with the kernel, it runs as it is
         break;
     case Target::Dos: {

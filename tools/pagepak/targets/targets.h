@@ -25,9 +25,12 @@ struct Executable {
 // The executable for the target (for the native target, this processor's): its viewer with
 // this header block and these records, and for the web and windows targets this title
 // (UTF-8); for the web target this language (a tag languageTagProblem accepts); for all but
-// dos, whose image carries none, the code page of the records' bytes.
+// dos, whose image carries none, the code page of the records' bytes. isMark (the text
+// rules' marks) keeps a cut title's letters with their accents where the Windows
+// description has no room for all of it.
 Executable makeExecutable(Target target, Arch arch, std::span<const uint8_t> header, std::span<const uint8_t> records,
-                          std::string_view title, std::string_view language, uint16_t codePage = 437);
+                          std::string_view title, std::string_view language, uint16_t codePage = 437,
+                          bool (*isMark)(char32_t) = nullptr);
 
 // Where the executable goes when -o is not given: beside the input, whose path is taken
 // apart as paths names files.

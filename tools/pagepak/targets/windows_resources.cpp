@@ -245,12 +245,28 @@ DescriptionField findDescription(std::span<const uint8_t> file) {
 // that text: readers that check each node's length against its text take it. The nodes
 // around it shrink alike, the resource's size with them; the bytes freed at its end, still
 // inside the file's resource section, become zeros.
-std::string fillDescription(std::vector<uint8_t>& file, std::u16string_view text) {
+std::string fillDescription(std::vector<uint8_t>& file, std::u16string_view text, bool (*isMark)(char32_t)) {
     Located found = locate(file);
     if (!found.error.empty()) return found.error;
     const Node& field = found.path.back();
     size_t kept = text.size() < field.valueLength ? text.size() : field.valueLength - 1u;
+    // A cut never splits a character: not a surrogate pair, nor a letter from its marks
+    // (an "e" without the accent that follows it is another letter).
+    auto characterAt = [&](size_t at) -> char32_t {
+        if (isHighSurrogate(text[at]) && at + 1 < text.size() && isLowSurrogate(text[at + 1]))
+            return 0x10000 + ((char32_t{text[at]} - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+        return text[at];
+    };
     if (kept > 0 && kept < text.size() && isHighSurrogate(text[kept - 1])) --kept;
+    if (isMark && kept < text.size() && isMark(characterAt(kept))) {
+        // Back to the start of the character the marks belong to, which goes whole.
+        while (kept > 0) {
+            size_t start = kept - 1;
+            if (start > 0 && isLowSurrogate(text[start]) && isHighSurrogate(text[start - 1])) --start;
+            kept = start;
+            if (!isMark(characterAt(start))) break;
+        }
+    }
     for (size_t i = 0; i < kept; ++i) format::putU16(&file[field.value + 2 * i], static_cast<uint16_t>(text[i]));
     format::putU16(&file[field.value + 2 * kept], 0);
     format::putU16(&file[field.start + 2], static_cast<uint16_t>(kept + 1));

@@ -30,7 +30,9 @@ DescriptionField findDescription(std::span<const uint8_t> file);
 
 // The FileDescription set to text, cut to the room the field has (its units less the
 // zero; never inside a surrogate pair). Empty, or why the file has no field to fill.
-std::string fillDescription(std::vector<uint8_t>& file, std::u16string_view text);
+// isMark, where given, tells the marks that belong to the character before them (accents):
+// the cut takes a character and its marks together.
+std::string fillDescription(std::vector<uint8_t>& file, std::u16string_view text, bool (*isMark)(char32_t) = nullptr);
 
 // The FileDescription as UTF-8, or the error: none, or not one string and its zero.
 struct Description {

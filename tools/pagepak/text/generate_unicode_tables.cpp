@@ -425,6 +425,13 @@ void write(const std::string& path) {
         if (isVisible(span.category)) visible.emplace_back(span.first, span.last);
     writeTable(out, "Range", "VISIBLE", "VISIBLE_COUNT", merged(visible), rangeRow);
 
+    std::vector<std::pair<char32_t, char32_t>> marks;
+    for (const auto& [code, c] : characters)
+        if (c.category[0] == 'M') marks.emplace_back(code, code);
+    for (const Span& span : spans)
+        if (span.category[0] == 'M') marks.emplace_back(span.first, span.last);
+    writeTable(out, "Range", "MARKS", "MARKS_COUNT", merged(marks), rangeRow);
+
     std::vector<std::pair<char32_t, char32_t>> letters;
     for (const auto& [code, c] : characters)
         if (c.category[0] == 'L') letters.emplace_back(code, code);

@@ -65,30 +65,101 @@ std::string defaultTitle(const std::vector<std::string>& lines, std::string_view
     return std::string(fallback);
 }
 
-std::string titleProblem(std::string_view title) {
-    size_t characters = 0;
-    for (size_t at = 0; at < title.size(); ++characters) {
-        uint8_t first = static_cast<uint8_t>(title[at]);
+namespace {
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// The characters of text; false at the first byte that is not part of a UTF-8 character
+// (an overlong form, a surrogate, a value beyond Unicode, a sequence cut short), which
+// becomes one U+FFFD when replace is set, the decoding going on at the next byte.
+bool decodeUtf8(std::string_view text, std::u32string& out, bool replace) {
+    bool valid = true;
+    for (size_t at = 0; at < text.size();) {
+        uint8_t first = static_cast<uint8_t>(text[at]);
         size_t length = first < 0x80 ? 1 : first >= 0xC2 && first < 0xE0 ? 2 : first >= 0xE0 && first < 0xF0 ? 3
                                        : first >= 0xF0 && first < 0xF5 ? 4 : 0;
-        if (length == 0 || at + length > title.size()) return "is not UTF-8";
         char32_t c = length == 1 ? first : first & (0x7F >> length);
-        for (size_t i = 1; i < length; ++i) {
-            uint8_t next = static_cast<uint8_t>(title[at + i]);
-            if ((next & 0xC0) != 0x80) return "is not UTF-8";
+        bool whole = length != 0 && at + length <= text.size();
+        for (size_t i = 1; whole && i < length; ++i) {
+            uint8_t next = static_cast<uint8_t>(text[at + i]);
+            whole = (next & 0xC0) == 0x80;
             c = c << 6 | (next & 0x3F);
         }
         // Overlong forms, UTF-16 surrogates and values beyond Unicode are no characters.
         static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < SMALLEST[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return "is not UTF-8";
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return "holds a control character (a title is one line)";
+        if (!whole || c < SMALLEST[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            if (!replace) return false;
+            valid = false;
+            out += REPLACEMENT;
+            ++at;
+            continue;
+        }
+        out += c;
         at += length;
     }
-    if (characters == 0) return "is empty";
-    if (characters > MAX_TITLE_CHARACTERS)
-        return "is " + std::to_string(characters) + " characters long (at most " + std::to_string(MAX_TITLE_CHARACTERS) +
+    return valid;
+}
+
+std::string encodeUtf8(std::u32string_view characters) {
+    std::string out;
+    for (char32_t c : characters) {
+        if (c < 0x10000) {
+            format::appendUtf8(out, c);
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Something a reader sees: a title of blanks, zero-width characters or lone marks shows
+// nothing, in a tab's or a window's title as anywhere.
+bool holdsVisible(std::u32string_view characters) {
+    for (char32_t c : characters)
+        if (isVisible(c)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string titleProblem(std::string_view title) {
+    std::u32string characters;
+    if (!decodeUtf8(title, characters, false)) return "is not UTF-8";
+    for (char32_t c : characters)
+        if (isControl(c)) return "holds a control character (a title is one line)";
+    if (characters.empty()) return "is empty";
+    // Counted as it is kept: "é" typed as e and its accent is one character.
+    const size_t count = toNfc(characters).size();
+    if (count > MAX_TITLE_CHARACTERS)
+        return "is " + std::to_string(count) + " characters long (at most " + std::to_string(MAX_TITLE_CHARACTERS) +
                ")";
+    if (!holdsVisible(characters)) return "is blank (it holds no letter, digit, punctuation mark or symbol)";
     return "";
+}
+
+std::string canonicalTitle(std::string_view title) {
+    std::u32string characters;
+    decodeUtf8(title, characters, true);
+    return encodeUtf8(toNfc(characters));
+}
+
+std::string titleFromName(std::string_view name) {
+    std::u32string characters;
+    decodeUtf8(name, characters, true);
+    for (char32_t& c : characters)
+        if (isControl(c)) c = REPLACEMENT;
+    characters = toNfc(characters);
+    if (!holdsVisible(characters)) return "";
+    if (characters.size() > MAX_TITLE_CHARACTERS) {
+        characters.resize(MAX_TITLE_CHARACTERS - 1);
+        characters += U'\u2026';
+    }
+    return encodeUtf8(characters);
 }
 
 }  // namespace builder

@@ -25,7 +25,17 @@ constexpr size_t DEFAULT_TITLE_CHARACTERS = 60;
 std::string defaultTitle(const std::vector<std::string>& lines, std::string_view fallback, uint16_t codePage = 437);
 
 // Why a --title value cannot be a title, or "" when it can: it must be UTF-8, one line
-// without control characters, 1 to MAX_TITLE_CHARACTERS characters.
+// without control characters, 1 to MAX_TITLE_CHARACTERS characters counted in its NFC,
+// and show something (not only blanks).
 std::string titleProblem(std::string_view title);
+
+// A title that titleProblem takes, in NFC, as the document carries it.
+std::string canonicalTitle(std::string_view title);
+
+// The title made from a file name, which may hold any bytes but '/' and NUL: each byte that
+// is not part of a UTF-8 character and each control character (an escape sequence's ESC,
+// a tab) becomes U+FFFD, as a browser shows bytes it cannot read; then NFC, cut to
+// MAX_TITLE_CHARACTERS with "…" last. "" when nothing of it would show.
+std::string titleFromName(std::string_view name);
 
 }  // namespace builder

@@ -300,4 +300,6 @@ bool isLetter(char32_t character) {
 
 bool isVisible(char32_t character) { return inRanges(VISIBLE, VISIBLE_COUNT, character); }
 
+bool isMark(char32_t character) { return inRanges(MARKS, MARKS_COUNT, character); }
+
 }  // namespace builder

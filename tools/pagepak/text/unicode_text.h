@@ -56,4 +56,8 @@ bool isLetter(char32_t character);
 // symbol, not a control, format or combining character.
 bool isVisible(char32_t character);
 
+// Whether the character is a mark (an accent, a vowel sign, a variation selector), which
+// belongs to the character before it: a text cut between the two loses a letter's accent.
+bool isMark(char32_t character);
+
 }  // namespace builder

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,19 +55,95 @@ bool writeThrough(const std::string& path, std::span<const uint8_t> bytes, std::
     return true;
 }
 
+// The temporary file while it exists, for a signal that ends the program to remove: a
+// path prepared before the file is created, so that the handler only unlinks and raises.
+char pendingTemporary[PATH_MAX];
+volatile sig_atomic_t temporaryPending = 0;
+
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+
+extern "C" void removeTemporaryAndEnd(int signal) {
+    if (temporaryPending) ::unlink(pendingTemporary);
+    temporaryPending = 0;
+    // Ended as the signal ends a program, with its status: the signal is blocked while
+    // this runs, and comes again with the default action once it returns.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// The handlers, for the signals that end the program; one the caller ignores (SIGHUP under
+// nohup) stays ignored.
+void handleEndingSignals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int signal : ENDING_SIGNALS) {
+        struct sigaction action {}, old {};
+        action.sa_handler = removeTemporaryAndEnd;
+        sigfillset(&action.sa_mask);
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// Holds the ending signals off while the temporary file comes or goes, so that the handler
+// never sees it half-recorded.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : ENDING_SIGNALS) sigaddset(&held, signal);
+        ::sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// The mode a file gets in place of existing: its permissions (never set-user-ID or
+// set-group-ID, which the system drops too when a file is written, and which must not pass
+// to a program that was not there when they were set), with the run bit added where it may
+// read, as the umask allows, when the new file is a program.
+mode_t replacedMode(const struct stat& existing, bool executable, bool groupKept) {
+    mode_t mode = existing.st_mode & 0777;
+    // A group the new file cannot have: its permissions were for that group only.
+    if (!groupKept) mode &= ~mode_t{070};
+    if (executable) mode |= ((mode & 0444) >> 2) & ~currentUmask();
+    return mode;
+}
+
 // Replaces (or creates) the regular file at target whole or not at all; messages name path.
+// A replaced file keeps its permissions and, where the system lets this process give them
+// (root, or the owner giving a group it belongs to), its owner and group.
 bool replaceAtomically(const std::string& path, const std::string& target, std::span<const uint8_t> bytes,
                        bool executable, std::string& error) {
     std::filesystem::path file(target);
     std::filesystem::path directory = file.parent_path();
     if (directory.empty()) directory = ".";
     std::string temporary = (directory / ("." + file.filename().string() + ".XXXXXX")).string();
+    if (temporary.size() >= sizeof pendingTemporary) {
+        error = "cannot write " + path + ": " + std::strerror(ENAMETOOLONG);
+        return false;
+    }
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
 
-    int fd = ::mkstemp(temporary.data());
+    handleEndingSignals();
+    int fd;
+    {
+        SignalsHeld held;
+        fd = ::mkstemp(temporary.data());
+        if (fd >= 0) {
+            std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
+            temporaryPending = 1;
+        }
+    }
     if (fd < 0) {
         int cause = errno;
-        struct stat existing {};
-        if (::stat(target.c_str(), &existing) == 0)
+        if (replacing)
             error = "cannot replace " + path + ": it is replaced by a new file written beside it in " +
                     directory.string() + ", and none can be created there: " + std::strerror(cause);
         else
@@ -78,17 +155,31 @@ bool replaceAtomically(const std::string& path, const std::string& target, std::
         int cause = errno;
         error = std::string(what) + " " + path + ": " + std::strerror(cause);
         if (fd >= 0) ::close(fd);
+        SignalsHeld held;
         ::unlink(temporary.c_str());
+        temporaryPending = 0;
         return false;
     };
     if (!writeAll(fd, bytes)) return fail("cannot write");
     mode_t mode = (executable ? 0777 : 0666) & ~currentUmask();
+    if (replacing) {
+        // Refused unless root, or the owner giving one of its groups: the file is then this
+        // user's, in whatever group the system gave it.
+        if ((::geteuid() == 0 || existing.st_uid == ::geteuid()) && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            // Kept as far as it goes: the file is this user's, and the group is judged below.
+        }
+        struct stat made {};
+        const bool groupKept = ::fstat(fd, &made) == 0 && made.st_gid == existing.st_gid;
+        mode = replacedMode(existing, executable, groupKept);
+    }
     if (::fchmod(fd, mode) != 0) return fail("cannot set the mode of");
     if (::fsync(fd) != 0) return fail("cannot write");
     int closing = fd;
     fd = -1;
     if (::close(closing) != 0) return fail("cannot close");
+    SignalsHeld held;
     if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("cannot replace");
+    temporaryPending = 0;
     return true;
 }
 

@@ -40,6 +40,16 @@ std::string errorText(DWORD code) {
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
         return "Broken pipe";
+    // A device name with no device behind it: CON without a console (an invalid handle),
+    // LPT1 without a printer (a device of the wrong kind), or none at all.
+    case ERROR_INVALID_HANDLE:
+        return "No such device or address";
+    case ERROR_BAD_DEV_TYPE:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_BAD_UNIT:
+        return "No such device";
+    case ERROR_NOT_SUPPORTED:
+        return "Operation not supported";
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return "Cannot allocate memory";

@@ -60,6 +60,10 @@ extern const size_t IGNORABLE_COUNT;
 // characters a message may show as they are.
 extern const Range VISIBLE[];
 extern const size_t VISIBLE_COUNT;
+// Marks (general category M): the accents and vowel signs that belong to the character
+// before them.
+extern const Range MARKS[];
+extern const size_t MARKS_COUNT;
 // Letters (general category L).
 extern const Range LETTERS[];
 extern const size_t LETTER_COUNT;
