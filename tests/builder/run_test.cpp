@@ -255,7 +255,8 @@ TEST_F(BuiltManual, AnExportOntoAFifoIsRefused) {
 // disk): the earlier export stays whole, with no part of the new one beside it.
 TEST_F(BuiltManual, AFailedExportLeavesTheEarlierOne) {
     writeFile(work_.path() + "/MANUAL20.TXT", "old");
-    std::vector<std::string> arguments = {"/usr/bin/prlimit", "--fsize=4096", executable(), "/f"};
+    std::vector<std::string> arguments = {"/usr/bin/prlimit", "--fsize=4096"};
+    for (const std::string& word : started(executable(), {"/f"})) arguments.push_back(word);
     void (*before)(int) = signal(SIGXFSZ, SIG_IGN);  // ignored, it stays so across exec
     Outcome run = runProcess(arguments, in(work_.path()));
     signal(SIGXFSZ, before);

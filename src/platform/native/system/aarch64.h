@@ -35,7 +35,11 @@ enum Number : long {
     MMAP = 222,
     MADVISE = 233,
     WAIT4 = 260,
+    UNLINKAT = 35,
+    RENAMEAT2 = 276,
 };
+// The call that renames: arm64 has only renameat2 (Linux 3.15), given no flags.
+constexpr Number RENAME = RENAMEAT2;
 static_assert(DUP3 == __NR_dup3);
 static_assert(FCNTL == __NR_fcntl);
 static_assert(IOCTL == __NR_ioctl);
@@ -62,6 +66,8 @@ static_assert(EXECVE == __NR_execve);
 static_assert(MMAP == __NR_mmap);
 static_assert(MADVISE == __NR_madvise);
 static_assert(WAIT4 == __NR_wait4);
+static_assert(UNLINKAT == __NR_unlinkat);
+static_assert(RENAMEAT2 == __NR_renameat2);
 
 // The kernel takes the number in x8 and up to six arguments in x0 to x5, and gives the
 // result in x0.

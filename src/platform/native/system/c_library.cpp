@@ -315,6 +315,8 @@ int open(const char* path, int flags, ...) {
     return static_cast<int>(result(sys::open(path, flags, mode)));
 }
 int close(int fd) { return static_cast<int>(result(sys::close(fd))); }
+int unlink(const char* path) noexcept { return static_cast<int>(result(sys::unlink(path))); }
+int rename(const char* from, const char* to) noexcept { return static_cast<int>(result(sys::rename(from, to))); }
 ssize_t read(int fd, void* bytes, size_t count) { return result(sys::read(fd, bytes, count)); }
 ssize_t write(int fd, const void* bytes, size_t count) { return result(sys::write(fd, bytes, count)); }
 ssize_t pread(int fd, void* bytes, size_t count, off_t offset) { return result(sys::pread(fd, bytes, count, offset)); }

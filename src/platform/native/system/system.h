@@ -38,6 +38,13 @@ inline int open(const char* path, int flags, unsigned mode = 0) {
         arch::call(arch::OPENAT, AT_CURRENT_DIRECTORY, reinterpret_cast<long>(path), flags, static_cast<long>(mode)));
 }
 inline int close(int fd) { return static_cast<int>(arch::call(arch::CLOSE, fd)); }
+inline int unlink(const char* path) {
+    return static_cast<int>(arch::call(arch::UNLINKAT, AT_CURRENT_DIRECTORY, reinterpret_cast<long>(path), 0));
+}
+inline int rename(const char* from, const char* to) {
+    return static_cast<int>(arch::call(arch::RENAME, AT_CURRENT_DIRECTORY, reinterpret_cast<long>(from),
+                                       AT_CURRENT_DIRECTORY, reinterpret_cast<long>(to), 0));
+}
 // kernelStat: the kernel's struct stat, which is the C library's on both processors.
 inline int fstat(int fd, void* kernelStat) {
     return static_cast<int>(arch::call(arch::FSTAT, fd, reinterpret_cast<long>(kernelStat)));

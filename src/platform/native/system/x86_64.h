@@ -34,7 +34,11 @@ enum Number : long {
     PPOLL = 271,
     DUP3 = 292,
     PIPE2 = 293,
+    UNLINKAT = 263,
+    RENAMEAT = 264,
 };
+// The call that renames: renameat, with no flags (a sixth argument it ignores).
+constexpr Number RENAME = RENAMEAT;
 static_assert(READ == __NR_read);
 static_assert(WRITE == __NR_write);
 static_assert(CLOSE == __NR_close);
@@ -61,6 +65,8 @@ static_assert(READLINKAT == __NR_readlinkat);
 static_assert(PPOLL == __NR_ppoll);
 static_assert(DUP3 == __NR_dup3);
 static_assert(PIPE2 == __NR_pipe2);
+static_assert(UNLINKAT == __NR_unlinkat);
+static_assert(RENAMEAT == __NR_renameat);
 
 // The kernel takes the number in rax and up to six arguments in rdi, rsi, rdx, r10, r8,
 // r9, and gives the result in rax; the instruction itself overwrites rcx and r11.
