@@ -411,23 +411,34 @@ private:
     // The character's form in the code page. Another's than 437 is worked out at run time
     // (decompositions, 437's fallback), once for each character.
     Cp437Form append(char32_t character) {
-        if (codePage_ == 437 || character < 0x80) return appendCp437(character, current_);
-        // The last form seen in each of a few places, by the character, in front of the map.
+        if (character < 0x80) return appendCp437(character, current_);
+        // The last form seen in each of a few places, by the character, in front of the
+        // tables (437's) or the map (another code page's, worked out once).
         if (recentForms_.empty()) recentForms_.resize(RECENT_FORMS);
         RecentForm& recent = recentForms_[character % RECENT_FORMS];
         if (recent.form && recent.character == character) {
             current_ += recent.written;
             return *recent.form;
         }
+        if (codePage_ == 437) {
+            size_t before = current_.size();
+            Cp437Form form = appendCp437(character, current_);
+            recent.character = character;
+            recent.form = form;
+            recent.written.assign(current_, before, std::string::npos);
+            return form;
+        }
         auto [known, added] = forms_.try_emplace(character);
         if (added) known->second.first = appendInCodePage(codePage_, character, known->second.second);
         current_ += known->second.second;
-        recent = {character, known->second.first, known->second.second};
+        recent.character = character;
+        recent.form = known->second.first;
+        recent.written = known->second.second;
         return known->second.first;
     }
 
     void note(const TextCharacter& c, Cp437Form form, std::string_view written) {
-        auto [place, added] = useIndex_.emplace(c.code, uses_.size());
+        auto [place, added] = useIndex_.try_emplace(c.code, uses_.size());
         if (added) uses_.push_back({c.code, form, std::string(written), 1, line_, c.column});
         else ++uses_[place->second].count;
     }
@@ -555,7 +566,7 @@ private:
         std::string written;
     };
     static constexpr size_t RECENT_FORMS = 1024;
-    std::vector<RecentForm> recentForms_;  // made when another code page than 437 is written
+    std::vector<RecentForm> recentForms_;  // made at the first character past ASCII
     std::vector<Diagnostic> strays_;   // bytes that are not UTF-8 in a text read as UTF-8
     std::vector<Diagnostic> invalid_;  // where the text is not the encoding it was asked to be read as
 };
