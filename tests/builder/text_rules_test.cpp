@@ -544,6 +544,36 @@ TEST(TextRules, WhatIsNotTextIsRefused) {
               std::string::npos);
 }
 
+// A NUL or a control byte is found wherever it stands, among plain and accented letters
+// alike (the check reads a text many bytes at a time where none of them is a control).
+TEST(TextRules, EveryNulAndControlByteIsFoundWhereverItStands) {
+    const std::string plain = "abc d\xC3\xA9" "f ghij klmn opq rstuvw xyz ABC";
+    for (size_t at = 0; at < plain.size(); ++at) {
+        std::string text = plain;
+        text[at] = '\0';
+        SCOPED_TRACE("a NUL at offset " + std::to_string(at));
+        builder::TextResult result = builder::convertText(text, {});
+        ASSERT_FALSE(result.errors.empty());
+        EXPECT_NE(result.errors[0].message.find("(the first at offset " + std::to_string(at) + ")"), std::string::npos)
+            << result.errors[0].message;
+    }
+    // More than half control bytes is no text; half is. The controls stand one in each of
+    // the first places of the words the check reads, then in every other place.
+    for (const char control : {'\x01', '\x1F', '\x7F'}) {
+        for (size_t controls : {20u, 21u}) {
+            std::string text(40, 'x');
+            for (size_t i = 0, placed = 0; placed < controls; i += 8) {
+                if (i >= text.size()) i = i % 8 + 1;
+                text[i] = control, ++placed;
+            }
+            SCOPED_TRACE(std::to_string(controls) + " of 40 bytes " + shown(std::string(1, control)));
+            builder::TextResult result = builder::convertText(text, {Encoding::Cp437, true});
+            bool refused = !result.errors.empty() && result.errors[0].message.starts_with("this does not look like text");
+            EXPECT_EQ(refused, controls > 20);
+        }
+    }
+}
+
 // The generated NFC against Unicode's own test file: for every line c1;c2;c3;c4;c5,
 // c2 = NFC(c1) = NFC(c2) = NFC(c3) and c4 = NFC(c4) = NFC(c5).
 TEST(TextRules, NfcPassesUnicodesNormalizationTest) {

@@ -156,7 +156,10 @@ Result makeDocument(const Request& request) {
     std::string fallback = options.input == STANDARD_STREAM ? "" : titleFromName(fileNameFor(options.input, options.paths));
     if (fallback.empty()) fallback = names.exportName;
     std::string title = options.title ? *options.title : defaultTitle(converted.lines, fallback, converted.codePage);
-    std::string language = options.language ? *options.language : guessLanguage(converted.lines, converted.codePage);
+    // Only the web page names its language: the guess reads every word, so it is made for it alone.
+    const bool pageMade = options.target == Target::Web || request.webPreview;
+    std::string language = options.language ? *options.language
+                                             : pageMade ? guessLanguage(converted.lines, converted.codePage) : std::string();
 
     format::HeaderFields fields;
     fields.lineCount = static_cast<uint16_t>(converted.lines.size());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <type_traits>
 #include <unordered_map>
 
 #include "format/code_page.h"
@@ -97,6 +98,15 @@ std::pair<unsigned, unsigned> placeOf(std::string_view text, size_t offset) {
     return {line, static_cast<unsigned>(offset - lineStart + 1)};
 }
 
+// Whether any of eight bytes is below 20h or is 7Fh (a borrow may also flag a byte above
+// such a one, which the byte-by-byte look then clears).
+bool hasControlByte(uint64_t eight) {
+    constexpr uint64_t ONES = 0x0101010101010101ull, HIGH = 0x8080808080808080ull;
+    uint64_t below20 = (eight - 0x20 * ONES) & ~eight & HIGH;
+    uint64_t delete7F = eight ^ (0x7F * ONES);
+    return below20 != 0 || ((delete7F - ONES) & ~delete7F & HIGH) != 0;
+}
+
 // Why the input is no text, or "": a NUL (outside the padding of NULs and Ctrl-Zs that may
 // follow the Ctrl-Z ending a DOS text), or more control characters than others. units are
 // the text's bytes, or its UTF-16 code units; end is where its Ctrl-Z stands.
@@ -106,6 +116,14 @@ std::string whyNotText(const Units& units, size_t end, const char* unitName) {
     for (size_t j = end; j < units.size() && padding; ++j) padding = units[j] == 0 || units[j] == CTRL_Z;
     size_t controls = 0;
     for (size_t i = 0; i < units.size(); ++i) {
+        if constexpr (std::is_same_v<Units, std::string_view>) {
+            // Eight bytes at a time where none is below 20h or 7Fh: nothing there to count.
+            uint64_t eight;
+            if (end - std::min(end, i) >= 8 && (std::memcpy(&eight, units.data() + i, 8), !hasControlByte(eight))) {
+                i += 7;
+                continue;
+            }
+        }
         char32_t c = units[i];
         if (i >= end && padding) break;
         if (c == 0) return "it holds NUL " + std::string(unitName) + "s (the first at offset " + std::to_string(i * (unitName[0] == 'b' ? 1 : 2)) + ")";
