@@ -4,8 +4,10 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cstdio>
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
 
@@ -263,15 +265,24 @@ public:
     // codePage: the one the lines are written in (never 0). census: when given, counts
     // every character of the text in NFC (by character) and its letters.
     struct Census {
-        // How often each character comes: below U+10000 in place, the rest by a map.
-        std::vector<unsigned> bmp = std::vector<unsigned>(0x10000);
+        // How often each character comes: below U+10000 in place, in blocks of 256 made at
+        // a block's first character (a text uses few of them), the rest by a map.
+        std::array<std::unique_ptr<unsigned[]>, 0x100> blocks;
         std::unordered_map<char32_t, unsigned> beyond;
         unsigned letters = 0;
-        void add(char32_t c) { c < 0x10000 ? ++bmp[c] : ++beyond[c]; }
+        void add(char32_t c) {
+            if (c >= 0x10000) {
+                ++beyond[c];
+                return;
+            }
+            std::unique_ptr<unsigned[]>& block = blocks[c >> 8];
+            if (!block) block = std::make_unique<unsigned[]>(0x100);
+            ++block[c & 0xFF];
+        }
         template <class Each>
         void forEach(Each each) const {
             for (char32_t c = 0x80; c < 0x10000; ++c)
-                if (bmp[c]) each(c, bmp[c]);
+                if (const unsigned* block = blocks[c >> 8].get(); block && block[c & 0xFF]) each(c, block[c & 0xFF]);
             for (const auto& [c, count] : beyond) each(c, count);
         }
     };
