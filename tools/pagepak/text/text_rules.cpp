@@ -161,6 +161,10 @@ Choice chooseEncoding(std::string_view text) {
             at += 8;
             continue;
         }
+        if (static_cast<uint8_t>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         char32_t ignored;
         size_t length = decodeUtf8(text, at, ignored);
         if (length == 0) ++stray, ++at;
