@@ -47,14 +47,15 @@ public:
             return refuse(standardOutputIsTerminal());
         if (Result names = checkNames(options); names.status != DONE) return show(names);
 
-        std::string text, cause;
+        InputText text;
+        std::string cause;
         bool tooLarge = false;
         if (!system_.readInput(options.input, MAX_INPUT_SIZE, text, cause, tooLarge))
             return refuse(tooLarge ? inputTooLarge(options.input) : cannotRead(options.input, cause));
 
-        Result result = makeDocument({text, options,
+        Result result = makeDocument({text.bytes(), options,
                                       [this](const std::string& a, const std::string& b) { return system_.sameFile(a, b); },
-                                      false, [&text] { std::string().swap(text); }});
+                                      false, [&text] { text.letGo(); }});
         if (show(result) != DONE) return result.status;
         std::string error;
         bool written = result.output == STANDARD_STREAM ? system_.writeStandardOutput(result.bytes, error)
