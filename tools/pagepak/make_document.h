@@ -48,8 +48,8 @@ struct Request {
     // Also the web page of the same text and choices, whatever the target (the maker
     // page's preview, made in the same run as the document).
     bool webPreview = false;
-    // Called once the text has been read into records and is needed no more, so that a
-    // front end holding it can let it go before the document is put together.
+    // Called once the text has been read into lines and is needed no more, so that a front
+    // end holding it can let it go before the document is put together.
     std::function<void()> textRead;
 };
 

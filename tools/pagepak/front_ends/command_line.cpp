@@ -47,15 +47,14 @@ public:
             return refuse(standardOutputIsTerminal());
         if (Result names = checkNames(options); names.status != DONE) return show(names);
 
-        InputText text;
-        std::string cause;
+        std::string text, cause;
         bool tooLarge = false;
         if (!system_.readInput(options.input, MAX_INPUT_SIZE, text, cause, tooLarge))
             return refuse(tooLarge ? inputTooLarge(options.input) : cannotRead(options.input, cause));
 
-        Result result = makeDocument({text.bytes(), options,
+        Result result = makeDocument({text, options,
                                       [this](const std::string& a, const std::string& b) { return system_.sameFile(a, b); },
-                                      false, [&text] { text.letGo(); }});
+                                      false, [&text] { std::string().swap(text); }});
         if (show(result) != DONE) return result.status;
         std::string error;
         bool written = result.output == STANDARD_STREAM ? system_.writeStandardOutput(result.bytes, error)

@@ -8,8 +8,6 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "format/container.h"
@@ -17,38 +15,6 @@
 #include "paths.h"
 
 namespace builder {
-
-// The input's bytes as a system holds them: what it read, or a file's mapping with what
-// lets the mapping go. Let go once the text is in records, or at the end.
-class InputText {
-public:
-    InputText() = default;
-    InputText(const InputText&) = delete;
-    InputText& operator=(const InputText&) = delete;
-    ~InputText() { letGo(); }
-
-    std::string_view bytes() const { return kept_ ? keptBytes_ : std::string_view(read_); }
-    // Where a system that reads the input puts what it reads.
-    std::string& read() { return read_; }
-    // Bytes that the system keeps elsewhere, and how it lets them go.
-    void keep(std::string_view bytes, std::function<void()> letGo) {
-        kept_ = true;
-        keptBytes_ = bytes;
-        letGo_ = std::move(letGo);
-    }
-    void letGo() {
-        if (letGo_) std::exchange(letGo_, nullptr)();
-        kept_ = false;
-        keptBytes_ = {};
-        std::string().swap(read_);
-    }
-
-private:
-    std::string read_;
-    bool kept_ = false;
-    std::string_view keptBytes_;
-    std::function<void()> letGo_;
-};
 
 class System {
 public:
@@ -61,7 +27,7 @@ public:
     // The whole input ("-": standard input) into text, reading one byte past limit at most;
     // false with cause set (the system's words) when it cannot be read, or with tooLarge
     // set when it holds more than limit bytes.
-    virtual bool readInput(const std::string& path, size_t limit, InputText& text, std::string& cause,
+    virtual bool readInput(const std::string& path, size_t limit, std::string& text, std::string& cause,
                            bool& tooLarge) = 0;
     // Opens the regular file at path and hands it to use; false with error set
     // (format::CANNOT_READ_FILE and the cause, or format::NOT_A_REGULAR_FILE) when it cannot.

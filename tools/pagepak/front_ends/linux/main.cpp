@@ -1,7 +1,6 @@
 // pagepak, the builder's command line on Linux: the shared steps (command_line.h) over
 // POSIX files and streams.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +22,10 @@ public:
     builder::PathStyle pathStyle() const override { return builder::PathStyle::Posix; }
     builder::Target defaultTarget() const override { return builder::Target::Native; }
 
-    // A regular file is judged by its size before a byte is read. A named one is mapped: its
-    // pages are the page cache's, read in as the text rules come to them, with nothing
-    // copied. Standard input (read from where it stands) and a file that cannot be mapped
-    // are read; a pipe or a device is judged only as it is read, up to one byte past the
-    // limit, so that an endless input (/dev/zero) is refused too.
-    bool readInput(const std::string& path, size_t limit, builder::InputText& input, std::string& cause,
+    // A regular file is judged by its size before a byte is read; a pipe or a device only
+    // as it is read, up to one byte past the limit, so that an endless input (/dev/zero)
+    // is refused too.
+    bool readInput(const std::string& path, size_t limit, std::string& text, std::string& cause,
                    bool& tooLarge) override {
         const bool standardInput = path == "-";
         int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -37,20 +34,9 @@ public:
             return false;
         }
         struct stat status {};
-        const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-        tooLarge = regular && static_cast<uint64_t>(status.st_size) > limit;
-        if (!tooLarge && regular && status.st_size > 0 && !standardInput) {
-            const size_t size = static_cast<size_t>(status.st_size);
-            void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapped != MAP_FAILED) {
-                ::close(fd);
-                input.keep({static_cast<const char*>(mapped), size}, [mapped, size] { ::munmap(mapped, size); });
-                return true;
-            }
-        }
-        // A file's size is known: it is read into room of that size, not grown into.
-        std::string& text = input.read();
-        if (!tooLarge && regular && status.st_size > 0) text.reserve(static_cast<size_t>(status.st_size) + 1);
+        tooLarge = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) > limit;
+        // A file's size is known: the text is read into room of that size, not grown into.
+        if (!tooLarge && S_ISREG(status.st_mode) && status.st_size > 0) text.reserve(static_cast<size_t>(status.st_size) + 1);
         char buffer[65536];
         bool failed = false;
         while (!tooLarge && text.size() <= limit) {

@@ -47,9 +47,8 @@ public:
 
     // A file on disk is judged by its size before a byte is read; a pipe or a device only
     // as it is read, up to one byte past the limit.
-    bool readInput(const std::string& path, size_t limit, builder::InputText& input, std::string& cause,
+    bool readInput(const std::string& path, size_t limit, std::string& text, std::string& cause,
                    bool& tooLarge) override {
-        std::string& text = input.read();
         const bool standardInput = path == "-";
         HANDLE handle = standardInput ? GetStdHandle(STD_INPUT_HANDLE)
                                       : CreateFileW(wide(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
