@@ -8,6 +8,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/layout.h"
@@ -28,6 +29,14 @@ std::array<uint8_t, layout::HEADER_SIZE> encodeHeader(const HeaderFields& fields
 
 // The records of these lines, each 1 to 80 bytes of code page 437 text.
 std::vector<uint8_t> encodeRecords(const std::vector<std::string>& lines);
+
+// Each record's text in turn, as a view into the records. A length byte that would run past
+// their end ends the walk: records the check has passed have none.
+template <class Each>
+void forEachLine(std::span<const uint8_t> records, Each each) {
+    for (size_t at = 0; at < records.size() && records.size() - at - 1 >= records[at]; at += 1 + size_t{records[at]})
+        each(std::string_view(reinterpret_cast<const char*>(records.data() + at + 1), records[at]));
+}
 
 // The smallest and largest block a sound document makes.
 constexpr size_t MIN_BLOCK_SIZE = layout::HEADER_SIZE + 2;  // one record of one byte

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The ratios worked out by hand from the palette (#00A blue, #AAA light grey ...) and the
@@ -18,6 +21,29 @@ TEST(ColourContrast, RatiosOfThePalette) {
         {0x71, 5.72}, {0x19, 2.61}, {0x08, 2.82}, {0x78, 3.21}, {0x4E, 7.27}, {0x9F, 5.08},
     };
     for (const Case& c : cases) EXPECT_NEAR(builder::contrastRatio(c.attribute), c.ratio, 0.01) << int(c.attribute);
+}
+
+// The builder's luminance of each palette colour, held to the guidelines' formula to the
+// last bit: every pair of colours gives the ratio the formula gives.
+TEST(ColourContrast, EveryPairAsTheFormulaGivesIt) {
+    const uint8_t PALETTE[16][3] = {
+        {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+        {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+        {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+        {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    };
+    auto linear = [](uint8_t channel) {
+        double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&](const uint8_t* rgb) {
+        return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
+    };
+    for (unsigned attribute = 0; attribute < 256; ++attribute) {
+        double text = luminance(PALETTE[attribute & 15]), background = luminance(PALETTE[attribute >> 4]);
+        double ratio = (std::max(text, background) + 0.05) / (std::min(text, background) + 0.05);
+        EXPECT_EQ(builder::contrastRatio(static_cast<uint8_t>(attribute)), ratio) << std::hex << attribute;
+    }
 }
 
 TEST(ColourContrast, WhatIsHardToRead) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "format/block.h"
+
 namespace {
 
 TEST(Language, TagsInBcp47FormAreTakenAndOthersRefused) {
@@ -63,7 +65,7 @@ TEST(Language, TheGuessIsTheLanguageWhoseCommonWordsStandMostOften) {
         // Neither outnumbers the other twice: no guess.
         {"half English, half German", {"the and of", "der die und"}, "en"},
     };
-    for (const Case& c : cases) EXPECT_EQ(builder::guessLanguage(c.lines), c.language) << c.why;
+    for (const Case& c : cases) EXPECT_EQ(builder::guessLanguage(format::encodeRecords(c.lines)), c.language) << c.why;
 }
 
 // Texts in the code pages of their languages: the script decides among them first.
@@ -87,7 +89,7 @@ TEST(Language, OtherCodePagesLanguagesByScriptAndWords) {
         // Latin letters in a Cyrillic code page are still Latin.
         {"English in code page 866", 866, {"The text is short and you can read it with the keys."}, "en"},
     };
-    for (const Case& c : cases) EXPECT_EQ(builder::guessLanguage(c.lines, c.codePage), c.language) << c.why;
+    for (const Case& c : cases) EXPECT_EQ(builder::guessLanguage(format::encodeRecords(c.lines), c.codePage), c.language) << c.why;
 }
 
 }  // namespace

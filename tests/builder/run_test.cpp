@@ -1096,6 +1096,33 @@ TEST(Builder, StandardInputAndStandardOutput) {
     EXPECT_EQ(filesIn(work.path()), (std::set<std::string>{"in.txt", "expected", "notes.bin"}));
 }
 
+// A named file, a pipe and standard input redirected from a file make the same document of
+// the same bytes, and standard input is read from where it stands. The text passes the
+// reader's 64 KB buffer and holds characters of two and three bytes.
+TEST(Builder, ATextMakesOneDocumentHoweverItIsRead) {
+    TempDir work;
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += "Line " + std::to_string(i) + " \u2014 \u201Cd\u00E9j\u00E0 vu\u201D, na\u00EFve fa\u00E7ade\u2026\n";
+    writeFile(work.path() + "/big.txt", text);
+    writeFile(work.path() + "/rest.txt", text.substr(text.find('\n') + 1));
+    // The document the run writes to output.
+    auto document = [&](const std::string& output, const std::vector<std::string>& arguments, const std::string& input = {}) {
+        Outcome build = runProcess(arguments, in(work.path(), input));
+        EXPECT_EQ(build.status, 0) << shown(arguments) << ": " << build.err;
+        return readFile(work.path() + "/" + output);
+    };
+    const std::string named = document("named", {BUILDER, "-o", "named", "-e", "NOTES.TXT", "big.txt"});
+    ASSERT_GT(named.size(), text.size() / 2);
+    EXPECT_TRUE(document("piped", {BUILDER, "-o", "piped", "-e", "NOTES.TXT", "-"}, text) == named) << "from a pipe";
+    EXPECT_TRUE(document("redirected", {"/bin/sh", "-c", BUILDER + " -o redirected -e NOTES.TXT - < big.txt"}) == named)
+        << "from a redirected file";
+    // The shell reads the first line off standard input; the builder reads the rest.
+    EXPECT_TRUE(document("rest", {"/bin/sh", "-c", "{ read -r first; " + BUILDER + " -o rest -e NOTES.TXT -; } < big.txt"}) ==
+                document("expected", {BUILDER, "-o", "expected", "-e", "NOTES.TXT", "rest.txt"}))
+        << "from a redirected file read in part";
+}
+
 // --info reads only a regular file: a FIFO is refused at once rather than waited on.
 TEST(Builder, InfoOnAFifoSaysItIsNoRegularFile) {
     TempDir work;

@@ -158,7 +158,7 @@ TEST(TextRules, Table) {
         SCOPED_TRACE(std::string(c.name) + ": \"" + shown(c.input) + "\"");
         builder::TextResult result = builder::convertText(c.input, c.options);
         if (c.errors.empty()) {
-            EXPECT_EQ(result.lines, c.lines);
+            EXPECT_EQ(result.lines(), c.lines);
         }
         Positions warnings;
         for (const auto& warning : result.warnings) warnings.emplace_back(warning.line, warning.column);
@@ -166,7 +166,7 @@ TEST(TextRules, Table) {
         std::vector<unsigned> errors;
         for (const auto& error : result.errors) errors.push_back(error.line);
         EXPECT_EQ(errors, c.errors);
-        for (const std::string& line : result.lines) EXPECT_TRUE(line.size() >= 1 && line.size() <= 80) << line;
+        for (const std::string& line : result.lines()) EXPECT_TRUE(line.size() >= 1 && line.size() <= 80) << line;
     }
 }
 
@@ -240,7 +240,7 @@ TEST(TextRules, CodePage437FormOfEachCharacter) {
     for (const Form& form : forms) {
         SCOPED_TRACE(std::string(form.name) + ": \"" + shown(form.utf8) + "\"");
         builder::TextResult result = builder::convertText("x" + form.utf8 + "x", cp437);
-        EXPECT_EQ(result.lines, Lines{"x" + form.cp437 + "x"});
+        EXPECT_EQ(result.lines(), Lines{"x" + form.cp437 + "x"});
         EXPECT_EQ(result.warnings.size(), form.cp437 == "?" ? 1u : 0u);
         EXPECT_EQ(result.readAs, Encoding::Utf8);
     }
@@ -280,7 +280,7 @@ TEST(TextRules, EachCodePageHasFallbacksOfItsOwn) {
     for (const Form& form : forms) {
         SCOPED_TRACE(std::to_string(form.codePage) + ": \"" + shown(form.utf8) + "\"");
         builder::TextResult result = builder::convertText("x" + std::string(form.utf8) + "x", inCodePage(form.codePage));
-        EXPECT_EQ(result.lines, Lines{"x" + form.bytes + "x"});
+        EXPECT_EQ(result.lines(), Lines{"x" + form.bytes + "x"});
         EXPECT_EQ(result.codePage, form.codePage);
         EXPECT_EQ(result.warnings.size(), form.warned ? 1u : 0u);
         if (form.warned) {
@@ -298,7 +298,7 @@ TEST(TextRules, BoxDrawingACodePageLacksTakesItsNearestForm) {
         SCOPED_TRACE(number);
         builder::TextResult result = builder::convertText(box, inCodePage(number));
         // ┌═┐ ╔─╗ in code page 850's bytes, which 852 and 857 share for box drawing.
-        EXPECT_EQ(result.lines, Lines{"\xDA\xCD\xBF \xC9\xC4\xBB"});
+        EXPECT_EQ(result.lines(), Lines{"\xDA\xCD\xBF \xC9\xC4\xBB"});
         ASSERT_EQ(result.warnings.size(), 4u);
         EXPECT_EQ(result.warnings[0].message, "U+2552 \xE2\x95\x92 is not in code page " + std::to_string(number) +
                                                   ": written as \"\xE2\x94\x8C\", the nearest box drawing it has");
@@ -309,7 +309,7 @@ TEST(TextRules, BoxDrawingACodePageLacksTakesItsNearestForm) {
     }
     for (uint16_t number : {uint16_t{437}, uint16_t{866}, uint16_t{737}, uint16_t{860}}) {
         builder::TextResult result = builder::convertText(box, inCodePage(number));
-        EXPECT_EQ(result.lines, Lines{"\xD5\xCD\xB8 \xD6\xC4\xB7"}) << number;
+        EXPECT_EQ(result.lines(), Lines{"\xD5\xCD\xB8 \xD6\xC4\xB7"}) << number;
         EXPECT_TRUE(result.warnings.empty()) << number;
     }
 }
@@ -353,16 +353,16 @@ TEST(TextRules, AutoTakesAnotherCodePageByAStatedRule) {
     TextOptions cp437Into866 = inCodePage(866);
     cp437Into866.encoding = Encoding::Cp437;
     builder::TextResult into = builder::convertText("\x82t\x82", cp437Into866);
-    EXPECT_EQ(into.lines, Lines{"ete"});
+    EXPECT_EQ(into.lines(), Lines{"ete"});
 }
 
 // A line wraps by the bytes it has after its fallbacks, not by the characters it had.
 TEST(TextRules, WrappingComesAfterTheFallbacks) {
     std::string dashes = repeat('a', 78) + " \xE2\x80\x94 b";   // 82 characters, 83 bytes
-    EXPECT_EQ(builder::convertText(dashes, {}).lines, (Lines{repeat('a', 78), "-- b"}));
+    EXPECT_EQ(builder::convertText(dashes, {}).lines(), (Lines{repeat('a', 78), "-- b"}));
     std::string dots;
     for (int i = 0; i < 30; ++i) dots += "\xE2\x80\xA6";          // 30 characters, 90 bytes
-    EXPECT_EQ(builder::convertText(dots, {}).lines, (Lines{repeat('.', 80), repeat('.', 10)}));
+    EXPECT_EQ(builder::convertText(dots, {}).lines(), (Lines{repeat('.', 80), repeat('.', 10)}));
     EXPECT_TRUE(builder::convertText(dots, NO_WRAP).errors.size() == 1);
 }
 
@@ -390,7 +390,7 @@ TEST(TextRules, ASummaryInsteadOfAFlood) {
     EXPECT_EQ(result.warnings[8].line, 9u);
     EXPECT_EQ(result.warnings[9].line, 0u);
     EXPECT_EQ(result.warnings[9].message, "3 more characters without a code page 437 form, written as ? (150 times)");
-    EXPECT_EQ(result.lines[0], "Step 0 -- \"quoted\" ... (c) \x82 ?");
+    EXPECT_EQ(result.lines()[0], "Step 0 -- \"quoted\" ... (c) \x82 ?");
 
     TextOptions strict;
     strict.strict = true;
@@ -455,7 +455,7 @@ TEST(TextRules, Encodings) {
         builder::TextResult result = builder::convertText(r.input, r.options);
         EXPECT_EQ(result.errors.size(), r.errors);
         if (r.errors == 0) {
-            EXPECT_EQ(result.lines, r.lines);
+            EXPECT_EQ(result.lines(), r.lines);
         }
     }
 }
@@ -495,7 +495,7 @@ TEST(TextRules, AutoChoosesByAStatedRule) {
         for (const auto& note : result.notes) notes.push_back(note.line);
         EXPECT_EQ(notes, c.notes);
         if (!c.lines.empty()) {
-            EXPECT_EQ(result.lines, c.lines);
+            EXPECT_EQ(result.lines(), c.lines);
         }
         Positions warnings;
         for (const auto& warning : result.warnings) warnings.emplace_back(warning.line, warning.column);
@@ -536,7 +536,7 @@ TEST(TextRules, WhatIsNotTextIsRefused) {
             bool refused = !result.errors.empty() && result.errors[0].message.starts_with("this does not look like text");
             EXPECT_EQ(refused, input.refused);
             if (refused) {
-                EXPECT_TRUE(result.lines.empty());
+                EXPECT_TRUE(result.lines().empty());
             }
         }
     }

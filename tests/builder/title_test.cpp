@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "format/block.h"
 #include "support/escaped_bytes.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST(Title, TheDefaultIsTheFirstLineWithAWordWithoutItsFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(testing_support::escapedBytes(defaultTitle(c.lines, "notes.txt")), testing_support::escapedBytes(c.title));
+        EXPECT_EQ(testing_support::escapedBytes(defaultTitle(format::encodeRecords(c.lines), "notes.txt")), testing_support::escapedBytes(c.title));
     }
 }
 

@@ -91,10 +91,14 @@ licence_text=$(sed -n '/^License: Expat$/,$p' <<<"$files" | tail -n +2 | sed 's/
 [ -n "$licence_text" ] && [ "$licence_text" = "$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")" ] ||
     fail "the copyright file's Expat licence text is not LICENSE's"
 
-# The other projects' code in pagepak.exe and pagepak.html: one paragraph for each file,
-# and each licence's text the copyright file of the Debian package it names, whole.
-for carried in ${windows_builder:+pagepak.exe} ${maker_page:+pagepak.html}; do
-  paragraph=$(awk -v RS= -v file="Files: usr/share/pagepak/$carried" 'index($0, file "\n") == 1' "$copyright")
+# The other projects' code in pagepak (GCC's C++ library, unless it loads it as a shared
+# library), pagepak.exe and pagepak.html: one paragraph for each file, and each licence's
+# text the copyright file of the Debian package it names, whole.
+carriers=()
+readelf -d "$work/root/usr/bin/pagepak" | grep -q 'NEEDED.*libstdc++' || carriers+=(bin/pagepak)
+carriers+=(${windows_builder:+share/pagepak/pagepak.exe} ${maker_page:+share/pagepak/pagepak.html})
+for carried in "${carriers[@]}"; do
+  paragraph=$(awk -v RS= -v file="Files: usr/$carried" 'index($0, file "\n") == 1' "$copyright")
   [ -n "$paragraph" ] || { fail "the copyright file has no paragraph for $carried"; continue; }
   sources=$(grep -o '/usr/share/doc/[^ ]*/copyright' <<<"$paragraph" || true)
   [ -n "$sources" ] || fail "the copyright file's paragraph for $carried names no licence texts"

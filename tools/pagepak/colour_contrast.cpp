@@ -24,9 +24,18 @@ constexpr Colour PALETTE[16] = {
     {0xFF, 0xFF, 0xFF, "white"},
 };
 
+// A channel's linear light, as the guidelines work it out from its sRGB value c = channel /
+// 255: c / 12.92 up to 0.03928, else ((c + 0.055) / 1.055) to the power 2.4. The palette's
+// channels take four values, whose results stand here to the last bit (as hexadecimal
+// literals), so that pagepak needs no maths library, which costs every run the time and
+// memory of loading it.
 double linear(uint8_t channel) {
-    double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    switch (channel) {
+    case 0x00: return 0.0;
+    case 0x55: return 0x1.7416702a539d1p-4;  // 0.0908417...
+    case 0xAA: return 0x1.9ba0102864521p-2;  // 0.4019777...
+    default: return 1.0;                     // FFh
+    }
 }
 
 double luminance(const Colour& colour) {

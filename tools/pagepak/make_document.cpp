@@ -155,30 +155,31 @@ Result makeDocument(const Request& request) {
     // the name would show.
     std::string fallback = options.input == STANDARD_STREAM ? "" : titleFromName(fileNameFor(options.input, options.paths));
     if (fallback.empty()) fallback = names.exportName;
-    std::string title = options.title ? *options.title : defaultTitle(converted.lines, fallback, converted.codePage);
+    const std::vector<uint8_t>& records = converted.records;
+    std::string title = options.title ? *options.title : defaultTitle(records, fallback, converted.codePage);
     // Only the web page names its language: the guess reads every word, so it is made for it alone.
     const bool pageMade = options.target == Target::Web || request.webPreview;
     std::string language = options.language ? *options.language
-                                             : pageMade ? guessLanguage(converted.lines, converted.codePage) : std::string();
+                                             : pageMade ? guessLanguage(records, converted.codePage) : std::string();
 
     format::HeaderFields fields;
-    fields.lineCount = static_cast<uint16_t>(converted.lines.size());
+    fields.lineCount = static_cast<uint16_t>(converted.lineCount);
     fields.colourAttribute = options.attribute;
     fields.exportFileName = names.exportName;
     auto header = format::encodeHeader(fields);
-    std::vector<uint8_t> records = format::encodeRecords(converted.lines);
-    // The lines are in the records now: each held in a string of its own, they weigh more.
-    std::vector<std::string>().swap(converted.lines);
-    // What every loader will check, checked before anything is written.
-    format::CheckResult checked = format::checkBlock(header, records);
-    if (!checked.ok()) return refuse("internal error: the document block would be refused: " + checked.error);
+    // What every loader will check, checked before anything is written, on the records
+    // themselves.
+    format::BlockCheck check(header, records.size());
+    check.records(records);
+    if (std::string_view error = check.finish(); !error.empty())
+        return refuse("internal error: the document block would be refused: " + std::string(error));
 
     Executable executable = makeExecutable(options.target, options.arch, header, records, title, language, converted.codePage, isMark);
     if (request.webPreview)
         result.webPage = options.target == Target::Web
                              ? executable.bytes
                              : makeExecutable(Target::Web, Arch::X86_64, header, records, title, language, converted.codePage).bytes;
-    std::vector<uint8_t>().swap(records);
+    std::vector<uint8_t>().swap(converted.records);
     if (!executable.error.empty()) {
         if (!executable.inputAtFault) return refuse(executable.error);
         result.status = REFUSED;

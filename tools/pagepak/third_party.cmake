@@ -1,25 +1,28 @@
-# The code of other projects that pagepak.exe and pagepak.html carry, and their licences,
-# taken when the tree is configured from the copyright files of the Debian packages they
-# are built from (/usr/share/doc/PACKAGE/copyright; a package named with a * is found by
-# that pattern, for the LLVM version installed). The Linux pagepak links its libraries
-# dynamically and carries none.
+# The code of other projects that pagepak, pagepak.exe and pagepak.html carry, and their
+# licences, taken when the tree is configured from the copyright files of the Debian
+# packages they are built from (/usr/share/doc/PACKAGE/copyright; a package named with a *
+# is found by that pattern, for the GCC or LLVM version installed). The Linux pagepak links
+# the C library dynamically, and GCC's C++ library and libgcc in.
 #
-#   pagepak_third_party(<text> <deb_paragraphs> [EXE] [HTML])
+#   pagepak_third_party(<text> <deb_paragraphs> [BIN] [EXE] [HTML])
 # sets <text> to the notices as plain text (THIRD-PARTY.txt) and <deb_paragraphs> to the
 # same as paragraphs of a machine-readable Debian copyright file, for the files named.
 
 # Each part: the file that carries it; what it is; the licence's short name in the Debian
 # copyright file; the Debian packages whose copyright file holds its licence (the first found).
 set(_pagepak_third_party_parts
+  "BIN|GCC's libstdc++ and libgcc (the GCC Runtime Library Exception)|GCC-runtime-linux|libstdc++-*-dev,gcc-*-base"
   "EXE|the mingw-w64 runtime and winpthreads|mingw-w64|mingw-w64-x86-64-dev,mingw-w64-common"
   "EXE|GCC's libstdc++ and libgcc (the GCC Runtime Library Exception)|GCC-runtime|g++-mingw-w64-x86-64-posix,gcc-mingw-w64-base"
   "HTML|wasi-libc|wasi-libc|wasi-libc"
   "HTML|LLVM's libc++, libc++abi and compiler-rt|LLVM|libc++-*-dev-wasm32,libc++abi-*-dev-wasm32,libclang-rt-*-dev-wasm32")
 
 function(pagepak_third_party text_variable deb_variable)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "EXE;HTML" "" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "BIN;EXE;HTML" "" "")
+  set(files_BIN usr/bin/pagepak)
   set(files_EXE usr/share/pagepak/pagepak.exe)
   set(files_HTML usr/share/pagepak/pagepak.html)
+  set(name_BIN pagepak)
   set(name_EXE pagepak.exe)
   set(name_HTML pagepak.html)
   set(text "pagepak.exe and pagepak.html carry code of other projects besides pagepak's own\n"
@@ -80,7 +83,7 @@ function(pagepak_third_party text_variable deb_variable)
   endforeach()
   # One paragraph for each file, naming all it carries: the last paragraph that names a
   # file is the one that counts.
-  foreach(carrier IN ITEMS EXE HTML)
+  foreach(carrier IN ITEMS BIN EXE HTML)
     if(licences_${carrier})
       list(JOIN licences_${carrier} " and " licences)
       list(JOIN comments_${carrier} "; " comments)

@@ -3,8 +3,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "format/block.h"
 #include "format/code_page.h"
 #include "format/container.h"
 #include "text/text_rules.h"
@@ -30,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     builder::TextResult result = builder::convertText(text, options);
-    require(result.lines.size() <= layout::MAX_LINE_COUNT);
-    for (const std::string& line : result.lines) {
+    const std::vector<std::string> lines = result.lines();
+    require(lines.size() == result.lineCount && lines.size() <= layout::MAX_LINE_COUNT);
+    require(format::encodeRecords(lines) == result.records);  // every byte of the records is in a line
+    for (const std::string& line : lines) {
         require(!line.empty() && line.size() <= layout::MAX_LINE_LENGTH);
         require(line == " " || line.back() != ' ');  // trailing blanks are dropped
     }
@@ -41,13 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // characters.
     require(result.warnings.size() <= 16);
     if (!result.errors.empty()) return 0;
-    require(!result.lines.empty());
+    require(!lines.empty());
 
     format::HeaderFields fields;
-    fields.lineCount = static_cast<uint16_t>(result.lines.size());
+    fields.lineCount = static_cast<uint16_t>(result.lineCount);
     fields.exportFileName = "FUZZ.TXT";
     auto header = format::encodeHeader(fields);
-    auto file = format::appendDocument({}, header, format::encodeRecords(result.lines));
+    auto file = format::appendDocument({}, header, result.records);
     require(format::checkContainer(file).ok());
     return 0;
 }

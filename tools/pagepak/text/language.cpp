@@ -7,6 +7,7 @@
 #include <array>
 #include <string_view>
 
+#include "format/block.h"
 #include "format/code_page.h"
 #include "unicode_text.h"
 
@@ -150,7 +151,7 @@ std::string languageTagProblem(std::string_view tag) {
     return "";
 }
 
-std::string guessLanguage(const std::vector<std::string>& lines, uint16_t codePage) {
+std::string guessLanguage(std::span<const uint8_t> records, uint16_t codePage) {
     const char16_t* glyphs = code_page::glyphsOf(codePage);
     std::array<ByteKind, 256> kinds;
     for (unsigned byte = 0x20; byte < 256; ++byte) {
@@ -169,7 +170,7 @@ std::string guessLanguage(const std::vector<std::string>& lines, uint16_t codePa
         if (length != 0) ++counts[table.languageOf(std::u32string_view(word.data(), length))];
         length = 0;
     };
-    for (const std::string& line : lines) {
+    format::forEachLine(records, [&](std::string_view line) {
         for (char byte : line) {
             const ByteKind& kind = kinds[static_cast<uint8_t>(byte)];
             if (kind.letter == 0) {
@@ -183,7 +184,7 @@ std::string guessLanguage(const std::vector<std::string>& lines, uint16_t codePa
             ukrainianLetters += kind.ukrainian;
         }
         count();
-    }
+    });
     // The script decides first: most letters Cyrillic is Russian or Ukrainian, most Greek
     // is Greek; only the words of that script's languages count then.
     size_t first = 0, last = LANGUAGE_COUNT;

@@ -4,9 +4,9 @@
 
 #include <stdint.h>
 
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace builder {
 
@@ -16,7 +16,7 @@ namespace builder {
 // is not checked.
 std::string languageTagProblem(std::string_view tag);
 
-// The language of the document's lines (bytes of the code page), by the script and the
+// The language of the document's line records (bytes of the code page), by the script and the
 // commonest words of each language: English, German, French, Spanish, Italian, Dutch,
 // Swedish, Danish, Portuguese, Polish, Czech, Turkish, Russian, Ukrainian and Greek (about
 // a dozen words each, none in two lists). Text mostly in Cyrillic letters is Russian or
@@ -24,6 +24,6 @@ std::string languageTagProblem(std::string_view tag);
 // often, at least 3 times and at least twice as often as any other's, is the guess; else
 // the script's (Ukrainian where its own letters ї and є occur), or "en" for Latin letters.
 // Norwegian is taken for Danish.
-std::string guessLanguage(const std::vector<std::string>& lines, uint16_t codePage = 437);
+std::string guessLanguage(std::span<const uint8_t> records, uint16_t codePage = 437);
 
 }  // namespace builder

@@ -4,11 +4,14 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cstdio>
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
 
+#include "format/block.h"
 #include "format/code_page.h"
 #include "format/cp437.h"
 #include "format/layout.h"
@@ -26,6 +29,7 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr std::string_view UTF16_LE_MARK = "\xFF\xFE", UTF16_BE_MARK = "\xFE\xFF";
 constexpr size_t SUMMARY_LINES = 10;   // the most lines a summary of characters takes
 constexpr size_t STRAY_BYTES_SHOWN = 5;  // and places where the text is not in its encoding
+constexpr size_t MAX_RECORDS_SIZE = format::MAX_BLOCK_SIZE - layout::HEADER_SIZE;
 
 // Windows-1252's 80h-9Fh; 81h, 8Dh, 8Fh, 90h and 9Dh are undefined and stay the C1
 // controls that ISO-8859-1 has there.
@@ -157,6 +161,10 @@ Choice chooseEncoding(std::string_view text) {
             at += 8;
             continue;
         }
+        if (static_cast<uint8_t>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         char32_t ignored;
         size_t length = decodeUtf8(text, at, ignored);
         if (length == 0) ++stray, ++at;
@@ -215,10 +223,11 @@ void trimTrailingBlanks(std::string& line) {
 
 // Cuts a line longer than the screen into pieces of at most 80 columns: at the last blank
 // that leaves at most 80 columns before it (a blank in column 81 qualifies: the 80 before it
-// fill the row), dropping the blanks there; a word longer than 80 is split at 80. The rest
-// of the line is never copied, only its start moved on: the time is that of one pass.
-std::vector<std::string> wrapLine(const std::string& line) {
-    std::vector<std::string> pieces;
+// fill the row), dropping the blanks there; a word longer than 80 is split at 80. The
+// pieces are views of the line, which is never copied, only its start moved on: the time
+// is that of one pass.
+std::vector<std::string_view> wrapLine(std::string_view line) {
+    std::vector<std::string_view> pieces;
     size_t start = 0;     // where the rest of the line begins
     size_t firstText = line.find_first_not_of(BLANK);  // the rest's first character that is not a blank
     while (line.size() - start > WIDTH) {
@@ -231,7 +240,7 @@ std::vector<std::string> wrapLine(const std::string& line) {
                 break;
             }
         }
-        std::string piece;
+        std::string_view piece;
         if (cut != std::string::npos) {
             piece = line.substr(start, cut - start);
             start = std::min(line.find_first_not_of(BLANK, cut), line.size());
@@ -239,7 +248,7 @@ std::vector<std::string> wrapLine(const std::string& line) {
             piece = line.substr(start, WIDTH);
             start += WIDTH;
         }
-        trimTrailingBlanks(piece);
+        while (!piece.empty() && piece.back() == BLANK) piece.remove_suffix(1);
         pieces.push_back(piece);
     }
     pieces.push_back(line.substr(start));
@@ -260,15 +269,24 @@ public:
     // codePage: the one the lines are written in (never 0). census: when given, counts
     // every character of the text in NFC (by character) and its letters.
     struct Census {
-        // How often each character comes: below U+10000 in place, the rest by a map.
-        std::vector<unsigned> bmp = std::vector<unsigned>(0x10000);
+        // How often each character comes: below U+10000 in place, in blocks of 256 made at
+        // a block's first character (a text uses few of them), the rest by a map.
+        std::array<std::unique_ptr<unsigned[]>, 0x100> blocks;
         std::unordered_map<char32_t, unsigned> beyond;
         unsigned letters = 0;
-        void add(char32_t c) { c < 0x10000 ? ++bmp[c] : ++beyond[c]; }
+        void add(char32_t c) {
+            if (c >= 0x10000) {
+                ++beyond[c];
+                return;
+            }
+            std::unique_ptr<unsigned[]>& block = blocks[c >> 8];
+            if (!block) block = std::make_unique<unsigned[]>(0x100);
+            ++block[c & 0xFF];
+        }
         template <class Each>
         void forEach(Each each) const {
             for (char32_t c = 0x80; c < 0x10000; ++c)
-                if (bmp[c]) each(c, bmp[c]);
+                if (const unsigned* block = blocks[c >> 8].get(); block && block[c & 0xFF]) each(c, block[c & 0xFF]);
             for (const auto& [c, count] : beyond) each(c, count);
         }
     };
@@ -280,6 +298,9 @@ public:
 
     void run(std::string_view text) {
         text_ = text;
+        // Room for the most records a document holds, made once: what is never written
+        // takes no memory.
+        result_.records.reserve(MAX_RECORDS_SIZE);
         const bool asciiIsItself = result_.readAs != Encoding::Utf16;
         for (size_t at = 0; at < text.size() && !full_;) {
             // Most of a text is runs of printable ASCII: such a character is its own byte in
@@ -347,7 +368,7 @@ public:
         }
         flushPending();
         if (open_ && !full_) emitLine();
-        if (result_.lines.empty() && result_.errors.empty())
+        if (result_.lineCount == 0 && result_.errors.empty())
             result_.errors.push_back({0, 0, "the text has no lines; a document needs at least one"});
         summarise();
     }
@@ -521,35 +542,39 @@ private:
         pageBreakPending_ = true;
     }
 
+    // The line gathered goes into the records; its room is kept for the next.
     void emitLine() {
         flushPending();
-        std::string line;
-        line.swap(current_);
-        trimTrailingBlanks(line);
+        trimTrailingBlanks(current_);
         if (pageBreakPending_) {
             pageBreakPending_ = false;
-            while (result_.lines.size() % PAGE_LINES != 0 && !full_) add(" ");
+            while (result_.lineCount % PAGE_LINES != 0 && !full_) add(" ");
         }
-        if (line.empty()) line = " ";  // an empty line is stored as one blank
+        // An empty line is stored as one blank.
+        std::string_view line = current_.empty() ? std::string_view(" ") : std::string_view(current_);
         if (line.size() <= WIDTH) {
             add(line);
         } else if (!options_.wrap) {
             result_.errors.push_back({line_, 0, "the line is " + std::to_string(line.size()) +
                                                     " columns long, more than the 80 of a screen row (--no-wrap)"});
         } else {
-            for (std::string& piece : wrapLine(line)) add(piece.empty() ? " " : piece);
+            for (std::string_view piece : wrapLine(line)) add(piece.empty() ? " " : piece);
         }
+        current_.clear();
     }
 
-    void add(std::string line) {
+    // One line of 1 to 80 bytes, as its record.
+    void add(std::string_view line) {
         if (full_) return;
-        if (result_.lines.size() == layout::MAX_LINE_COUNT) {
+        if (result_.lineCount == layout::MAX_LINE_COUNT) {
             full_ = true;
             result_.errors.push_back({line_, 0, "the document passes " + std::to_string(layout::MAX_LINE_COUNT) +
                                                     " lines here, the most it can hold"});
             return;
         }
-        result_.lines.push_back(std::move(line));
+        result_.records.push_back(static_cast<uint8_t>(line.size()));
+        result_.records.insert(result_.records.end(), line.begin(), line.end());
+        ++result_.lineCount;
     }
 
     // A character that code page 437 lacks: how it was written, how often, where first.
@@ -639,6 +664,12 @@ std::optional<EncodingChoice> parseEncodingName(std::string_view name) {
     return std::nullopt;
 }
 
+std::vector<std::string> TextResult::lines() const {
+    std::vector<std::string> each;
+    format::forEachLine(records, [&](std::string_view line) { each.emplace_back(line); });
+    return each;
+}
+
 TextResult convertText(std::string_view text, const TextOptions& options) {
     TextResult result;
     result.codePage = options.codePage != 0 ? options.codePage : uint16_t{437};  // also for a text refused unread
@@ -713,8 +744,8 @@ TextResult convertText(std::string_view text, const TextOptions& options) {
         if (losses[page] < losses[best]) best = page;
     unsigned gain = losses[0] - std::min(losses[0], losses[best]);
     if (gain < 3 || uint64_t{gain} * 200 < census.letters) return first;
-    // Written again: the lines in 437 let go first.
-    TextResult().lines.swap(first.lines);
+    // Written again: the records in 437 let go first.
+    std::vector<uint8_t>().swap(first.records);
     uint16_t chosen = code_page::NUMBERS[best];
     Converter(options, result, bigEndian, chosen).run(text);
     std::string number = std::to_string(chosen);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <optional>
 #include <string>
@@ -71,7 +72,10 @@ struct Diagnostic {
 };
 
 struct TextResult {
-    std::vector<std::string> lines;  // each 1 to 80 bytes of the code page; "" never occurs
+    // The document's lines as its line records, back to back, as the document carries them:
+    // each a length byte (1 to 80) and that many bytes of the code page.
+    std::vector<uint8_t> records;
+    unsigned lineCount = 0;
     uint16_t codePage = 437;           // never 0
     Encoding readAs = Encoding::Utf8;  // never Auto
     // What auto chose between code page 437 and Windows-1252, and why, and which code page
@@ -81,6 +85,9 @@ struct TextResult {
     // first place; each stray byte in UTF-8. At most about ten lines of each.
     std::vector<Diagnostic> warnings;
     std::vector<Diagnostic> errors;  // the document must not be built when there are any
+
+    // The lines one string each, for a look at them one by one.
+    std::vector<std::string> lines() const;
 };
 
 TextResult convertText(std::string_view text, const TextOptions& options);

@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "format/block.h"
 #include "format/code_page.h"
 #include "format/utf8.h"
 #include "unicode_text.h"
@@ -33,11 +34,15 @@ bool isLetterOrDigit(uint16_t codePage, uint8_t byte) {
 
 }  // namespace
 
-std::string defaultTitle(const std::vector<std::string>& lines, std::string_view fallback, uint16_t codePage) {
-    for (const std::string& line : lines) {
+std::string defaultTitle(std::span<const uint8_t> records, std::string_view fallback, uint16_t codePage) {
+    std::string title;
+    bool found = false;
+    format::forEachLine(records, [&](std::string_view line) {
+        if (found) return;
         bool hasWord = false;
         for (char c : line) hasWord = hasWord || isLetterOrDigit(codePage, static_cast<uint8_t>(c));
-        if (!hasWord) continue;
+        if (!hasWord) return;
+        found = true;
 
         // The line's characters without the drawing, one blank for each run of blanks.
         std::string kept;
@@ -58,11 +63,10 @@ std::string defaultTitle(const std::vector<std::string>& lines, std::string_view
             kept.resize(blank != std::string::npos && blank >= DEFAULT_TITLE_CHARACTERS * 2 / 3 ? blank
                                                                                               : DEFAULT_TITLE_CHARACTERS);
         }
-        std::string title;
         for (char c : kept) format::appendUtf8(title, code_page::toUnicode(codePage, static_cast<uint8_t>(c)));
-        return cut ? title + ELLIPSIS : title;
-    }
-    return std::string(fallback);
+        if (cut) title += ELLIPSIS;
+    });
+    return found ? title : std::string(fallback);
 }
 
 namespace {

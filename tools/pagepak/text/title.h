@@ -6,9 +6,9 @@
 
 #include <stddef.h>
 
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace builder {
 
@@ -16,13 +16,13 @@ namespace builder {
 constexpr size_t MAX_TITLE_CHARACTERS = 200;
 constexpr size_t DEFAULT_TITLE_CHARACTERS = 60;
 
-// The default title, in UTF-8, from the document's lines (code page 437): the first line
+// The default title, in UTF-8, from the document's line records (code page 437): the first line
 // that holds a letter or a digit, with its box-drawing and block characters taken out,
 // each run of blanks made one and the outer blanks cut; a longer one is cut at its last
 // blank before DEFAULT_TITLE_CHARACTERS (at that count where there is none late enough)
 // and "…" added. fallback when no line holds a letter or a digit. A banner such as
 // "║   P A G E P A K   ─   the user's guide   ║" gives "P A G E P A K the user's guide".
-std::string defaultTitle(const std::vector<std::string>& lines, std::string_view fallback, uint16_t codePage = 437);
+std::string defaultTitle(std::span<const uint8_t> records, std::string_view fallback, uint16_t codePage = 437);
 
 // Why a --title value cannot be a title, or "" when it can: it must be UTF-8, one line
 // without control characters, 1 to MAX_TITLE_CHARACTERS characters counted in its NFC,

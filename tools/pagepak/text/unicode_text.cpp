@@ -139,6 +139,9 @@ private:
 }  // namespace
 
 void composeCanonically(std::vector<TextCharacter>& text) {
+    // Below U+0300 each character is its own NFC and none composes with the one before it:
+    // such a piece (most of Latin text's) stays as it is.
+    if (std::all_of(text.begin(), text.end(), [](const TextCharacter& c) { return c.code < 0x300; })) return;
     // One document at a time: the builder runs no two on threads.
     static ShortPieces pieces;
     pieces.compose(text);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,9 +63,11 @@ public:
         return false;
     }
 
+    // One file under two names: the same device and inode.
     bool sameFile(const std::string& a, const std::string& b) override {
-        std::error_code ignored;
-        return std::filesystem::equivalent(a, b, ignored);
+        struct stat first {}, second {};
+        return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+               first.st_ino == second.st_ino;
     }
 
     bool standardOutputIsTerminal() override { return ::isatty(STDOUT_FILENO); }

@@ -11,7 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+
+#include "paths.h"
 
 namespace builder {
 
@@ -120,10 +121,10 @@ mode_t replacedMode(const struct stat& existing, bool executable, bool groupKept
 // (root, or the owner giving a group it belongs to), its owner and group.
 bool replaceAtomically(const std::string& path, const std::string& target, std::span<const uint8_t> bytes,
                        bool executable, std::string& error) {
-    std::filesystem::path file(target);
-    std::filesystem::path directory = file.parent_path();
-    if (directory.empty()) directory = ".";
-    std::string temporary = (directory / ("." + file.filename().string() + ".XXXXXX")).string();
+    // Beside the target, in its directory, under its name with a dot before it.
+    const std::string directory = directoryOf(target, PathStyle::Posix);
+    std::string temporary = std::string(directoryPartOf(target, PathStyle::Posix)) + "." +
+                            std::string(fileNameOf(target, PathStyle::Posix)) + ".XXXXXX";
     if (temporary.size() >= sizeof pendingTemporary) {
         error = "cannot write " + path + ": " + std::strerror(ENAMETOOLONG);
         return false;
@@ -145,9 +146,9 @@ bool replaceAtomically(const std::string& path, const std::string& target, std::
         int cause = errno;
         if (replacing)
             error = "cannot replace " + path + ": it is replaced by a new file written beside it in " +
-                    directory.string() + ", and none can be created there: " + std::strerror(cause);
+                    directory + ", and none can be created there: " + std::strerror(cause);
         else
-            error = "cannot create a file in " + directory.string() + ": " + std::strerror(cause);
+            error = "cannot create a file in " + directory + ": " + std::strerror(cause);
         return false;
     }
     // Messages name the file the user asked for; the temporary one is gone afterwards.
