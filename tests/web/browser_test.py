@@ -86,11 +86,11 @@ return {
 };
 """
 
-# Replaces window.print: records the print copy's text (the reading view's, without its
-# page labels) as it stands when printing is asked for.
+# Replaces window.print: records the print copy's text (without its page labels) as it
+# stands when printing is asked for.
 STUB_PRINT = """
 window.printed = [];
-window.print = () => window.printed.push({text: [...document.querySelectorAll('#reading section > :not(h2)')]
+window.print = () => window.printed.push({text: [...document.querySelectorAll('#paper section > :not(h2)')]
   .map((block) => block.textContent).join('').trimEnd()});
 """
 
@@ -582,16 +582,20 @@ return {box: [box.left, box.top, box.width, box.height], hit: hit === button || 
 """
 
 
-# The page as print media lays it out: what shows, in which colours, and the print copy's
-# pages: each page's label and where it stands beside the page's first line, and the lines.
+# The page as print media lays it out: what shows (laid out, its content not skipped), in
+# which colours, and the print copy's pages: each page's label and where it stands beside
+# the page's first line, and the lines.
 READ_PRINT = """
-const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
-const view = document.getElementById('reading'), style = getComputedStyle(view);
+const shown = (id) => {
+  const element = document.getElementById(id), style = element && getComputedStyle(element);
+  return !!style && style.display !== 'none' && style.contentVisibility !== 'hidden';
+};
+const view = document.getElementById('paper');
 return {
   print: matchMedia('print').matches,
-  shown: ['pc', 'controls', 'reading', 'pad'].filter(shown),
-  colour: style.color, background: getComputedStyle(document.body).backgroundColor,
-  pages: [...view.querySelectorAll('section')].map((section) => {
+  shown: ['pc', 'controls', 'reading', 'pad', 'paper'].filter(shown),
+  colour: view && getComputedStyle(view).color, background: getComputedStyle(document.body).backgroundColor,
+  pages: [...view?.querySelectorAll('section') ?? []].map((section) => {
     const label = section.firstElementChild.getBoundingClientRect(), text = section.children[1].getBoundingClientRect();
     return {label: section.firstElementChild.innerText, labelRight: label.right, labelTop: label.top,
             textLeft: text.left, textTop: text.top,
@@ -602,10 +606,11 @@ return {
 
 
 class Printing(BrowserCase):
-    """The browser's own Print (print media): the reading view, every line of the document
-    once, in order, black on white, without the screen and the controls; each 24-line page's
-    number in the margin beside its first line, at least two pages a sheet; the copy made
-    when printing starts, not before."""
+    """The browser's own Print (print media): the print copy, every line of the document once,
+    in order and as it stands (prose is not joined on paper), black on white, without the
+    screen, the controls and the reading view; each 24-line page's number in the margin
+    beside its first line, at least two pages a sheet; the copy made when printing starts,
+    not before."""
 
     def print_media(self, on):
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print" if on else ""})
@@ -632,7 +637,7 @@ class Printing(BrowserCase):
                 finally:
                     self.print_media(False)
                 self.assertTrue(printed["print"])
-                self.assertEqual(printed["shown"], ["reading"], "the screen and the controls are not printed")
+                self.assertEqual(printed["shown"], ["paper"], "the print copy alone, not the screen, the controls or the reading view")
                 self.assertEqual((printed["colour"], printed["background"]), ("rgb(0, 0, 0)", "rgb(255, 255, 255)"))
                 pages = printed["pages"]
                 self.assertEqual([p["label"] for p in pages], ["Page %d" % n for n in range(1, len(pages) + 1)])
@@ -661,9 +666,9 @@ class Printing(BrowserCase):
         finally:
             self.print_media(False)
         with open(GPL_3, encoding="utf-8") as f:
-            words = f.read().split()
-        self.assertEqual(" ".join(line for p in printed["pages"] for line in p["lines"]).split(), words,
-                         "every word once, in order")
+            lines = [line.rstrip() for line in f.read().splitlines()]
+        self.assertEqual([line.rstrip() for p in printed["pages"] for line in p["lines"]], lines,
+                         "every line once, in order, as it stands")
 
 
 class CodePages(BrowserCase):

@@ -12,6 +12,7 @@ import {missingFeatures, partsDamage} from './page_checks.js';
 import {LINE_COUNT_OFFSET, PAGE_LINES} from './format_constants.js';
 import {KEY, keyBytes, statusButton, statusWords, swipeBytes, viewerUses} from './keys.js';
 import {COLOUR_SEGMENT, COLUMNS, Machine, Process, ROWS} from './machine.js';
+import {printCopy} from './print_copy.js';
 import {Reading} from './reading.js';
 import {Screen} from './screen.js';
 
@@ -157,10 +158,11 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-// The print copy is the reading view, made when printing starts; the viewer's own /h and
-// the Print control print it once the viewer has printed.
-const printCopy = () => view.build();
-const print = (process) => process.machine.printed.length && (printCopy(), window.print());
+// The print copy, made when printing starts; the viewer's own /h and the Print control
+// print it once the viewer has printed.
+let paper = null;
+const makePrintCopy = () => paper ??= printCopy(source.textContent);
+const print = (process) => process.machine.printed.length && (makePrintCopy(), window.print());
 
 // The program on screen. Its screen takes the place of the page's own text only once its
 // instance of the module stands, so a module that cannot start leaves nothing half shown.
@@ -252,8 +254,8 @@ async function startPage() {
   $('view').hidden = $('moves').hidden = false;
   addEventListener('hashchange', () => viewing() && goTo(addressPage() ?? 1));
   // What the browser's own Print prints.
-  addEventListener('beforeprint', printCopy);
-  matchMedia('print').addEventListener('change', (event) => event.matches && printCopy());
+  addEventListener('beforeprint', makePrintCopy);
+  matchMedia('print').addEventListener('change', (event) => event.matches && makePrintCopy());
   // The wheel over the screen moves three lines a notch (a trackpad's small steps add up),
   // as Down and Up do; the page itself never scrolls under it. Ctrl and the wheel zoom.
   let wheel = 0;

@@ -229,7 +229,7 @@ async function switches(viewer, expected) {
   const openTail = (tail) => viewer.open(page, '?' + encodeURIComponent(tail.slice(1)).replaceAll('%2F', '/'));
   const stubPrint = () => viewer.page.evaluate(() => {
     window.printed = [];
-    window.print = () => window.printed.push({text: [...document.querySelectorAll('#reading section > :not(h2)')]
+    window.print = () => window.printed.push({text: [...document.querySelectorAll('#paper section > :not(h2)')]
       .map((block) => block.textContent).join('').trimEnd()});
   });
   let count = 0;
