@@ -669,6 +669,12 @@ class Printing(BrowserCase):
             lines = [line.rstrip() for line in f.read().splitlines()]
         self.assertEqual([line.rstrip() for p in printed["pages"] for line in p["lines"]], lines,
                          "every line once, in order, as it stands")
+        # Back on screen the copy is out of sight, of find and of the accessibility tree (line
+        # 407 is on page 17; the screen shows page 1).
+        self.assertFalse(self.driver.execute_script("return window.find('Termination', true)"), "found in the print copy")
+        names = [str(node.get("name", {}).get("value", ""))
+                 for node in self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]]
+        self.assertEqual([name for name in names if "Termination" in name], [], "the print copy in the accessibility tree")
 
 
 class CodePages(BrowserCase):
