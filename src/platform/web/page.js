@@ -19,6 +19,9 @@ import {Screen} from './screen.js';
 const $ = (id) => document.getElementById(id);
 document.body.dataset.state = 'starting';
 const source = $('document');
+// The document's lines as the reading view and the print copy show them: 00h, which the
+// builder writes as U+2400, as a blank.
+const documentLines = () => source.textContent.replaceAll('\u2400', ' ').split('\n');
 let block, module;  // set once checked: the block's bytes, the module compiling
 
 // CRC-32 (zlib's): the builder gives the module's in data-digest.
@@ -161,7 +164,7 @@ function download(name, bytes) {
 // The print copy, made when printing starts; the viewer's own /h and the Print control
 // print it once the viewer has printed.
 let paper = null;
-const makePrintCopy = () => paper ??= printCopy(source.textContent);
+const makePrintCopy = () => paper ??= printCopy(documentLines());
 const print = (process) => process.machine.printed.length && (makePrintCopy(), window.print());
 
 // The program on screen. Its screen takes the place of the page's own text only once its
@@ -230,7 +233,7 @@ async function startPage() {
     return refuse(`this browser lacks ${missing.join(' and ')}; a newer browser opens this page`, 'unsupported');
   const damage = partsDamage() || pageDamage();
   if (damage) return damaged(damage);
-  view = new Reading($('reading'), () => source.textContent.split('\n'), (page) => viewing() && goTo(page));
+  view = new Reading($('reading'), documentLines, (page) => viewing() && goTo(page));
   document.body.prepend(Object.assign(document.createElement('h1'), {textContent: document.title}));
   for (const [label, action] of [['Home', KEY.home], ['End', KEY.end], ['Page', 'pad'], ['PgUp', KEY.pgUp], ['PgDn', KEY.pgDn]]) {
     addButton($('moves'), label, () => press(action), label.toLowerCase())

@@ -29,7 +29,7 @@ export class Reading {
 
   build() {
     if (this.pages) return;
-    const lines = this.lines().map((line) => line.replaceAll('\u2400', ' '));  // 00h shows as a blank
+    const lines = this.lines();
     const flows = flowsOn(lines), pages = document.createElement('div');
     pages.className = 'pages';
     for (let start = 0; start < lines.length; start += PAGE_LINES) {
