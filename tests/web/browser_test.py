@@ -651,6 +651,21 @@ class Printing(BrowserCase):
                     self.assertLessEqual(self.sheets(paper), (len(pages) + 1) // 2, "two pages a sheet at least on %r" % paper)
                 self.assertEqual(self.driver.execute_script(READ_PRINT)["shown"], ["pc", "controls"], "the screen again")
 
+    def test_the_reading_view_prints_the_same_copy(self):
+        page = self.pages.write("lines203", numbered(203))
+        self.open(page)
+        self.driver.find_element("id", "view").click()  # the reading view, as on a phone
+        self.until(lambda: self.driver.execute_script(READ_PRINT)["shown"] == ["controls", "reading"], "no reading view")
+        self.print_media(True)
+        try:
+            self.until(lambda: self.driver.execute_script(READ_PRINT)["pages"], "no print copy for print media")
+            printed = self.driver.execute_script(READ_PRINT)
+        finally:
+            self.print_media(False)
+        self.assertEqual(printed["shown"], ["paper"], "the print copy alone, not the reading view")
+        self.assertEqual([line for p in printed["pages"] for line in p["lines"]], ["Line %d" % n for n in range(1, 204)])
+        self.assertEqual(self.driver.execute_script(READ_PRINT)["shown"], ["controls", "reading"], "the reading view again")
+
     def test_the_gpl_prints_on_at_most_15_a4_sheets(self):
         if not os.path.exists(GPL_3):
             self.skipTest("no " + GPL_3)
