@@ -61,7 +61,7 @@ def main():
                 driver.find_element("id", args.click).click()
             if args.print:  # the print copy is made as the page turns to print media
                 driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
-                headless_chromium.wait_for(driver, "return document.querySelector('#reading section') !== null")
+                headless_chromium.wait_for(driver, "return document.querySelector('#paper section') !== null")
             # Two frames, so that what the last key changed is painted.
             driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
             driver.save_screenshot(args.output)

@@ -86,11 +86,11 @@ return {
 };
 """
 
-# Replaces window.print: records the print copy's text (the reading view's, without its
-# page labels) as it stands when printing is asked for.
+# Replaces window.print: records the print copy's text (without its page labels) as it
+# stands when printing is asked for.
 STUB_PRINT = """
 window.printed = [];
-window.print = () => window.printed.push({text: [...document.querySelectorAll('#reading section > :not(h2)')]
+window.print = () => window.printed.push({text: [...document.querySelectorAll('#paper section > :not(h2)')]
   .map((block) => block.textContent).join('').trimEnd()});
 """
 
@@ -582,16 +582,20 @@ return {box: [box.left, box.top, box.width, box.height], hit: hit === button || 
 """
 
 
-# The page as print media lays it out: what shows, in which colours, and the print copy's
-# pages: each page's label and where it stands beside the page's first line, and the lines.
+# The page as print media lays it out: what shows (laid out, its content not skipped), in
+# which colours, and the print copy's pages: each page's label and where it stands beside
+# the page's first line, and the lines.
 READ_PRINT = """
-const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
-const view = document.getElementById('reading'), style = getComputedStyle(view);
+const shown = (id) => {
+  const element = document.getElementById(id), style = element && getComputedStyle(element);
+  return !!style && style.display !== 'none' && style.contentVisibility !== 'hidden';
+};
+const view = document.getElementById('paper');
 return {
   print: matchMedia('print').matches,
-  shown: ['pc', 'controls', 'reading', 'pad'].filter(shown),
-  colour: style.color, background: getComputedStyle(document.body).backgroundColor,
-  pages: [...view.querySelectorAll('section')].map((section) => {
+  shown: ['pc', 'controls', 'reading', 'pad', 'paper'].filter(shown),
+  colour: view && getComputedStyle(view).color, background: getComputedStyle(document.body).backgroundColor,
+  pages: [...view?.querySelectorAll('section') ?? []].map((section) => {
     const label = section.firstElementChild.getBoundingClientRect(), text = section.children[1].getBoundingClientRect();
     return {label: section.firstElementChild.innerText, labelRight: label.right, labelTop: label.top,
             textLeft: text.left, textTop: text.top,
@@ -602,10 +606,11 @@ return {
 
 
 class Printing(BrowserCase):
-    """The browser's own Print (print media): the reading view, every line of the document
-    once, in order, black on white, without the screen and the controls; each 24-line page's
-    number in the margin beside its first line, at least two pages a sheet; the copy made
-    when printing starts, not before."""
+    """The browser's own Print (print media): the print copy, every line of the document once,
+    in order and as it stands (prose is not joined on paper), black on white, without the
+    screen, the controls and the reading view; each 24-line page's number in the margin
+    beside its first line, at least two pages a sheet; the copy made when printing starts,
+    not before."""
 
     def print_media(self, on):
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print" if on else ""})
@@ -632,7 +637,7 @@ class Printing(BrowserCase):
                 finally:
                     self.print_media(False)
                 self.assertTrue(printed["print"])
-                self.assertEqual(printed["shown"], ["reading"], "the screen and the controls are not printed")
+                self.assertEqual(printed["shown"], ["paper"], "the print copy alone, not the screen, the controls or the reading view")
                 self.assertEqual((printed["colour"], printed["background"]), ("rgb(0, 0, 0)", "rgb(255, 255, 255)"))
                 pages = printed["pages"]
                 self.assertEqual([p["label"] for p in pages], ["Page %d" % n for n in range(1, len(pages) + 1)])
@@ -645,6 +650,21 @@ class Printing(BrowserCase):
                 for paper in ({"paperWidth": 8.27, "paperHeight": 11.69}, {"paperWidth": 8.5, "paperHeight": 11}):
                     self.assertLessEqual(self.sheets(paper), (len(pages) + 1) // 2, "two pages a sheet at least on %r" % paper)
                 self.assertEqual(self.driver.execute_script(READ_PRINT)["shown"], ["pc", "controls"], "the screen again")
+
+    def test_the_reading_view_prints_the_same_copy(self):
+        page = self.pages.write("lines203", numbered(203))
+        self.open(page)
+        self.driver.find_element("id", "view").click()  # the reading view, as on a phone
+        self.until(lambda: self.driver.execute_script(READ_PRINT)["shown"] == ["controls", "reading"], "no reading view")
+        self.print_media(True)
+        try:
+            self.until(lambda: self.driver.execute_script(READ_PRINT)["pages"], "no print copy for print media")
+            printed = self.driver.execute_script(READ_PRINT)
+        finally:
+            self.print_media(False)
+        self.assertEqual(printed["shown"], ["paper"], "the print copy alone, not the reading view")
+        self.assertEqual([line for p in printed["pages"] for line in p["lines"]], ["Line %d" % n for n in range(1, 204)])
+        self.assertEqual(self.driver.execute_script(READ_PRINT)["shown"], ["controls", "reading"], "the reading view again")
 
     def test_the_gpl_prints_on_at_most_15_a4_sheets(self):
         if not os.path.exists(GPL_3):
@@ -661,9 +681,15 @@ class Printing(BrowserCase):
         finally:
             self.print_media(False)
         with open(GPL_3, encoding="utf-8") as f:
-            words = f.read().split()
-        self.assertEqual(" ".join(line for p in printed["pages"] for line in p["lines"]).split(), words,
-                         "every word once, in order")
+            lines = [line.rstrip() for line in f.read().splitlines()]
+        self.assertEqual([line.rstrip() for p in printed["pages"] for line in p["lines"]], lines,
+                         "every line once, in order, as it stands")
+        # Back on screen the copy is out of sight, of find and of the accessibility tree (line
+        # 407 is on page 17; the screen shows page 1).
+        self.assertFalse(self.driver.execute_script("return window.find('Termination', true)"), "found in the print copy")
+        names = [str(node.get("name", {}).get("value", ""))
+                 for node in self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]]
+        self.assertEqual([name for name in names if "Termination" in name], [], "the print copy in the accessibility tree")
 
 
 class CodePages(BrowserCase):

@@ -12,12 +12,16 @@ import {missingFeatures, partsDamage} from './page_checks.js';
 import {LINE_COUNT_OFFSET, PAGE_LINES} from './format_constants.js';
 import {KEY, keyBytes, statusButton, statusWords, swipeBytes, viewerUses} from './keys.js';
 import {COLOUR_SEGMENT, COLUMNS, Machine, Process, ROWS} from './machine.js';
+import {printCopy} from './print_copy.js';
 import {Reading} from './reading.js';
 import {Screen} from './screen.js';
 
 const $ = (id) => document.getElementById(id);
 document.body.dataset.state = 'starting';
 const source = $('document');
+// The document's lines as the reading view and the print copy show them: 00h, which the
+// builder writes as U+2400, as a blank.
+const documentLines = () => source.textContent.replaceAll('\u2400', ' ').split('\n');
 let block, module;  // set once checked: the block's bytes, the module compiling
 
 // CRC-32 (zlib's): the builder gives the module's in data-digest.
@@ -157,10 +161,11 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-// The print copy is the reading view, made when printing starts; the viewer's own /h and
-// the Print control print it once the viewer has printed.
-const printCopy = () => view.build();
-const print = (process) => process.machine.printed.length && (printCopy(), window.print());
+// The print copy, made when printing starts; the viewer's own /h and the Print control
+// print it once the viewer has printed.
+let paper = null;
+const makePrintCopy = () => paper ??= printCopy(documentLines());
+const print = (process) => process.machine.printed.length && (makePrintCopy(), window.print());
 
 // The program on screen. Its screen takes the place of the page's own text only once its
 // instance of the module stands, so a module that cannot start leaves nothing half shown.
@@ -228,7 +233,7 @@ async function startPage() {
     return refuse(`this browser lacks ${missing.join(' and ')}; a newer browser opens this page`, 'unsupported');
   const damage = partsDamage() || pageDamage();
   if (damage) return damaged(damage);
-  view = new Reading($('reading'), () => source.textContent.split('\n'), (page) => viewing() && goTo(page));
+  view = new Reading($('reading'), documentLines, (page) => viewing() && goTo(page));
   document.body.prepend(Object.assign(document.createElement('h1'), {textContent: document.title}));
   for (const [label, action] of [['Home', KEY.home], ['End', KEY.end], ['Page', 'pad'], ['PgUp', KEY.pgUp], ['PgDn', KEY.pgDn]]) {
     addButton($('moves'), label, () => press(action), label.toLowerCase())
@@ -252,8 +257,8 @@ async function startPage() {
   $('view').hidden = $('moves').hidden = false;
   addEventListener('hashchange', () => viewing() && goTo(addressPage() ?? 1));
   // What the browser's own Print prints.
-  addEventListener('beforeprint', printCopy);
-  matchMedia('print').addEventListener('change', (event) => event.matches && printCopy());
+  addEventListener('beforeprint', makePrintCopy);
+  matchMedia('print').addEventListener('change', (event) => event.matches && makePrintCopy());
   // The wheel over the screen moves three lines a notch (a trackpad's small steps add up),
   // as Down and Up do; the page itself never scrolls under it. Ctrl and the wheel zoom.
   let wheel = 0;

@@ -2,11 +2,13 @@
 // number, prose flowing to the width and layout kept as it stands (paragraphs.js), the
 // status row under it; scrolled to the viewer's page, and telling the page when the reader
 // scrolls to another. Sections out of sight are not laid out (content-visibility), so the
-// view costs what making its elements costs, once, when it is first shown or printed.
+// view costs what making its elements costs, once, when it is first shown. Paper has a copy
+// of its own (print_copy.js).
 import {PAGE_LINES} from './format_constants.js';
 import {blocks, flowsOn} from './paragraphs.js';
 
-const make = (parent, tag, text) => {
+// A new element at the end of parent, holding text if any.
+export const make = (parent, tag, text) => {
   const element = parent.appendChild(document.createElement(tag));
   if (text !== undefined) element.textContent = text;
   return element;
@@ -27,7 +29,7 @@ export class Reading {
 
   build() {
     if (this.pages) return;
-    const lines = this.lines().map((line) => line.replaceAll('\u2400', ' '));  // 00h shows as a blank
+    const lines = this.lines();
     const flows = flowsOn(lines), pages = document.createElement('div');
     pages.className = 'pages';
     for (let start = 0; start < lines.length; start += PAGE_LINES) {

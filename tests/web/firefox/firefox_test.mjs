@@ -4,7 +4,7 @@
 // and its print view, and the bytes /f and Save as text hand to the download against the
 // bytes the native viewer's /f writes; the status row's buttons and the focus from the
 // keyboard; the page in the address's fragment, paging, jumps and Back; find, 320 px and the
-// wheel. With --maker, pagepak.html too: a text picked through its file input is made
+// wheel; printing to PDF. With --maker, pagepak.html too: a text picked through its file input is made
 // for each target, and the download is what the Linux pagepak writes. One Firefox serves
 // every case.
 //
@@ -17,6 +17,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {parseArgs} from 'node:util';
+import zlib from 'node:zlib';
 
 const SKIPPED = 77;
 const FIREFOX = '/usr/bin/firefox-esr';
@@ -229,7 +230,7 @@ async function switches(viewer, expected) {
   const openTail = (tail) => viewer.open(page, '?' + encodeURIComponent(tail.slice(1)).replaceAll('%2F', '/'));
   const stubPrint = () => viewer.page.evaluate(() => {
     window.printed = [];
-    window.print = () => window.printed.push({text: [...document.querySelectorAll('#reading section > :not(h2)')]
+    window.print = () => window.printed.push({text: [...document.querySelectorAll('#paper section > :not(h2)')]
       .map((block) => block.textContent).join('').trimEnd()});
   });
   let count = 0;
@@ -391,6 +392,36 @@ async function wholeDocument(viewer) {
   return cases + 1;
 }
 
+// The pages of a PDF: its page objects, in the file or in its compressed streams (Firefox
+// keeps them in object streams).
+function pdfPages(pdf) {
+  let text = pdf.toString('latin1');
+  for (const {index, 0: start} of [...text.matchAll(/stream\r?\n/g)]) {
+    const at = index + start.length;
+    try {
+      text += zlib.inflateSync(pdf.subarray(at, pdf.indexOf('endstream', at))).toString('latin1');
+    } catch {}  // not deflated, or not a stream's start
+  }
+  return text.match(/\/Type\s*\/Page(?![s\w])/g)?.length ?? 0;
+}
+
+// Firefox's own printing, to PDF: the print copy made as printing starts, not before, and
+// the GPL version 3 on more than the one sheet a page that printed nothing fills, and on
+// at most 15 A4 sheets.
+async function printing(viewer) {
+  if (!fs.existsSync(GPL_3)) {
+    console.log('skipped: printing, no ' + GPL_3);
+    return 0;
+  }
+  await viewer.open(writePage('gpl3', null, GPL_3));
+  const copy = () => viewer.page.evaluate(() => document.querySelectorAll('#paper section').length);
+  check(await copy() === 0, 'a print copy before printing');
+  const sheets = pdfPages(Buffer.from(await viewer.page.pdf({format: 'A4'})));
+  check(await copy() === 29, `the print copy holds ${await copy()} pages, not 29`);
+  check(sheets > 1 && sheets <= 15, `the GPL printed on ${sheets} A4 sheets`);
+  return 1;
+}
+
 // The maker page: the text picked through the file input, then each target chosen; each
 // answer is awaited by the count of answers the page keeps, and each download held to the
 // Linux builder's output for the same file, target and defaults.
@@ -449,7 +480,7 @@ async function main() {
     const viewer = new Viewer(page);
     console.log('Firefox', await browser.version());
     const groups = [['key scripts', keyScripts], ['switches', switches], ['focus', focus], ['addresses', addresses],
-      ['the whole document', wholeDocument]];
+      ['the whole document', wholeDocument], ['printing', printing]];
     if (args.maker) groups.push(['maker page', maker]);
     for (const [group, run] of groups) {
       const before = failures;
