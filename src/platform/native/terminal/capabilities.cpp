@@ -41,7 +41,7 @@ constexpr Named FIXED[] = {
     {&Capabilities::cnorm, String::cnorm}, {&Capabilities::sgr0, String::sgr0},   {&Capabilities::bold, String::bold},
     {&Capabilities::smul, String::smul},   {&Capabilities::rev, String::rev},     {&Capabilities::smacs, String::smacs},
     {&Capabilities::rmacs, String::rmacs}, {&Capabilities::clear, String::clear}, {&Capabilities::el, String::el},
-    {&Capabilities::home, String::home},   {&Capabilities::ri, String::ri},       {&Capabilities::ind, String::ind},
+    {&Capabilities::ed, String::ed},       {&Capabilities::home, String::home},   {&Capabilities::ri, String::ri},       {&Capabilities::ind, String::ind},
 };
 constexpr Named PARAMETERISED[] = {
     {&Capabilities::cup, String::cup}, {&Capabilities::csr, String::csr},     {&Capabilities::ech, String::ech},
