@@ -44,8 +44,10 @@ bool isBareDosName(std::string_view name) {
     std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
     if (base.empty() || base.size() > DOS_BASE_LENGTH) return false;
     if (dot != std::string_view::npos && (extension.empty() || extension.size() > DOS_EXTENSION_LENGTH)) return false;
-    return std::all_of(base.begin(), base.end(), isDosNameCharacter) &&
-           std::all_of(extension.begin(), extension.end(), isDosNameCharacter) && !isDosDeviceName(name);
+    // Every character but the one dot (a second dot is no name character).
+    for (size_t i = 0; i < name.size(); ++i)
+        if (i != dot && !isDosNameCharacter(name[i])) return false;
+    return !isDosDeviceName(name);
 }
 
 std::optional<std::string> normaliseExportName(std::string_view given) {

@@ -2,7 +2,6 @@
 // made from the system layer: a static viewer links no C library at all. Each sets errno
 // as the library's would; only what the viewer uses is here, and only as far as it uses it.
 #include <errno.h>
-#include <limits.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -170,32 +169,6 @@ char* strcasestr(const char* text, const char* part) noexcept {
         if (!part[i]) return const_cast<char*>(text);
         if (!*text) return nullptr;
     }
-}
-long strtol(const char* text, char** end, int base) noexcept {
-    const char* at = text;
-    while (*at == ' ' || (*at >= '\t' && *at <= '\r')) ++at;
-    bool negative = *at == '-';
-    if (*at == '-' || *at == '+') ++at;
-    if ((base == 0 || base == 16) && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) at += 2, base = 16;
-    else if (base == 0) base = at[0] == '0' ? 8 : 10;
-    unsigned long value = 0, limit = negative ? 0UL - static_cast<unsigned long>(LONG_MIN) : LONG_MAX;
-    bool any = false, over = false;
-    for (;; ++at) {
-        int digit = *at >= '0' && *at <= '9' ? *at - '0'
-                    : *at >= 'a' && *at <= 'z' ? *at - 'a' + 10
-                    : *at >= 'A' && *at <= 'Z' ? *at - 'A' + 10
-                                               : 99;
-        if (digit >= base) break;
-        any = true;
-        if (value > (limit - static_cast<unsigned long>(digit)) / static_cast<unsigned long>(base)) over = true;
-        else value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(digit);
-    }
-    if (end) *end = const_cast<char*>(any ? at : text);
-    if (over) {
-        errorNumber = ERANGE;
-        return negative ? LONG_MIN : LONG_MAX;
-    }
-    return negative ? static_cast<long>(0UL - value) : static_cast<long>(value);
 }
 char* strerror(int number) noexcept { return const_cast<char*>(sys::errorText(number)); }
 
