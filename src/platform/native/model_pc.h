@@ -157,20 +157,17 @@ public:
     }
 
     // ---- the devices (tests read and set these directly) ----
+    // Each is set before a run: the native host connects its own, ScriptedPc the tests'.
     // Handle 1 when it is not the console (stdoutIsConsole false).
-    ByteSink* stdoutSink = &capturedStdout;
-    StringSink capturedStdout;
-
+    ByteSink* stdoutSink = nullptr;
     // Handle 4, the standard printer.
-    ByteSink* printer = &capturedPrinter;
-    StringSink capturedPrinter;
+    ByteSink* printer = nullptr;
 
     // Files that DOS function 3Ch creates.
     FileStore* files = &currentDirectory;
     DirectoryFiles currentDirectory;
 
-    KeySource* keys = &scriptedKeys;
-    ScriptedKeys scriptedKeys;
+    KeySource* keys = nullptr;
 
     // Told once, at the first write to text memory: the viewer takes the screen over.
     class ScreenTakeover {
@@ -206,6 +203,23 @@ private:
     void badAccess(const char* what) override;
 
     jmp_buf processEnd_;
+};
+
+// The model PC as the tests run it: keys from a script, standard output and the printer
+// collected. (The native viewer connects devices of its own and carries none of these.)
+class ScriptedPc : public ModelPc {
+public:
+    ScriptedPc() {
+        stdoutSink = &capturedStdout;
+        printer = &capturedPrinter;
+        keys = &scriptedKeys;
+    }
+    ScriptedPc(const ScriptedPc&) = delete;
+    ScriptedPc& operator=(const ScriptedPc&) = delete;
+
+    StringSink capturedStdout;
+    StringSink capturedPrinter;
+    ScriptedKeys scriptedKeys;
 };
 
 }  // namespace model
