@@ -53,7 +53,7 @@ const std::vector<std::string>& manualLines() {
     return lines;
 }
 
-void loadDocument(model::ModelPc& pc, const Image& image) {
+void loadDocument(model::ScriptedPc& pc, const Image& image) {
     pc.setDocument(image.header, image.records);
 }
 

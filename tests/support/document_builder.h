@@ -26,7 +26,7 @@ std::vector<std::string> numberedLines(unsigned count);
 const std::vector<std::string>& manualLines();
 
 // A model PC on the given adapter, loaded with the image, its core state as at load.
-void loadDocument(model::ModelPc& pc, const Image& image);
+void loadDocument(model::ScriptedPc& pc, const Image& image);
 
 // Runs start-up and the main loop on pc with these keys until the process ends.
 void runOnModelPc(model::ScriptedPc& pc, const std::string& keys = {});

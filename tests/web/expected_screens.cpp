@@ -54,7 +54,7 @@ std::string screenJson(model::ModelPc& pc) {
 }
 
 // A model PC as the page sets one up: a VGA in colour, standard output on the screen.
-void prepare(model::ModelPc& pc, unsigned lines, const std::string& tail) {
+void prepare(model::ScriptedPc& pc, unsigned lines, const std::string& tail) {
     pc.stdoutIsConsole = true;
     pc.setRawTail(tail);
     loadDocument(pc, makeImage(numberedLines(lines)));

@@ -142,8 +142,6 @@ public:
     void setArguments(int count, char* const* arguments);  // argv's, without the heap
     // The tail bytes from 81h on exactly as given (count byte = size, CR appended).
     void setRawTail(std::string_view tail);
-    // The document: the 21-byte header block and the records behind it, kept as copies.
-    void setDocument(std::vector<uint8_t> header, std::vector<uint8_t> records);
 
     // ---- running ----
     // Makes this the running machine, runs program until the process ends, and records
@@ -185,8 +183,6 @@ public:
     // the program reports the failure on the screen only, the native host says why.
     format::Message writeFailure;
 
-    std::vector<uint8_t> header, records;  // the copies that setDocument keeps
-
 private:
     void runWith(void (*program)(void* context), void* context);
 
@@ -217,9 +213,13 @@ public:
     ScriptedPc(const ScriptedPc&) = delete;
     ScriptedPc& operator=(const ScriptedPc&) = delete;
 
+    // The document: the 21-byte header block and the records behind it, kept as copies.
+    void setDocument(std::vector<uint8_t> header, std::vector<uint8_t> records);
+
     StringSink capturedStdout;
     StringSink capturedPrinter;
     ScriptedKeys scriptedKeys;
+    std::vector<uint8_t> header, records;  // the copies that setDocument keeps
 };
 
 }  // namespace model

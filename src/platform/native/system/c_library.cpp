@@ -52,10 +52,17 @@ int writeFormatted(int fd, const char* format, va_list arguments) {
     va_copy(again, arguments);
     int length = sys::formatText(buffer, sizeof buffer, format, arguments);
     char* text = buffer;
+    // A longer message (long paths) gets pages of its own, given back at once: the
+    // viewer's messages then need no heap.
+    const size_t mappedSize = static_cast<size_t>(length) + 1;
     if (length >= static_cast<int>(sizeof buffer)) {
-        text = static_cast<char*>(sys::allocate(static_cast<size_t>(length) + 1));
-        if (text) sys::formatText(text, static_cast<size_t>(length) + 1, format, again);
-        else text = buffer, length = sizeof buffer - 1;
+        void* pages = sys::mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (reinterpret_cast<unsigned long>(pages) <= -4096UL) {
+            text = static_cast<char*>(pages);
+            sys::formatText(text, mappedSize, format, again);
+        } else {
+            length = sizeof buffer - 1;
+        }
     }
     va_end(again);
     for (int done = 0; done < length;) {
@@ -64,7 +71,7 @@ int writeFormatted(int fd, const char* format, va_list arguments) {
         if (n <= 0) break;
         done += static_cast<int>(n);
     }
-    if (text != buffer) sys::release(text);
+    if (text != buffer) sys::munmap(text, mappedSize);
     return length;
 }
 
