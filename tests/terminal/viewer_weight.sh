@@ -2,16 +2,16 @@
 # Holds a one-line native document, for each processor the builder carries, to its ceiling
 # of weight beyond its text: the 48 KB goal (49,152 bytes) where the viewer meets it.
 #
-# x86-64 meets it (49,137 bytes). arm64 does not yet: 51,905 bytes, 2,753 over, for its
-# code alone (fixed four-byte instructions; its .text is some 3.5 KB longer than x86-64's
-# for the same program), and its ceiling is that weight rounded up to the next kilobyte.
-# Lower a ceiling as the viewer loses weight, never raise one.
+# x86-64 meets it (49,041 bytes). arm64 does not yet: 51,593 bytes, 2,441 over, for its
+# code alone (fixed four-byte instructions: its .text is 41,600 bytes to x86-64's 39,030
+# for the same program, its data the same), and its ceiling is what it weighs now. Lower a
+# ceiling as the viewer loses weight, never raise one.
 #
 #   viewer_weight.sh BENCH_SCRIPT BUILD_DIR [X86_64_CEILING [ARM64_CEILING]]
 # (the ceilings given only to check that the test fails below the real weight)
 set -u
 x86_64_ceiling=${3:-49152}
-arm64_ceiling=${4:-52224}
+arm64_ceiling=${4:-51593}
 out=$("$1" "$2") || exit 1
 echo "$out" >&2
 echo "$out" | awk -v x86_64="$x86_64_ceiling" -v arm64="$arm64_ceiling" '
