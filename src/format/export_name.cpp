@@ -29,23 +29,29 @@ std::string dosPart(std::string_view text, size_t limit) {
 
 }  // namespace
 
+// The parts are measured, not cut out: the viewer checks the name it carries with these,
+// and a cut (substr) brings the C++ library's range report along.
 bool isDosDeviceName(std::string_view name) {
-    std::string_view base = name.substr(0, name.find('.'));
+    const size_t baseSize = std::min(name.find('.'), name.size());  // DOS takes the part before the dot
     for (std::string_view device : DOS_DEVICE_NAMES)
-        if (device.size() == base.size() &&
-            std::equal(base.begin(), base.end(), device.begin(), [](char c, char d) { return upper(c) == d; }))
+        if (device.size() == baseSize &&
+            std::equal(device.begin(), device.end(), name.begin(), [](char d, char c) { return upper(c) == d; }))
             return true;
     return false;
 }
 
 bool isBareDosName(std::string_view name) {
-    size_t dot = name.find('.');
-    std::string_view base = name.substr(0, dot);
-    std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-    if (base.empty() || base.size() > DOS_BASE_LENGTH) return false;
-    if (dot != std::string_view::npos && (extension.empty() || extension.size() > DOS_EXTENSION_LENGTH)) return false;
-    return std::all_of(base.begin(), base.end(), isDosNameCharacter) &&
-           std::all_of(extension.begin(), extension.end(), isDosNameCharacter) && !isDosDeviceName(name);
+    const size_t dot = name.find('.');
+    const size_t baseSize = std::min(dot, name.size());
+    if (baseSize == 0 || baseSize > DOS_BASE_LENGTH) return false;
+    if (dot != std::string_view::npos) {
+        const size_t extensionSize = name.size() - dot - 1;
+        if (extensionSize == 0 || extensionSize > DOS_EXTENSION_LENGTH) return false;
+    }
+    // Every character but the one dot (a second dot is no name character).
+    for (size_t i = 0; i < name.size(); ++i)
+        if (i != dot && !isDosNameCharacter(name[i])) return false;
+    return !isDosDeviceName(name);
 }
 
 std::optional<std::string> normaliseExportName(std::string_view given) {

@@ -48,7 +48,7 @@ TEST(CommandTail, EveryTailOfTheTable) {
     for (const auto& c : tailCases) {
         SCOPED_TRACE("tail \"" + std::string(c.tail) + "\" " + c.why);
         TestDisk dir;
-        model::ModelPc pc;
+        model::ScriptedPc pc;
         pc.files = &dir;
         pc.setRawTail(c.tail);
         std::fill(&pc.textMemory[0][0], &pc.textMemory[0][0] + 2 * model::TEXT_CELLS, EARLIER_CELL);
@@ -87,7 +87,7 @@ TEST(CommandTail, UsageIsTwoWrites) {
         }
         std::vector<std::string> writes;
     } sink;
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     pc.stdoutSink = &sink;
     pc.setArguments({"/x"});
     loadDocument(pc, makeImage({"x"}));
@@ -99,7 +99,7 @@ TEST(CommandTail, UsageIsTwoWrites) {
 
 // COMMAND.COM's tail: a count, a blank, the arguments joined by blanks, CR.
 TEST(CommandTail, ModelBuildsTheTailAsCommandComDoes) {
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     pc.setArguments({"/f", "name.txt"});
     EXPECT_EQ(pc.psp[0x80], 12);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(pc.psp + 0x81), 13), " /f name.txt\r");

@@ -7,7 +7,7 @@
 using namespace testing_support;
 
 TEST(Document, FindLineWalksTheRecords) {
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     loadDocument(pc, makeImage(manualLines()));
     pc.run([&] {
         const uint8_t* first = imageFirstRecord();

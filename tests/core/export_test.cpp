@@ -36,7 +36,7 @@ constexpr uint8_t WRITE_FAILED = 1;
 
 struct Export {
     TestDisk dir;
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     std::string file() { return readFile(dir.path() + "/MANUAL.TXT"); }
     bool exists() { return std::filesystem::exists(dir.path() + "/MANUAL.TXT"); }
     Export() {
@@ -163,7 +163,7 @@ TEST(Print, AnswersToThePrinterQuestion) {
     const std::vector<std::string> lines = {"first", "", "\xC9\xCD\xBB", "last"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model::ModelPc pc;
+        model::ScriptedPc pc;
         pc.setArguments({"/h"});
         loadDocument(pc, makeImage(lines));
         runOnModelPc(pc, c.key);
@@ -174,7 +174,7 @@ TEST(Print, AnswersToThePrinterQuestion) {
 }
 
 TEST(Print, FailingPrinterReportsTheError) {
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     pc.setArguments({"/h"});
     pc.capturedPrinter.failAfter = 12;  // takes the first two lines, refuses the third
     loadDocument(pc, makeImage({"first", "", "third"}));

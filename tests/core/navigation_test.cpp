@@ -23,7 +23,7 @@ void expectCase(const viewer_cases::ViewerCase& c);
 // Runs a shared case and checks the top line and the page on screen when Esc is read.
 void expectCase(const viewer_cases::ViewerCase& c) {
     SCOPED_TRACE(describe(c));
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     pc.stdoutIsConsole = true;
     auto lines = numberedLines(c.lines);
     loadDocument(pc, makeImage(lines));
@@ -66,7 +66,7 @@ TEST(Navigation, WhichKeysRedrawThePage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model::ModelPc pc;
+        model::ScriptedPc pc;
         loadDocument(pc, makeImage(numberedLines(203)));
         auto waits = runRecorded(pc, c.key + "\x1B");
         ASSERT_GE(waits.size(), 2u);
@@ -97,7 +97,7 @@ TEST(Navigation, TheLongestDocumentNeverWrapsToItsStart) {
     const Image image = makeImage(numberedLines(n));
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(n) + " lines");
-        model::ModelPc pc;
+        model::ScriptedPc pc;
         loadDocument(pc, image);
         auto waits = runRecorded(pc, c.keys + "\x1B");
         EXPECT_EQ(view.topLine, c.expectedTop);

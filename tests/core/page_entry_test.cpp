@@ -22,7 +22,7 @@ TEST(PageEntry, PromptAndEchoOnTheStatusRow) {
     for (bool console : {true, false}) {
         for (uint8_t attribute : {uint8_t{0x1F}, uint8_t{0x07}}) {
             SCOPED_TRACE(std::string(console ? "console" : "redirected") + ", attribute " + std::to_string(attribute));
-            model::ModelPc pc;
+            model::ScriptedPc pc;
             pc.stdoutIsConsole = console;
             loadDocument(pc, makeImage(numberedLines(400), attribute));
             // "3" opens the prompt; "1" "2" Enter is page 12, top line 264.
@@ -49,7 +49,7 @@ TEST(PageEntry, PromptAndEchoOnTheStatusRow) {
 // Ctrl-C at the prompt is DOS's: the process ends at once, the page and the prompt stay
 // on screen and the cursor stays visible.
 TEST(PageEntry, CtrlCAtThePromptEndsTheRunAsDosWould) {
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     pc.stdoutIsConsole = true;
     loadDocument(pc, makeImage(numberedLines(203), 0x1F));
     runOnModelPc(pc, std::string("\0\x51", 2) + "05\x03");

@@ -55,7 +55,7 @@ TEST(Screen, FirstPageAndStatusLineOnEveryAdapter) {
     const std::vector<std::string> lines = {"First line", "", std::string(80, '#'), "Box \xC9\xCD\xBB \xBA\x01\xFF"};
     for (const auto& c : startCases) {
         SCOPED_TRACE(std::string(adapterName(c.adapter)) + " with attribute " + std::to_string(c.colourAttribute));
-        model::ModelPc pc;
+        model::ScriptedPc pc;
         pc.setAdapter(c.adapter);
         fillBothMemories(pc, EARLIER_CELL);
         loadDocument(pc, makeImage(lines, c.colourAttribute));
@@ -79,7 +79,7 @@ TEST(Screen, FirstPageAndStatusLineOnEveryAdapter) {
 TEST(Screen, AttributesBorderAndModeRegisterAtStart) {
     for (const auto& c : startCases) {
         SCOPED_TRACE(std::string(adapterName(c.adapter)) + " with attribute " + std::to_string(c.colourAttribute));
-        model::ModelPc pc;
+        model::ScriptedPc pc;
         pc.setAdapter(c.adapter);
         fillBothMemories(pc, EARLIER_CELL);
         loadDocument(pc, makeImage({"Short", "", "x"}, c.colourAttribute));
@@ -102,7 +102,7 @@ TEST(Screen, AttributesBorderAndModeRegisterAtStart) {
 TEST(Screen, EscResetsTheWholeTextMemory) {
     for (Adapter adapter : {Adapter::VgaColour, Adapter::Cga, Adapter::VgaMono, Adapter::Mda}) {
         SCOPED_TRACE(adapterName(adapter));
-        model::ModelPc pc;
+        model::ScriptedPc pc;
         pc.setAdapter(adapter);
         fillBothMemories(pc, EARLIER_CELL);
         loadDocument(pc, makeImage(manualLines(), 0x1F));
@@ -122,7 +122,7 @@ TEST(Screen, EscResetsTheWholeTextMemory) {
 
 // Any key whose code is 1Bh ends the viewer, an extended one included.
 TEST(Screen, ExtendedKeyWithScanCode1BhAlsoExits) {
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     loadDocument(pc, makeImage(numberedLines(50)));
     auto waits = runRecorded(pc, extended(0x1B) + extended(0x51));
     EXPECT_EQ(waits.size(), 2u) << "the second key is never read";
@@ -148,7 +148,7 @@ TEST(Screen, SnowSafeWaits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(adapterName(c.adapter)) + ", " + std::to_string(c.lines) + " lines, " +
                      std::to_string(c.keys.size()) + " key bytes");
-        model::ModelPc pc;
+        model::ScriptedPc pc;
         pc.setAdapter(c.adapter);
         pc.setArguments({"/c"});
         loadDocument(pc, makeImage(numberedLines(c.lines)));
@@ -159,7 +159,7 @@ TEST(Screen, SnowSafeWaits) {
 }
 
 TEST(Screen, RetraceWaitGivesUpOnAPortWithoutRetrace) {
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     pc.retraceNeverComes = true;
     pc.run([] {
         waitRetrace();

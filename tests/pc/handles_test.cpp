@@ -60,7 +60,7 @@ bool writeFails(uint16_t handle) {
 
 TEST(FileHandles, LowestFreeHandleUpToTheTableEndAndEveryOpenFileClosedAtExit) {
     MemoryFiles files;
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     pc.files = &files;
     pc.run([&] {
         for (uint16_t expected = 5; expected <= 19; ++expected) {
@@ -113,7 +113,7 @@ TEST(FileHandles, AFileIsKeptOnlyWhenWrittenWholeAndClosed) {
         }
     };
     ShortFiles files;
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     pc.files = &files;
     bool carry[3] = {true, true, false};
     pc.run([&] {

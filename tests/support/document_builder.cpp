@@ -53,7 +53,7 @@ const std::vector<std::string>& manualLines() {
     return lines;
 }
 
-void loadDocument(model::ModelPc& pc, const Image& image) {
+void loadDocument(model::ScriptedPc& pc, const Image& image) {
     pc.setDocument(image.header, image.records);
 }
 
@@ -70,13 +70,13 @@ void runLoaded(model::ModelPc& pc) {
 }
 }  // namespace
 
-void runOnModelPc(model::ModelPc& pc, const std::string& keys) {
+void runOnModelPc(model::ScriptedPc& pc, const std::string& keys) {
     pc.scriptedKeys = model::ScriptedKeys(keys);
     pc.keys = &pc.scriptedKeys;
     runLoaded(pc);
 }
 
-void runUntilNextKey(model::ModelPc& pc, const std::string& keys) {
+void runUntilNextKey(model::ScriptedPc& pc, const std::string& keys) {
     struct Stop {};
     class StopAtEnd : public model::KeySource {
     public:
@@ -111,7 +111,7 @@ uint8_t RecordingKeys::nextByte() {
     return script_.nextByte();
 }
 
-std::vector<KeyWait> runRecorded(model::ModelPc& pc, const std::string& keys) {
+std::vector<KeyWait> runRecorded(model::ScriptedPc& pc, const std::string& keys) {
     RecordingKeys recorder(pc, keys);
     pc.keys = &recorder;
     runLoaded(pc);

@@ -26,14 +26,14 @@ std::vector<std::string> numberedLines(unsigned count);
 const std::vector<std::string>& manualLines();
 
 // A model PC on the given adapter, loaded with the image, its core state as at load.
-void loadDocument(model::ModelPc& pc, const Image& image);
+void loadDocument(model::ScriptedPc& pc, const Image& image);
 
 // Runs start-up and the main loop on pc with these keys until the process ends.
-void runOnModelPc(model::ModelPc& pc, const std::string& keys = {});
+void runOnModelPc(model::ScriptedPc& pc, const std::string& keys = {});
 
 // Runs with these keys and stops the run when the viewer asks for the next key, so the
 // model shows the state at that moment.
-void runUntilNextKey(model::ModelPc& pc, const std::string& keys);
+void runUntilNextKey(model::ScriptedPc& pc, const std::string& keys);
 
 // Extended key bytes as DOS delivers them.
 inline std::string extended(uint8_t scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
@@ -65,6 +65,6 @@ private:
 };
 
 // As runOnModelPc, with the screen recorded at every key read.
-std::vector<KeyWait> runRecorded(model::ModelPc& pc, const std::string& keys);
+std::vector<KeyWait> runRecorded(model::ScriptedPc& pc, const std::string& keys);
 
 }  // namespace testing_support

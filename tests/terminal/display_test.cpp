@@ -109,7 +109,7 @@ std::string drive(const char* locale) {
         terminal::Display display;
         started = display.probe(pty.slave()) && display.start(pty.slave());
         if (started) {
-            model::ModelPc pc;
+            model::ScriptedPc pc;
             pc.cursorShape = 0x2000;  // no cursor, as the viewer has it
             struct Step {
                 unsigned top, blankFrom;

@@ -39,6 +39,7 @@ Capabilities xtermLike(const std::function<void(Capabilities&)>& change = {}) {
     caps.rmacs = "\033(B";
     caps.clear = "\033[H\033[2J";
     caps.el = "\033[K";
+    caps.ed = "\033[J";
     caps.home = "\033[H";
     caps.ri = "\033M";
     caps.ind = "\n";
@@ -245,8 +246,12 @@ TEST(FrameDifference, FirstUpdateTakesTheTerminalOver) {
         std::string expected;
     };
     const std::vector<Case> cases = {
+        // Resetting the margins homes the cursor: erasing to the end of the screen clears it.
         {"alternate screen, margins reset, cleared in the base look, cursor hidden", xtermLike(),
+         "\033[?1049h\033[1;25r\033[m\033[37;40m\033[J\033[?25l"},
+        {"margins reset, no erase to the end of the screen: the clear", xtermLike([](Capabilities& c) { c.ed = nullptr; }),
          "\033[?1049h\033[1;25r\033[m\033[37;40m\033[H\033[2J\033[?25l"},
+        // Where the cursor stands is not known: only the clear, which homes it, will do.
         {"no alternate screen and no margins", xtermLike([](Capabilities& c) { c.smcup = c.rmcup = c.csr = nullptr; }),
          "\033[m\033[37;40m\033[H\033[2J\033[?25l"},
     };

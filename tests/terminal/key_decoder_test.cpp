@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -377,6 +378,30 @@ TEST(KeyDecoder, AgreesWithThePcKeyboardOnEveryKeyXtermSends) {
             << key_cases::describe(press) << ": sent " << showBursts({*sent});
     });
     EXPECT_GT(checked, 400u) << "the terminal can send most of the table";
+}
+
+// ESCDELAY as curses reads it with strtol: the whole value one decimal number, blanks
+// before it and a sign allowed, kept only from 0 to 10000.
+TEST(KeyDecoder, EscapeDelayIsReadAsCursesReadsIt) {
+    struct DelayCase {
+        const char* text;
+        int expected;
+    };
+    const DelayCase cases[] = {
+        {"25", 25}, {"0", 0}, {"10000", 10000}, {"10001", -1}, {"007", 7},
+        {" \t25", 25}, {"+25", 25}, {"-0", 0}, {"-25", -1},
+        {"", -1}, {"-", -1}, {" ", -1}, {"25 ", -1}, {"25ms", -1}, {"0x19", -1}, {"2.5", -1},
+        {"99999999999999999999999", -1},  // past what a long holds
+        {"100000", -1}, {"0000000000000000000000025", 25},
+    };
+    for (const DelayCase& c : cases) {
+        EXPECT_EQ(terminal::escapeDelayFrom(c.text), c.expected) << '"' << c.text << '"';
+        // The rule it keeps: the C library's reading of the number.
+        char* end = nullptr;
+        long value = std::strtol(c.text, &end, 10);
+        int byLibrary = end != c.text && *end == '\0' && value >= 0 && value <= 10000 ? static_cast<int>(value) : -1;
+        EXPECT_EQ(terminal::escapeDelayFrom(c.text), byLibrary) << '"' << c.text << '"';
+    }
 }
 
 }  // namespace

@@ -483,7 +483,7 @@ TEST(TerminfoKeys, EveryDescriptionsKeysDecode) {
 // sequences the decoder knows without a description.
 TEST(TerminfoKeys, TheCommonTerminalsKeysNeedNoDescription) {
     for (unsigned i = 0; i < terminal::terminfo::BUILT_IN_COUNT; ++i) {
-        const char* name = terminal::terminfo::BUILT_IN_NAMES[i].name;
+        const char* name = terminal::terminfo::builtInName(i);
         Entry entry{};
         if (terminal::terminfo::findEntryIn(name, terminal::terminfo::SYSTEM_FOLDERS, 3, entry).outcome !=
             Lookup::Outcome::Found)

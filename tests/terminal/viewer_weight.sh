@@ -1,21 +1,23 @@
 #!/bin/sh
-# Holds a one-line native document, for each processor the builder carries, to at most the
-# weight beyond its text that it has now, so that the viewer cannot grow unnoticed.
+# Holds a one-line native document, for each processor the builder carries, to its ceiling
+# of weight beyond its text: the 48 KB goal (49,152 bytes) where the viewer meets it.
 #
-# The goal is 48 KB beyond the text (bench/native_size.sh prints whether it is met). Today's
-# static viewer does not meet it: 53,089 bytes on x86-64 and 57,345 on arm64, with its own
-# terminal description reader and built-in descriptions, its system layer, the code pages
-# and the export written beside and renamed. The ceilings below are those figures rounded
-# up to the next kilobyte; lower them as the viewer loses weight, never raise them.
+# x86-64 meets it (49,041 bytes). arm64 does not yet: 51,593 bytes, 2,441 over, for its
+# code alone (fixed four-byte instructions: its .text is 41,600 bytes to x86-64's 39,030
+# for the same program, its data the same), and its ceiling is what it weighs now. Lower a
+# ceiling as the viewer loses weight, never raise one.
 #
-#   viewer_weight.sh BENCH_SCRIPT BUILD_DIR
+#   viewer_weight.sh BENCH_SCRIPT BUILD_DIR [X86_64_CEILING [ARM64_CEILING]]
+# (the ceilings given only to check that the test fails below the real weight)
 set -u
+x86_64_ceiling=${3:-49152}
+arm64_ceiling=${4:-51593}
 out=$("$1" "$2") || exit 1
 echo "$out" >&2
-echo "$out" | awk '
+echo "$out" | awk -v x86_64="$x86_64_ceiling" -v arm64="$arm64_ceiling" '
     /^Native document executable of one line, / { arch = $7 }
     /^  beyond the text  / {
-        ceiling = arch == "x86-64" ? 54272 : arch == "arm64" ? 58368 : 0
+        ceiling = arch == "x86-64" ? x86_64 : arch == "arm64" ? arm64 : 0
         seen[arch] = 1
         if (ceiling == 0) { print "no ceiling for " arch; bad = 1 }
         else if ($4 + 0 > ceiling) { print arch ": " $4 " bytes beyond the text, more than the " ceiling " it may weigh"; bad = 1 }

@@ -54,14 +54,14 @@ std::string screenJson(model::ModelPc& pc) {
 }
 
 // A model PC as the page sets one up: a VGA in colour, standard output on the screen.
-void prepare(model::ModelPc& pc, unsigned lines, const std::string& tail) {
+void prepare(model::ScriptedPc& pc, unsigned lines, const std::string& tail) {
     pc.stdoutIsConsole = true;
     pc.setRawTail(tail);
     loadDocument(pc, makeImage(numberedLines(lines)));
 }
 
 std::string caseJson(const viewer_cases::ViewerCase& c) {
-    model::ModelPc waiting, ended;
+    model::ScriptedPc waiting, ended;
     prepare(waiting, c.lines, "");
     runUntilNextKey(waiting, std::string(c.keys));
     prepare(ended, c.lines, "");
@@ -73,7 +73,7 @@ std::string caseJson(const viewer_cases::ViewerCase& c) {
 
 // A run with a command tail: the screen when it asks for a key after these, or at its end.
 std::string switchJson(const char* name, const std::string& tail, const std::string& keys, bool toTheEnd) {
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     prepare(pc, 203, tail);
     if (toTheEnd) runOnModelPc(pc, keys);
     else runUntilNextKey(pc, keys);

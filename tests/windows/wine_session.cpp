@@ -135,7 +135,7 @@ void PaneRun::typeDosKeys(std::string_view keys) {
 }
 
 ModelScreen modelScreen(const std::vector<std::string>& lines, std::string_view keys) {
-    model::ModelPc pc;
+    model::ScriptedPc pc;
     pc.stdoutIsConsole = true;  // the page prompt is written on the screen
     testing_support::loadDocument(pc, testing_support::makeImage(lines));
     testing_support::runUntilNextKey(pc, std::string(keys));

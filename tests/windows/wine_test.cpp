@@ -173,7 +173,7 @@ TEST_F(Wine, EachColourAttributeShowsAsThePcShowsIt) {
         SCOPED_TRACE(std::string("attribute ") + c.attribute);
         TempDir documents;
         Document document = wine_tests::makeDocument(documents, "MANUAL", manual, {"-a", c.attribute});
-        model::ModelPc pc;
+        model::ScriptedPc pc;
         testing_support::loadDocument(pc, testing_support::makeImage(manual, static_cast<uint8_t>(std::stoi(c.attribute, nullptr, 16))));
         testing_support::runUntilNextKey(pc, "");
         ModelScreen expected;

@@ -169,7 +169,7 @@ void ModelPc::setRawTail(std::string_view tail) {
     psp[0x81 + tail.size()] = CR;
 }
 
-void ModelPc::setDocument(std::vector<uint8_t> headerBlock, std::vector<uint8_t> recordBytes) {
+void ScriptedPc::setDocument(std::vector<uint8_t> headerBlock, std::vector<uint8_t> recordBytes) {
     header = std::move(headerBlock);
     records = std::move(recordBytes);
     setDocumentAt(header.data(), records.data(), records.size());

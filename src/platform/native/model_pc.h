@@ -142,8 +142,6 @@ public:
     void setArguments(int count, char* const* arguments);  // argv's, without the heap
     // The tail bytes from 81h on exactly as given (count byte = size, CR appended).
     void setRawTail(std::string_view tail);
-    // The document: the 21-byte header block and the records behind it, kept as copies.
-    void setDocument(std::vector<uint8_t> header, std::vector<uint8_t> records);
 
     // ---- running ----
     // Makes this the running machine, runs program until the process ends, and records
@@ -157,20 +155,17 @@ public:
     }
 
     // ---- the devices (tests read and set these directly) ----
+    // Each is set before a run: the native host connects its own, ScriptedPc the tests'.
     // Handle 1 when it is not the console (stdoutIsConsole false).
-    ByteSink* stdoutSink = &capturedStdout;
-    StringSink capturedStdout;
-
+    ByteSink* stdoutSink = nullptr;
     // Handle 4, the standard printer.
-    ByteSink* printer = &capturedPrinter;
-    StringSink capturedPrinter;
+    ByteSink* printer = nullptr;
 
     // Files that DOS function 3Ch creates.
     FileStore* files = &currentDirectory;
     DirectoryFiles currentDirectory;
 
-    KeySource* keys = &scriptedKeys;
-    ScriptedKeys scriptedKeys;
+    KeySource* keys = nullptr;
 
     // Told once, at the first write to text memory: the viewer takes the screen over.
     class ScreenTakeover {
@@ -188,8 +183,6 @@ public:
     // the program reports the failure on the screen only, the native host says why.
     format::Message writeFailure;
 
-    std::vector<uint8_t> header, records;  // the copies that setDocument keeps
-
 private:
     void runWith(void (*program)(void* context), void* context);
 
@@ -206,6 +199,27 @@ private:
     void badAccess(const char* what) override;
 
     jmp_buf processEnd_;
+};
+
+// The model PC as the tests run it: keys from a script, standard output and the printer
+// collected. (The native viewer connects devices of its own and carries none of these.)
+class ScriptedPc : public ModelPc {
+public:
+    ScriptedPc() {
+        stdoutSink = &capturedStdout;
+        printer = &capturedPrinter;
+        keys = &scriptedKeys;
+    }
+    ScriptedPc(const ScriptedPc&) = delete;
+    ScriptedPc& operator=(const ScriptedPc&) = delete;
+
+    // The document: the 21-byte header block and the records behind it, kept as copies.
+    void setDocument(std::vector<uint8_t> header, std::vector<uint8_t> records);
+
+    StringSink capturedStdout;
+    StringSink capturedPrinter;
+    ScriptedKeys scriptedKeys;
+    std::vector<uint8_t> header, records;  // the copies that setDocument keeps
 };
 
 }  // namespace model

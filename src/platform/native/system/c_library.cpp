@@ -2,7 +2,6 @@
 // made from the system layer: a static viewer links no C library at all. Each sets errno
 // as the library's would; only what the viewer uses is here, and only as far as it uses it.
 #include <errno.h>
-#include <limits.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -53,10 +52,17 @@ int writeFormatted(int fd, const char* format, va_list arguments) {
     va_copy(again, arguments);
     int length = sys::formatText(buffer, sizeof buffer, format, arguments);
     char* text = buffer;
+    // A longer message (long paths) gets pages of its own, given back at once: the
+    // viewer's messages then need no heap.
+    const size_t mappedSize = static_cast<size_t>(length) + 1;
     if (length >= static_cast<int>(sizeof buffer)) {
-        text = static_cast<char*>(sys::allocate(static_cast<size_t>(length) + 1));
-        if (text) sys::formatText(text, static_cast<size_t>(length) + 1, format, again);
-        else text = buffer, length = sizeof buffer - 1;
+        void* pages = sys::mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (reinterpret_cast<unsigned long>(pages) <= -4096UL) {
+            text = static_cast<char*>(pages);
+            sys::formatText(text, mappedSize, format, again);
+        } else {
+            length = sizeof buffer - 1;
+        }
     }
     va_end(again);
     for (int done = 0; done < length;) {
@@ -65,7 +71,7 @@ int writeFormatted(int fd, const char* format, va_list arguments) {
         if (n <= 0) break;
         done += static_cast<int>(n);
     }
-    if (text != buffer) sys::release(text);
+    if (text != buffer) sys::munmap(text, mappedSize);
     return length;
 }
 
@@ -170,32 +176,6 @@ char* strcasestr(const char* text, const char* part) noexcept {
         if (!part[i]) return const_cast<char*>(text);
         if (!*text) return nullptr;
     }
-}
-long strtol(const char* text, char** end, int base) noexcept {
-    const char* at = text;
-    while (*at == ' ' || (*at >= '\t' && *at <= '\r')) ++at;
-    bool negative = *at == '-';
-    if (*at == '-' || *at == '+') ++at;
-    if ((base == 0 || base == 16) && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) at += 2, base = 16;
-    else if (base == 0) base = at[0] == '0' ? 8 : 10;
-    unsigned long value = 0, limit = negative ? 0UL - static_cast<unsigned long>(LONG_MIN) : LONG_MAX;
-    bool any = false, over = false;
-    for (;; ++at) {
-        int digit = *at >= '0' && *at <= '9' ? *at - '0'
-                    : *at >= 'a' && *at <= 'z' ? *at - 'a' + 10
-                    : *at >= 'A' && *at <= 'Z' ? *at - 'A' + 10
-                                               : 99;
-        if (digit >= base) break;
-        any = true;
-        if (value > (limit - static_cast<unsigned long>(digit)) / static_cast<unsigned long>(base)) over = true;
-        else value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(digit);
-    }
-    if (end) *end = const_cast<char*>(any ? at : text);
-    if (over) {
-        errorNumber = ERANGE;
-        return negative ? LONG_MIN : LONG_MAX;
-    }
-    return negative ? static_cast<long>(0UL - value) : static_cast<long>(value);
 }
 char* strerror(int number) noexcept { return const_cast<char*>(sys::errorText(number)); }
 

@@ -48,15 +48,14 @@ int formatText(char* out, size_t size, const char* format, va_list arguments) {
             else if (*c == 'z') sized = true;
             else break;
         }
-        auto takeSigned = [&]() -> long long {
-            if (sized || longs == 1) return va_arg(arguments, long);
-            if (longs >= 2) return va_arg(arguments, long long);
-            return va_arg(arguments, int);
-        };
-        auto takeUnsigned = [&]() -> unsigned long long {
-            if (sized || longs == 1) return va_arg(arguments, unsigned long);
-            if (longs >= 2) return va_arg(arguments, unsigned long long);
-            return va_arg(arguments, unsigned);
+        // An integer argument as its bits: one of long's size (long long and size_t are
+        // as wide) or one of int's, which a signed conversion widens with its sign. Each
+        // va_arg is a dozen instructions on arm64, so there are only these two.
+        static_assert(sizeof(long) == sizeof(long long) && sizeof(long) == sizeof(size_t));
+        auto take = [&](bool isSigned) -> unsigned long long {
+            if (sized || longs > 0) return va_arg(arguments, unsigned long);
+            unsigned value = va_arg(arguments, unsigned);
+            return isSigned ? static_cast<unsigned long long>(static_cast<int>(value)) : value;
         };
         switch (*c) {
         case 's': {
@@ -64,16 +63,17 @@ int formatText(char* out, size_t size, const char* format, va_list arguments) {
             for (const char* t = text ? text : "(null)"; *t; ++t) output.put(*t);
             break;
         }
-        case 'c': output.put(static_cast<char>(va_arg(arguments, int))); break;
+        case 'c': output.put(static_cast<char>(take(false))); break;
         case 'd':
         case 'i': {
-            long long value = takeSigned();
-            if (value < 0) output.put('-');
-            output.number(value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value), 10);
+            const unsigned long long bits = take(true);
+            const bool negative = static_cast<long long>(bits) < 0;
+            if (negative) output.put('-');
+            output.number(negative ? 0ULL - bits : bits, 10);
             break;
         }
-        case 'u': output.number(takeUnsigned(), 10); break;
-        case 'x': output.number(takeUnsigned(), 16); break;
+        case 'u': output.number(take(false), 10); break;
+        case 'x': output.number(take(false), 16); break;
         case '%': output.put('%'); break;
         case '\0': --c; break;  // a lone % at the end
         default:  // a conversion the viewer never uses: shown as written

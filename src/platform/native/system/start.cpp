@@ -27,10 +27,13 @@ unsigned long auxiliary(unsigned long type) {
 extern "C" int programMain(int argc, char** argv) asm("main");
 extern "C" {
 using Initialiser = void (*)(int, char**, char**);
-extern Initialiser __preinit_array_start[] __attribute__((weak, visibility("hidden")));
-extern Initialiser __preinit_array_end[] __attribute__((weak, visibility("hidden")));
-extern Initialiser __init_array_start[] __attribute__((weak, visibility("hidden")));
-extern Initialiser __init_array_end[] __attribute__((weak, visibility("hidden")));
+// The linker defines these for every static program that asks for them. Not weak: a
+// weak reference is reached through a table of addresses (arm64's .got), which costs the
+// file its entries and two sections.
+extern Initialiser __preinit_array_start[] __attribute__((visibility("hidden")));
+extern Initialiser __preinit_array_end[] __attribute__((visibility("hidden")));
+extern Initialiser __init_array_start[] __attribute__((visibility("hidden")));
+extern Initialiser __init_array_end[] __attribute__((visibility("hidden")));
 
 [[noreturn]] __attribute__((used)) void pagepak_start_program(long* stack) {
     int argc = static_cast<int>(stack[0]);

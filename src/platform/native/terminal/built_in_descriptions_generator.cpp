@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
     std::string pool;
     std::vector<std::string> descriptions;  // as C++ initialisers, each once
-    std::string names;
+    std::string names, nameDescriptions;
     unsigned count = 0;
     for (int i = 2; i < argc; ++i) {
         std::string name = argv[i], standIn;
@@ -58,13 +58,13 @@ int main(int argc, char** argv) {
                          standIn.empty() ? "" : " or ", standIn.c_str());
             return 1;
         }
-        if (name.size() >= sizeof terminal::terminfo::BuiltInName{}.name) {
+        if (name.size() >= Entry::NAME_SIZE) {
             std::fprintf(stderr, "%s: the name %s is too long to carry\n", argv[0], name.c_str());
             return 1;
         }
         unsigned flags = 0;
         for (unsigned f = 0; f < terminal::terminfo::FLAG_COUNT; ++f) flags |= entry.flags[f] ? 1u << f : 0;
-        std::string description = "    {" + std::to_string(flags) + ", {";
+        std::string description = "    {{";
         for (unsigned n = 0; n < terminal::terminfo::NUMBER_COUNT; ++n)
             description += (n ? ", " : "") + std::to_string(entry.number(static_cast<terminal::terminfo::Number>(n)));
         description += "}, {";
@@ -86,10 +86,15 @@ int main(int argc, char** argv) {
             }
             description += (s ? ", " : "") + std::to_string(at);
         }
-        description += "}},\n";
+        description += "}, " + std::to_string(flags) + "},\n";
         size_t index = std::find(descriptions.begin(), descriptions.end(), description) - descriptions.begin();
         if (index == descriptions.size()) descriptions.push_back(description);
-        names += "    {\"" + name + "\", " + std::to_string(index) + "},\n";
+        if (index > 0xFF) {
+            std::fprintf(stderr, "%s: more descriptions than a byte can name\n", argv[0]);
+            return 1;
+        }
+        names += "    " + literal(name + '\0') + "\n";
+        nameDescriptions += (count ? ", " : "    ") + std::to_string(index);
         ++count;
     }
 
@@ -101,7 +106,8 @@ int main(int argc, char** argv) {
     for (size_t at = 0; at < pool.size(); at += 64) source += "    " + literal(pool.substr(at, 64)) + "\n";
     source += "    ;\n\nconst BuiltInDescription BUILT_IN_DESCRIPTIONS[] = {\n";
     for (const std::string& description : descriptions) source += description;
-    source += "};\nconst BuiltInName BUILT_IN_NAMES[] = {\n" + names + "};\n";
+    source += "};\nconst char BUILT_IN_NAMES[] =\n" + names + "    ;\n";
+    source += "const uint8_t BUILT_IN_NAME_DESCRIPTIONS[] = {\n" + nameDescriptions + "\n};\n";
     source += "const unsigned BUILT_IN_COUNT = " + std::to_string(count) + ";\n\n}  // namespace terminal::terminfo\n";
 
     std::FILE* out = std::fopen(argv[1], "wb");

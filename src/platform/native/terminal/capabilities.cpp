@@ -4,7 +4,9 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/native/terminal/built_in_descriptions.h"
 #include "platform/native/terminal/system_calls.h"
@@ -31,23 +33,30 @@ bool flagCapability(Flag name) { return described && loaded.flag(name); }
 int numberCapability(Number name) { return described ? loaded.number(name) : -1; }
 
 // The strings read, by the reader's names for them: the fixed ones (kept without padding)
-// and those that take parameters.
+// and those that take parameters. Each names its member by where it lies in Capabilities,
+// a byte where a member pointer would take eight (a place past 255 does not compile).
 struct Named {
-    const char* Capabilities::*member;
+    uint8_t member;
     String name;
 };
+static_assert(std::is_standard_layout_v<Capabilities>);
+#define PAGEPAK_NAMED(capability) \
+    Named { uint8_t{offsetof(Capabilities, capability)}, String::capability }
 constexpr Named FIXED[] = {
-    {&Capabilities::smcup, String::smcup}, {&Capabilities::rmcup, String::rmcup}, {&Capabilities::civis, String::civis},
-    {&Capabilities::cnorm, String::cnorm}, {&Capabilities::sgr0, String::sgr0},   {&Capabilities::bold, String::bold},
-    {&Capabilities::smul, String::smul},   {&Capabilities::rev, String::rev},     {&Capabilities::smacs, String::smacs},
-    {&Capabilities::rmacs, String::rmacs}, {&Capabilities::clear, String::clear}, {&Capabilities::el, String::el},
-    {&Capabilities::home, String::home},   {&Capabilities::ri, String::ri},       {&Capabilities::ind, String::ind},
+    PAGEPAK_NAMED(smcup), PAGEPAK_NAMED(rmcup), PAGEPAK_NAMED(civis), PAGEPAK_NAMED(cnorm), PAGEPAK_NAMED(sgr0),
+    PAGEPAK_NAMED(bold),  PAGEPAK_NAMED(smul),  PAGEPAK_NAMED(rev),   PAGEPAK_NAMED(smacs), PAGEPAK_NAMED(rmacs),
+    PAGEPAK_NAMED(clear), PAGEPAK_NAMED(el),    PAGEPAK_NAMED(ed),    PAGEPAK_NAMED(home),  PAGEPAK_NAMED(ri),
+    PAGEPAK_NAMED(ind),
 };
 constexpr Named PARAMETERISED[] = {
-    {&Capabilities::cup, String::cup}, {&Capabilities::csr, String::csr},     {&Capabilities::ech, String::ech},
-    {&Capabilities::hpa, String::hpa}, {&Capabilities::vpa, String::vpa},     {&Capabilities::cuf, String::cuf},
-    {&Capabilities::indn, String::indn}, {&Capabilities::setaf, String::setaf}, {&Capabilities::setab, String::setab},
+    PAGEPAK_NAMED(cup), PAGEPAK_NAMED(csr),  PAGEPAK_NAMED(ech),   PAGEPAK_NAMED(hpa),   PAGEPAK_NAMED(vpa),
+    PAGEPAK_NAMED(cuf), PAGEPAK_NAMED(indn), PAGEPAK_NAMED(setaf), PAGEPAK_NAMED(setab),
 };
+#undef PAGEPAK_NAMED
+
+const char*& member(Capabilities& caps, const Named& named) {
+    return *reinterpret_cast<const char**>(reinterpret_cast<char*>(&caps) + named.member);
+}
 
 // A fixed string copied into text without its padding; nullptr where the terminal has
 // none (or nothing is left of it).
@@ -160,7 +169,7 @@ unsigned describedColumns() {
 
 Capabilities describedCapabilities(int fd, CapabilityText& text) {
     Capabilities caps;
-    for (const Named& fixed : FIXED) caps.*fixed.member = kept(fixed.name, text);
+    for (const Named& fixed : FIXED) member(caps, fixed) = kept(fixed.name, text);
     if (described && xtermCompatible(loaded) && caps.smcup && caps.rmcup) {
         // The wheel as Up and Down while the alternate screen is on, and off again
         // before it is left (which every way out does, a fault's handler included).
@@ -168,7 +177,7 @@ Capabilities describedCapabilities(int fd, CapabilityText& text) {
         const char* off = on ? joinedInto(text, "\033[?1007l", caps.rmcup) : nullptr;
         if (off) caps.smcup = on, caps.rmcup = off;
     }
-    for (const Named& parameterised : PARAMETERISED) caps.*parameterised.member = stringCapability(parameterised.name);
+    for (const Named& parameterised : PARAMETERISED) member(caps, parameterised) = stringCapability(parameterised.name);
     caps.bce = flagCapability(Flag::bce);
     caps.am = flagCapability(Flag::am);
     caps.xenl = flagCapability(Flag::xenl);

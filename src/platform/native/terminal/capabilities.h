@@ -19,7 +19,7 @@ struct Capabilities {
     // Fixed strings, padding taken out.
     const char *smcup = nullptr, *rmcup = nullptr, *civis = nullptr, *cnorm = nullptr;
     const char *sgr0 = nullptr, *bold = nullptr, *smul = nullptr, *rev = nullptr;
-    const char *smacs = nullptr, *rmacs = nullptr, *clear = nullptr, *el = nullptr;
+    const char *smacs = nullptr, *rmacs = nullptr, *clear = nullptr, *el = nullptr, *ed = nullptr;
     const char *home = nullptr, *ri = nullptr, *ind = nullptr;
     // Down to the start of the next row ("\n" where the tty adds the return, else "\r\v").
     const char* nextLine = nullptr;

@@ -52,28 +52,15 @@ int openOwnDescription(int fd) {
 
 }  // namespace
 
-// What the display draws with once the terminal is taken: its capabilities, its glyphs,
-// and the frame difference on them (which keeps the first two by reference).
-struct Display::Drawing {
-    CapabilityText text;
-    Capabilities caps;
-    ColourDepth depth;
-    GlyphTable glyphs;
-    FrameDifference frame;
-
-    Drawing(int outFd, ColourDepth probed)
-        : caps(describedCapabilities(outFd, text)),
-          // Colours need their strings and the reset (probe() may have read another terminal).
-          depth(caps.setaf && caps.setab && caps.sgr0 ? probed : ColourDepth::None),
-          frame(caps, depth, glyphs) {
-        chooseGlyphs(glyphs, utf8Locale(), caps.smacs && caps.rmacs ? caps.acs : nullptr);
-    }
-};
-
-Display::~Display() {
-    stop();
-    delete drawing_;
+Display::Drawing::Drawing(int outFd, ColourDepth probed)
+    : caps(describedCapabilities(outFd, text)),
+      // Colours need their strings and the reset (probe() may have read another terminal).
+      depth(caps.setaf && caps.setab && caps.sgr0 ? probed : ColourDepth::None),
+      frame(caps, depth, glyphs) {
+    chooseGlyphs(glyphs, utf8Locale(), caps.smacs && caps.rmacs ? caps.acs : nullptr);
 }
+
+Display::~Display() { stop(); }
 
 bool Display::probe(int outFd) {
     if (!loadDescription(outFd)) return false;
@@ -96,8 +83,7 @@ bool Display::start(int outFd) {
         // while one waits cuts the frame short.
         if (!ownWriter_) writer_ = outFd;
     }
-    delete drawing_;
-    drawing_ = new Drawing(outFd, depth_);
+    drawing_.emplace(outFd, depth_);
     depth_ = drawing_->depth;
     const Capabilities& caps = drawing_->caps;
     alternateScreen_ = caps.smcup && caps.rmcup;

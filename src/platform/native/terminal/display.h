@@ -15,8 +15,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <optional>
+
+#include "platform/native/terminal/capabilities.h"
 #include "platform/native/terminal/colours.h"
 #include "platform/native/terminal/frame_difference.h"
+#include "platform/native/terminal/glyphs.h"
 #include "platform/pc/machine.h"
 
 namespace terminal {
@@ -58,7 +62,18 @@ public:
     size_t restoreSize() const { return restoreSize_; }
 
 private:
-    struct Drawing;
+    // What the display draws with once the terminal is taken: its capabilities, its
+    // glyphs, and the frame difference on them (which keeps the first two by reference).
+    // Kept in the display itself: the viewer takes no memory from a heap for it.
+    struct Drawing {
+        CapabilityText text;
+        Capabilities caps;
+        ColourDepth depth;
+        GlyphTable glyphs;
+        FrameDifference frame;
+
+        Drawing(int outFd, ColourDepth probed);
+    };
 
     void readSize(int outFd);
     void leave();
@@ -73,7 +88,7 @@ private:
     bool started_ = false;
     ColourDepth depth_ = ColourDepth::None;
     bool alternateScreen_ = false;
-    Drawing* drawing_ = nullptr;  // the terminal's capabilities, its glyphs, the frame difference
+    std::optional<Drawing> drawing_;  // from start() on
 
     char restore_[64] = {};
     size_t restoreSize_ = 0;

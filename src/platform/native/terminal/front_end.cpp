@@ -35,9 +35,8 @@ DecoderOptions decoderOptions(bool described) {
     options.toCp437 = toCp437;
     // ESCDELAY, in milliseconds, as curses programs read it: the wait after a bare Esc.
     if (const char* delay = std::getenv("ESCDELAY")) {
-        char* end = nullptr;
-        long value = std::strtol(delay, &end, 10);
-        if (end != delay && *end == '\0' && value >= 0 && value <= 10000) options.escapeTimeoutMs = static_cast<int>(value);
+        int value = escapeDelayFrom(delay);
+        if (value >= 0) options.escapeTimeoutMs = value;
     }
     return options;
 }

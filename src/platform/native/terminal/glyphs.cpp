@@ -105,7 +105,7 @@ Fallback fallbackFor(uint8_t byte) {
     if (byte >= 0x20 && byte < 0x7F) return {static_cast<char>(byte), 0};
     if (byte == 0x00 || byte == 0xFF) return {' ', 0};
     for (const LineGroup& group : LINE_GROUPS)
-        if (std::string_view(group.bytes).find(static_cast<char>(byte)) != std::string_view::npos)
+        if (strchr(group.bytes, byte))  // byte is no NUL here
             return {0, group.letter};
     if (byte >= 0x80 && byte < 0x80 + ACCENTED.size()) return {ACCENTED[byte - 0x80], 0};
     if (byte >= 0xA0 && byte < 0xA0 + ACCENTED_A0.size()) return {ACCENTED_A0[byte - 0xA0], 0};

@@ -286,4 +286,16 @@ DosKey KeyDecoder::utf8Character(ByteSource& source, uint8_t lead) {
     return pc::character(static_cast<uint8_t>(cp437));
 }
 
+int escapeDelayFrom(const char* text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    if (*text < '0' || *text > '9') return -1;
+    int value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if (value <= 10000) value = value * 10 + (*text - '0');  // no further once too large
+    if (*text != '\0' || value > 10000 || (negative && value != 0)) return -1;
+    return value;
+}
+
 }  // namespace terminal

@@ -58,6 +58,11 @@ struct EntryKeys {
     bool add(const char* sequence, pc::Key key);
 };
 
+// The wait after a bare Esc that ESCDELAY asks for, read as curses programs read it: a
+// decimal number of milliseconds (blanks before it and a sign allowed), from 0 to 10000;
+// -1 for anything else.
+int escapeDelayFrom(const char* text);
+
 struct DecoderOptions {
     // How long to wait for the byte after an Esc. A bare Esc is delivered after this much
     // silence, so it must stay short; a terminal sends a key's sequence in one write, and

@@ -72,6 +72,12 @@ void TerminalWriter::enter() {
 }
 
 bool TerminalWriter::clear() {
+    // From the top-left corner (where the margins just set have put the cursor) clearing
+    // to the end of the screen clears all of it, without the move that a clear starts with.
+    if (row_ == 0 && column_ == 0 && caps_.ed) {
+        put(caps_.ed);
+        return true;
+    }
     const bool cleared = caps_.clear != nullptr;
     put(caps_.clear);
     // Without a clear the cursor stays where it was, and every cell is written.

@@ -60,7 +60,8 @@ public:
     size_t parameterisedLength(const char* capability, int first, int second = 0) const;
 
     // The terminal taken over (alternate screen), its state then known; and cleared in
-    // the look in force. Whether it was cleared: without clear the cursor is not known.
+    // the look in force (by ed where the cursor is known to be at the top-left corner, else
+    // by clear). Whether it was cleared: without either the cursor is not known.
     void enter();
     bool clear();
     // Gives the screen back as curses programs leave it: the cursor on the last line,

@@ -9,8 +9,8 @@ namespace terminal::terminfo {
 const char FLAG_NAMES[FLAG_COUNT][6] = {"am", "xenl", "bce"};
 const char NUMBER_NAMES[NUMBER_COUNT][7] = {"cols", "lines", "colors", "pairs"};
 const char STRING_NAMES[STRING_COUNT][6] = {
-    "smcup", "rmcup", "civis", "cnorm", "sgr0", "bold", "smul", "rev", "smacs", "rmacs", "clear", "el", "home", "ri",
-    "ind", "cup", "csr", "ech", "hpa", "vpa", "cuf", "indn", "setaf", "setab", "cud1", "cuu1", "acsc", "kmous",
+    "smcup", "rmcup", "civis", "cnorm", "sgr0", "bold", "smul", "rev", "smacs", "rmacs", "clear", "el", "ed", "home",
+    "ri", "ind", "cup", "csr", "ech", "hpa", "vpa", "cuf", "indn", "setaf", "setab", "cud1", "cuu1", "acsc", "kmous",
     "kcuu1", "kcud1", "kcub1", "kcuf1", "knp", "kpp", "khome", "kend", "kdch1", "kich1",
     "kf1", "kf2", "kf3", "kf4", "kf5", "kf6", "kf7", "kf8", "kf9", "kf10", "kf11", "kf12",
 };
@@ -21,7 +21,7 @@ namespace {
 constexpr uint16_t FLAG_INDEX[FLAG_COUNT] = {1, 4, 28};
 constexpr uint16_t NUMBER_INDEX[NUMBER_COUNT] = {0, 2, 13, 14};
 constexpr uint16_t STRING_INDEX[STRING_COUNT] = {
-    28, 40, 13, 16, 39, 27, 36, 34, 25, 38, 5, 6, 12, 130,  // smcup .. ri
+    28, 40, 13, 16, 39, 27, 36, 34, 25, 38, 5, 6, 7, 12, 130,  // smcup .. ri
     129, 10, 3, 37, 8, 127, 112, 109, 359, 360, 11, 19, 146, 355,  // ind .. kmous
     87, 61, 79, 83, 81, 82, 76, 164, 59, 77,  // kcuu1 .. kich1
     66, 68, 69, 70, 71, 72, 73, 74, 75, 67, 216, 217,  // kf1 .. kf12 (kf10 comes after kf1)

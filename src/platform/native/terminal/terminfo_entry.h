@@ -18,7 +18,7 @@ namespace terminal::terminfo {
 enum class Flag : uint8_t { am, xenl, bce, COUNT };
 enum class Number : uint8_t { cols, lines, colors, pairs, COUNT };
 enum class String : uint8_t {
-    smcup, rmcup, civis, cnorm, sgr0, bold, smul, rev, smacs, rmacs, clear, el, home, ri, ind,
+    smcup, rmcup, civis, cnorm, sgr0, bold, smul, rev, smacs, rmacs, clear, el, ed, home, ri, ind,
     cup, csr, ech, hpa, vpa, cuf, indn, setaf, setab, cud1, cuu1, acsc, kmous,
     kcuu1, kcud1, kcub1, kcuf1, knp, kpp, khome, kend, kdch1, kich1,
     kf1, kf2, kf3, kf4, kf5, kf6, kf7, kf8, kf9, kf10, kf11, kf12,
