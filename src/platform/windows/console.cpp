@@ -248,21 +248,39 @@ void show(const windows_pc::Machine& machine, bool everything) {
     bool small = width < static_cast<SHORT>(COLUMNS) || height < static_cast<SHORT>(ROWS);
     unsigned rowsShown = height > static_cast<SHORT>(ROWS) ? ROWS : static_cast<unsigned>(small ? height - 1 : height);
     unsigned columnsShown = std::min<unsigned>(COLUMNS, static_cast<unsigned>(width));
-    for (unsigned row = 0; row < rowsShown; ++row) {
-        const uint16_t* cells = machine.activeMemory() + row * COLUMNS;
-        if (s.rowShown[row] && std::memcmp(s.shownCells[row], cells, sizeof s.shownCells[row]) == 0) continue;
-        CHAR_INFO line[COLUMNS];
-        for (unsigned column = 0; column < columnsShown; ++column) {
-            const uint8_t byte = static_cast<uint8_t>(cells[column]);
-            line[column].Char.UnicodeChar =
-                static_cast<WCHAR>(s.highGlyphs && byte >= 0x80 ? s.highGlyphs[byte - 0x80] : cp437::toUnicode(byte));
-            line[column].Attributes = static_cast<WORD>(cells[column] >> 8);
+    // Each run of rows that changed goes in one write: under Wine every console call is a
+    // trip through its server, and a new page is one call rather than one a row.
+    auto changed = [&](unsigned row) {
+        return !s.rowShown[row] ||
+               std::memcmp(s.shownCells[row], machine.activeMemory() + row * COLUMNS, sizeof s.shownCells[row]) != 0;
+    };
+    CHAR_INFO block[ROWS][COLUMNS];
+    for (unsigned first = 0; first < rowsShown;) {
+        if (!changed(first)) {
+            ++first;
+            continue;
         }
-        SHORT y = static_cast<SHORT>(window.Top + row);
-        SMALL_RECT region{window.Left, y, static_cast<SHORT>(window.Left + columnsShown - 1), y};
-        if (!WriteConsoleOutputW(s.screen, line, {static_cast<SHORT>(columnsShown), 1}, {0, 0}, &region)) continue;
-        std::memcpy(s.shownCells[row], cells, sizeof s.shownCells[row]);
-        s.rowShown[row] = true;
+        unsigned end = first + 1;
+        while (end < rowsShown && changed(end)) ++end;
+        for (unsigned row = first; row < end; ++row) {
+            const uint16_t* cells = machine.activeMemory() + row * COLUMNS;
+            for (unsigned column = 0; column < columnsShown; ++column) {
+                const uint8_t byte = static_cast<uint8_t>(cells[column]);
+                block[row][column].Char.UnicodeChar =
+                    static_cast<WCHAR>(s.highGlyphs && byte >= 0x80 ? s.highGlyphs[byte - 0x80] : cp437::toUnicode(byte));
+                block[row][column].Attributes = static_cast<WORD>(cells[column] >> 8);
+            }
+        }
+        SMALL_RECT region{window.Left, static_cast<SHORT>(window.Top + first),
+                          static_cast<SHORT>(window.Left + columnsShown - 1), static_cast<SHORT>(window.Top + end - 1)};
+        if (WriteConsoleOutputW(s.screen, &block[0][0], {static_cast<SHORT>(COLUMNS), static_cast<SHORT>(ROWS)},
+                                {0, static_cast<SHORT>(first)}, &region)) {
+            for (unsigned row = first; row < end; ++row) {
+                std::memcpy(s.shownCells[row], machine.activeMemory() + row * COLUMNS, sizeof s.shownCells[row]);
+                s.rowShown[row] = true;
+            }
+        }
+        first = end;
     }
 
     // The cursor only where the screen is shown.
