@@ -14,7 +14,9 @@ class Message {
 public:
     static constexpr size_t CAPACITY = 255;
 
-    Message() = default;
+    // Only the first byte is set: every append writes the NUL behind the text, and a
+    // buffer cleared whole costs a call wherever a message is made.
+    Message() { text_[0] = '\0'; }
     Message(std::string_view text) { *this += text; }  // NOLINT: a message from its text
     Message& operator=(std::string_view text) {
         size_ = 0;
@@ -50,7 +52,7 @@ public:
     operator std::string_view() const { return view(); }  // NOLINT: reads as its text
 
 private:
-    char text_[CAPACITY + 1] = {};
+    char text_[CAPACITY + 1];
     size_t size_ = 0;
 };
 
