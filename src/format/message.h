@@ -28,6 +28,17 @@ public:
         for (char c : text) *this += c;
         return *this;
     }
+    // Text ended by a NUL, taken as it comes: most messages are put together from string
+    // literals, and measuring each one first as a string_view costs every caller a call.
+    Message& operator=(const char* text) {
+        size_ = 0;
+        text_[0] = '\0';
+        return *this += text;
+    }
+    Message& operator+=(const char* text) {
+        while (*text) *this += *text++;
+        return *this;
+    }
     Message& operator+=(char c) {
         if (size_ < CAPACITY) {
             text_[size_++] = c;
