@@ -215,18 +215,12 @@ void FrameDifference::drawRow(unsigned row, const uint16_t* cells) {
             while (end < width && cells[end] == key) ++end;
             // To the end of the line: cells right of the screen are in the base look.
             bool toLineEnd = end == width && caps_.el && (width == width_ || (base_ >= 0 && table_.sameLook[base_] == attribute));
-            if (toLineEnd && end - c >= 3) {
+            const bool toEnd = toLineEnd && end - c >= 3;
+            if (toEnd || (caps_.ech && end - c >= 8)) {
                 writer_.moveTo(row, c);
                 writer_.setLook(attribute);
-                writer_.put(caps_.el);
-                for (unsigned i = c; i < end; ++i) shown[i] = key;
-                c = end;
-                continue;
-            }
-            if (caps_.ech && end - c >= 8) {
-                writer_.moveTo(row, c);
-                writer_.setLook(attribute);
-                writer_.putParameterised(caps_.ech, static_cast<int>(end - c));
+                if (toEnd) writer_.put(caps_.el);
+                else writer_.putParameterised(caps_.ech, static_cast<int>(end - c));
                 for (unsigned i = c; i < end; ++i) shown[i] = key;
                 c = end;
                 continue;
