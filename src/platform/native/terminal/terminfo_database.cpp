@@ -18,9 +18,9 @@ namespace {
 // read this far, which holds every section the viewer reads.
 constexpr size_t MAX_FILE = 32768;
 
-bool joined(char* into, size_t room, const char* a, const char* b, const char* c, const char* d) {
+bool joined(char* into, size_t room, std::initializer_list<const char*> parts) {
     size_t used = 0;
-    for (const char* part : {a, b, c, d}) {
+    for (const char* part : parts) {
         size_t size = strlen(part);
         if (used + size + 1 > room) return false;
         memcpy(into + used, part, size);
@@ -58,10 +58,7 @@ Lookup findInFolder(const char* folder, const char* name, Entry& entry) {
     char code[3] = {HEX[static_cast<unsigned char>(name[0]) >> 4], HEX[name[0] & 0xF], '\0'};
     char path[sizeof Lookup::path];
     for (const char* sub : {first, code}) {
-        if (!joined(path, sizeof path, folder, "/", sub, "/")) continue;
-        size_t used = strlen(path);
-        if (used + strlen(name) + 1 > sizeof path) continue;
-        memcpy(path + used, name, strlen(name) + 1);
+        if (!joined(path, sizeof path, {folder, "/", sub, "/", name})) continue;
         Lookup lookup = readEntry(path, entry);
         if (lookup.outcome != Lookup::Outcome::Missing) return lookup;
     }
@@ -93,7 +90,7 @@ Lookup findEntry(const char* name, Entry& entry) {
     Lookup lookup;
     char folder[sizeof Lookup::path];
     const char* home = system::environmentValue("HOME");
-    if (home && home[0] && joined(folder, sizeof folder, home, "/.terminfo", "", "")) {
+    if (home && home[0] && joined(folder, sizeof folder, {home, "/.terminfo"})) {
         const char* folders[] = {folder};
         lookup = findEntryIn(name, folders, 1, entry);
         if (lookup.outcome != Lookup::Outcome::Missing) return lookup;
