@@ -53,14 +53,13 @@ BlockCheck::BlockCheck(std::span<const uint8_t> header, size_t recordBytes) : re
     exportNameSize_ = static_cast<size_t>(nul - name);
     std::copy(name, nul, exportFileName_);
     const std::string_view exportName = exportFileName();
-    if (isDosDeviceName(exportName)) {
+    const char* fault = isDosDeviceName(exportName) ? " is a DOS device, not a file"
+                        : !isBareDosName(exportName) ? " is not a bare DOS 8.3 name"
+                                                     : nullptr;
+    if (fault) {
         error_ = "the export file name ";
         appendQuoted(error_, exportName);
-        error_ += " is a DOS device, not a file";
-    } else if (!isBareDosName(exportName)) {
-        error_ = "the export file name ";
-        appendQuoted(error_, exportName);
-        error_ += " is not a bare DOS 8.3 name";
+        error_ += fault;
     }
 }
 

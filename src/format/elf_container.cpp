@@ -53,18 +53,17 @@ struct Located {
     uint64_t offset = 0, size = 0;
 };
 
-Located absent(const char* why) {
+// One way to say why, made in the caller's place: inlined, each of locate()'s dozen ways
+// out would clear a Located of its own.
+[[gnu::noinline]] Located failure(const char* why, bool absent) {
     Located located;
     located.error = why;
-    located.absent = true;
+    located.absent = absent;
     return located;
 }
 
-Located damaged(const char* why) {
-    Located located;
-    located.error = why;
-    return located;
-}
+Located absent(const char* why) { return failure(why, true); }
+Located damaged(const char* why) { return failure(why, false); }
 
 // Whether the name at `at` in the names table (size bytes at offset namesOffset, with a NUL
 // behind its last byte whatever the file holds) is DOCUMENT_SECTION; false in `read` when

@@ -14,7 +14,9 @@ class Message {
 public:
     static constexpr size_t CAPACITY = 255;
 
-    Message() = default;
+    // Only the first byte is set: every append writes the NUL behind the text, and a
+    // buffer cleared whole costs a call wherever a message is made.
+    Message() { text_[0] = '\0'; }
     Message(std::string_view text) { *this += text; }  // NOLINT: a message from its text
     Message& operator=(std::string_view text) {
         size_ = 0;
@@ -24,6 +26,17 @@ public:
 
     Message& operator+=(std::string_view text) {
         for (char c : text) *this += c;
+        return *this;
+    }
+    // Text ended by a NUL, taken as it comes: most messages are put together from string
+    // literals, and measuring each one first as a string_view costs every caller a call.
+    Message& operator=(const char* text) {
+        size_ = 0;
+        text_[0] = '\0';
+        return *this += text;
+    }
+    Message& operator+=(const char* text) {
+        while (*text) *this += *text++;
         return *this;
     }
     Message& operator+=(char c) {
@@ -50,7 +63,7 @@ public:
     operator std::string_view() const { return view(); }  // NOLINT: reads as its text
 
 private:
-    char text_[CAPACITY + 1] = {};
+    char text_[CAPACITY + 1];
     size_t size_ = 0;
 };
 

@@ -2,8 +2,8 @@
 # Holds a one-line native document, for each processor the builder carries, to its ceiling
 # of weight beyond its text: the 48 KB goal (49,152 bytes) where the viewer meets it.
 #
-# x86-64 meets it (49,041 bytes). arm64 does not yet: 51,593 bytes, 2,441 over, for its
-# code alone (fixed four-byte instructions: its .text is 41,600 bytes to x86-64's 39,030
+# x86-64 meets it (46,689 bytes). arm64 does not yet: 49,993 bytes, 841 over, for its
+# code alone (fixed four-byte instructions: its .text is 40,528 bytes to x86-64's 37,142
 # for the same program, its data the same), and its ceiling is what it weighs now. Lower a
 # ceiling as the viewer loses weight, never raise one.
 #
@@ -11,7 +11,7 @@
 # (the ceilings given only to check that the test fails below the real weight)
 set -u
 x86_64_ceiling=${3:-49152}
-arm64_ceiling=${4:-51593}
+arm64_ceiling=${4:-49993}
 out=$("$1" "$2") || exit 1
 echo "$out" >&2
 echo "$out" | awk -v x86_64="$x86_64_ceiling" -v arm64="$arm64_ceiling" '

@@ -30,8 +30,8 @@ int aboveStandard(int fd) {
 // How long lp has to end after SIGTERM before it gets SIGKILL.
 constexpr int TERMINATE_GRACE_MS = 1000;
 
-format::Message describeStatus(int status) {
-    format::Message said;
+// How lp ended, into said (a message made in its place, not copied there).
+format::Message& describeStatus(int status, format::Message& said) {
     if (WIFEXITED(status)) (said = "lp exited with status ").number(static_cast<unsigned>(WEXITSTATUS(status)));
     else if (WIFSIGNALED(status)) (said = "lp was ended by signal ").number(static_cast<unsigned>(WTERMSIG(status)));
     else said = "lp ended abnormally";
@@ -41,12 +41,9 @@ format::Message describeStatus(int status) {
 }  // namespace
 
 bool SpoolerSink::start() {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        (failure_ = "cannot make a pipe for lp: ") += std::strerror(errno);
-        return false;
-    }
-    int readEnd = aboveStandard(ends[0]), writeEnd = aboveStandard(ends[1]);
+    int ends[2] = {-1, -1};
+    const bool piped = ::pipe2(ends, O_CLOEXEC) == 0;
+    int readEnd = piped ? aboveStandard(ends[0]) : -1, writeEnd = piped ? aboveStandard(ends[1]) : -1;
     if (readEnd < 0 || writeEnd < 0) {
         (failure_ = "cannot make a pipe for lp: ") += std::strerror(errno);
         if (readEnd >= 0) ::close(readEnd);
@@ -147,7 +144,7 @@ bool SpoolerSink::awaitSpooler() {
         return false;
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    failure_ = describeStatus(status);
+    describeStatus(status, failure_);
     return false;
 }
 
@@ -164,7 +161,7 @@ bool SpoolerSink::write(const uint8_t* bytes, size_t count) {
     if (::waitpid(spooler_, &status, WNOHANG) == spooler_) {
         spooler_ = -1;
         awaitSpooler();
-        (failure_ = describeStatus(status)) += " before the printout was complete";
+        describeStatus(status, failure_) += " before the printout was complete";
         return fail();
     }
     if (!send(bytes, count)) {

@@ -43,6 +43,16 @@ uint16_t FrameDifference::cellKey(uint16_t cell) const {
     return static_cast<uint16_t>(attribute << 8 | character);
 }
 
+// A blank in the base attribute, as cells are compared.
+uint16_t FrameDifference::baseBlank() const { return cellKey(static_cast<uint16_t>(base_ << 8 | ' ')); }
+
+// Whether erased cells take the base attribute's look: with back colour erase, or where
+// that look is the terminal's own (a cell erased without it has the terminal's colours).
+bool FrameDifference::clearsToBase() const {
+    const Look& look = table_.looks[table_.sameLook[base_]];
+    return caps_.bce || (look.foreground < 0 && look.background < 0 && !look.reverse && !look.underline);
+}
+
 // Where the screen and the notice go in the window.
 void FrameDifference::setWindow(unsigned height, unsigned width) {
     height_ = height;
@@ -69,11 +79,8 @@ void FrameDifference::redrawEverything(uint8_t base) {
     writer_.setLook(table_.sameLook[base]);
     const bool cleared = writer_.clear();
     base_ = base;
-    const Look& look = table_.looks[table_.sameLook[base]];
-    bool plain = look.foreground < 0 && look.background < 0 && !look.reverse && !look.underline;
-    // Without back colour erase a cleared cell has the terminal's own colours.
-    bool clearedToBase = cleared && (caps_.bce || plain);
-    uint16_t blank = cellKey(static_cast<uint16_t>(base << 8 | ' '));
+    bool clearedToBase = cleared && clearsToBase();
+    uint16_t blank = baseBlank();
     for (uint16_t& cell : shown_) cell = clearedToBase ? blank : UNKNOWN;
     if (!clearedToBase) {
         // The window around the screen, which the model does not cover, like a monitor's
@@ -106,11 +113,9 @@ void FrameDifference::redrawEverything(uint8_t base) {
 // stay, and only those that came in are drawn.
 bool FrameDifference::scrollPage() {
     if (!caps_.csr || !caps_.ri || rowsShown_ < PAGE_ROWS || columnsShown_ != COLUMNS || base_ < 0) return false;
-    const Look& look = table_.looks[table_.sameLook[base_]];
-    bool plain = look.foreground < 0 && look.background < 0 && !look.reverse && !look.underline;
     // Without back colour erase the rows that come in have the terminal's own colours and
     // are written out in full; right of the screen they would stay so.
-    bool clearedToBase = caps_.bce || plain;
+    bool clearedToBase = clearsToBase();
     if (!clearedToBase && width_ != COLUMNS) return false;
     auto rowDiffers = [&](unsigned wantedRow, unsigned shownRow) {
         return std::memcmp(wanted_ + wantedRow * COLUMNS, shown_ + shownRow * COLUMNS, COLUMNS * sizeof(uint16_t)) != 0;
@@ -135,7 +140,7 @@ bool FrameDifference::scrollPage() {
     // The rows that come in take the colours in force: those of the base.
     writer_.setLook(table_.sameLook[base_]);
     writer_.setScrollRegion(0, PAGE_ROWS - 1);
-    uint16_t blank = clearedToBase ? cellKey(static_cast<uint16_t>(base_ << 8 | ' ')) : UNKNOWN;
+    uint16_t blank = clearedToBase ? baseBlank() : UNKNOWN;
     if (bestShift > 0) {
         writer_.scrollUp(moved, PAGE_ROWS - 1);
         std::memmove(shown_, shown_ + moved * COLUMNS, (PAGE_ROWS - moved) * COLUMNS * sizeof(uint16_t));
@@ -156,7 +161,7 @@ void FrameDifference::clearTrailingRows() {
         return;
     const Look& look = table_.looks[table_.sameLook[base_]];
     if (look.reverse || look.underline) return;
-    uint16_t blank = cellKey(static_cast<uint16_t>(base_ << 8 | ' '));
+    uint16_t blank = baseBlank();
     unsigned first = PAGE_ROWS;
     while (first > 0) {
         const uint16_t* cells = wanted_ + (first - 1) * COLUMNS;
@@ -215,18 +220,12 @@ void FrameDifference::drawRow(unsigned row, const uint16_t* cells) {
             while (end < width && cells[end] == key) ++end;
             // To the end of the line: cells right of the screen are in the base look.
             bool toLineEnd = end == width && caps_.el && (width == width_ || (base_ >= 0 && table_.sameLook[base_] == attribute));
-            if (toLineEnd && end - c >= 3) {
+            const bool toEnd = toLineEnd && end - c >= 3;
+            if (toEnd || (caps_.ech && end - c >= 8)) {
                 writer_.moveTo(row, c);
                 writer_.setLook(attribute);
-                writer_.put(caps_.el);
-                for (unsigned i = c; i < end; ++i) shown[i] = key;
-                c = end;
-                continue;
-            }
-            if (caps_.ech && end - c >= 8) {
-                writer_.moveTo(row, c);
-                writer_.setLook(attribute);
-                writer_.putParameterised(caps_.ech, static_cast<int>(end - c));
+                if (toEnd) writer_.put(caps_.el);
+                else writer_.putParameterised(caps_.ech, static_cast<int>(end - c));
                 for (unsigned i = c; i < end; ++i) shown[i] = key;
                 c = end;
                 continue;

@@ -60,6 +60,8 @@ public:
 
 private:
     uint16_t cellKey(uint16_t cell) const;
+    uint16_t baseBlank() const;
+    bool clearsToBase() const;
     void redrawEverything(uint8_t base);
     bool scrollPage();
     void clearTrailingRows();

@@ -36,36 +36,33 @@ DosKey named(Key key, int modifierParameter) {
     return pc::press(key, modifiers);
 }
 
-// The number of the VT220-style "CSI n ~" keys.
-std::optional<Key> tildeKey(int number) {
-    switch (number) {
-    case 1: case 7: return Key::Home;  // 7: rxvt
-    case 2: return Key::Ins;
-    case 3: return Key::Del;
-    case 4: case 8: return Key::End;   // 8: rxvt
-    case 5: return Key::PgUp;
-    case 6: return Key::PgDn;
-    case 11: case 12: case 13: case 14: case 15: return pc::FUNCTION_KEYS[number - 11];
-    case 17: case 18: case 19: case 20: case 21: return pc::FUNCTION_KEYS[5 + number - 17];
-    case 23: case 24: return pc::FUNCTION_KEYS[10 + number - 23];
-    default: return std::nullopt;
-    }
+constexpr Key NONE = Key{};  // no key has scan code 0
+
+// The key at index in a table of keys, where there is one.
+std::optional<Key> keyIn(const Key* table, unsigned size, int index) {
+    if (index < 0 || static_cast<unsigned>(index) >= size || table[index] == NONE) return std::nullopt;
+    return table[index];
 }
 
-// The final letter of "CSI A" and "SS3 A" style keys, the same in both.
-std::optional<Key> letterKey(uint8_t final) {
-    switch (final) {
-    case 'A': return Key::Up;
-    case 'B': return Key::Down;
-    case 'C': return Key::Right;
-    case 'D': return Key::Left;
-    case 'H': return Key::Home;
-    case 'F': return Key::End;
-    case 'E': return Key::Center;  // the keypad's 5 without NumLock
-    case 'P': case 'Q': case 'R': case 'S': return pc::FUNCTION_KEYS[final - 'P'];
-    default: return std::nullopt;
-    }
-}
+// The keys of the VT220-style "CSI n ~", by n (7 and 8: rxvt's Home and End). A table
+// weighs less than the switch it stands for.
+constexpr Key TILDE_KEYS[] = {
+    NONE,     Key::Home, Key::Ins, Key::Del, Key::End, Key::PgUp, Key::PgDn, Key::Home, Key::End, NONE, NONE,
+    Key::F1,  Key::F2,   Key::F3,  Key::F4,  Key::F5,  NONE,      Key::F6,   Key::F7,   Key::F8,  Key::F9,
+    Key::F10, NONE,      Key::F11, Key::F12,
+};
+static_assert(TILDE_KEYS[11] == pc::FUNCTION_KEYS[0] && TILDE_KEYS[24] == pc::FUNCTION_KEYS[11]);
+
+std::optional<Key> tildeKey(int number) { return keyIn(TILDE_KEYS, sizeof TILDE_KEYS, number); }
+
+// The final letter of "CSI A" and "SS3 A" style keys, the same in both, from A to S (E:
+// the keypad's 5 without NumLock).
+constexpr Key LETTER_KEYS[] = {
+    Key::Up, Key::Down, Key::Right, Key::Left, Key::Center, Key::End, NONE, Key::Home, NONE, NONE,
+    NONE,    NONE,      NONE,       NONE,      NONE,        Key::F1,  Key::F2, Key::F3,  Key::F4,
+};
+
+std::optional<Key> letterKey(uint8_t final) { return keyIn(LETTER_KEYS, sizeof LETTER_KEYS, final - 'A'); }
 
 DosKey namedOrNothing(std::optional<Key> key, int modifierParameter) {
     return key ? named(*key, modifierParameter) : nothing();

@@ -81,7 +81,7 @@ struct DecoderOptions {
 
 class KeyDecoder {
 public:
-    explicit KeyDecoder(DecoderOptions options = {}) : options_(options) {}
+    explicit KeyDecoder(const DecoderOptions& options = {}) : options_(options) {}
 
     // Reads one key. Waits without a limit for its first byte; the byte after an Esc
     // must follow within the Esc timeout, the rest of a sequence within the sequence one.

@@ -31,7 +31,7 @@ public:
     // decode: the input is a terminal whose sequences are decoded; otherwise it is
     // redirected input whose bytes are already DOS's (00h and a scan code), as DOS reads
     // it. wait: what to do around each wait; nullptr when no screen and no signal needs it.
-    TerminalKeys(ByteInput& input, KeyWait* wait, bool decode, DecoderOptions options)
+    TerminalKeys(ByteInput& input, KeyWait* wait, bool decode, const DecoderOptions& options)
         : input_(input), wait_(wait), decode_(decode), decoder_(options) {}
 
     // The next byte; Esc for ever once the input has ended, so the viewer always ends.
