@@ -385,6 +385,21 @@ TEST_F(Wine, RedirectedOutputGetsThePromptBytes) {
     EXPECT_EQ(run.dir.read("out.txt"), messages::PAGE_PROMPT + "4");
 }
 
+// The pane's title: what the terminal was last told to call its window.
+std::string paneTitle(PaneRun& run) {
+    std::string shown = run.tmux->tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}).out;
+    if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    return shown;
+}
+
+// The pane's title once wanted holds for it, or as it is when the deadline passes.
+std::string waitForPaneTitle(PaneRun& run, const std::function<bool(const std::string&)>& wanted) {
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !wanted(paneTitle(run)) && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return paneTitle(run);
+}
+
 // The console window's title is the document's while the viewer shows it. Wine's console
 // in a terminal passes a title on as the terminal's title escape, which tmux keeps as the
 // pane's title.
@@ -393,23 +408,12 @@ TEST_F(Wine, TheWindowIsTitledWithTheDocumentWhileItShows) {
     const std::string title = "Manual \xE2\x80\x94 caf\xC3\xA9";
     Document document = wine_tests::makeDocument(documents, "MANUAL", testing_support::manualLines(), {"--title", title});
     PaneRun run(document.path);
-    auto paneTitle = [&] {
-        std::string shown = run.tmux->tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}).out;
-        if (!shown.empty() && shown.back() == '\n') shown.pop_back();
-        return shown;
-    };
-    auto waitForTitle = [&](const std::function<bool(const std::string&)>& wanted) {
-        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-             !wanted(paneTitle()) && std::chrono::steady_clock::now() < deadline;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return paneTitle();
-    };
     ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
-    EXPECT_EQ(waitForTitle([&](const std::string& shown) { return shown == title; }), title);
+    EXPECT_EQ(waitForPaneTitle(run, [&](const std::string& shown) { return shown == title; }), title);
     run.keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);
     // The title the window had before comes back.
-    EXPECT_NE(waitForTitle([&](const std::string& shown) { return shown != title; }), title);
+    EXPECT_NE(waitForPaneTitle(run, [&](const std::string& shown) { return shown != title; }), title);
 }
 
 // A document edited to carry control characters in its title (an escape sequence that
@@ -427,14 +431,8 @@ TEST_F(Wine, AnEditedTitleDoesNotDriveTheTerminal) {
     ASSERT_EQ(chmod(document.path.c_str(), 0755), 0);
     PaneRun run(document.path);
     const std::string expected = "Manual \xEF\xBF\xBD]0;PWN\xEF\xBF\xBD";
-    std::string shown;
     ASSERT_TRUE(waitForText(run, "Esc:Exit")) << run.tmux->capture();
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-         shown != expected && std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
-        shown = run.tmux->tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}).out;
-        if (!shown.empty() && shown.back() == '\n') shown.pop_back();
-    }
+    const std::string shown = waitForPaneTitle(run, [&](const std::string& title) { return title == expected; });
     EXPECT_EQ(testing_support::escapedBytes(shown), testing_support::escapedBytes(expected));
     run.keys({"Escape"});
     EXPECT_EQ(run.waitForStatus(), 0);

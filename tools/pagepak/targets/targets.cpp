@@ -17,6 +17,7 @@
 #include "carried/web_page_template.h"
 #include "windows_resources.h"
 #include "format/little_endian.h"
+#include "format/utf8.h"
 #include "format/windows_container.h"
 
 namespace builder {
@@ -35,17 +36,9 @@ std::string shownSafely(std::string_view text) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (size_t at = 0; at < text.size();) {
-        uint8_t first = static_cast<uint8_t>(text[at]);
-        size_t length = first < 0x80 ? 1 : first >= 0xC2 && first < 0xE0 ? 2 : first >= 0xE0 && first < 0xF0 ? 3
-                                       : first >= 0xF0 && first < 0xF5 ? 4 : 0;
-        char32_t c = length == 1 ? first : first & (0x7F >> length);
-        bool whole = length != 0 && at + length <= text.size();
-        for (size_t i = 1; whole && i < length; ++i) {
-            whole = (static_cast<uint8_t>(text[at + i]) & 0xC0) == 0x80;
-            c = c << 6 | (text[at + i] & 0x3F);
-        }
-        static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-        whole = whole && c >= SMALLEST[length] && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+        char32_t c = 0;
+        const size_t length = format::decodeUtf8(text, at, c);
+        const bool whole = length != 0;
         const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
         if (whole && !control) {
             if (c == '\\') out += '\\';

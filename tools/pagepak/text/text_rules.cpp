@@ -15,6 +15,7 @@
 #include "format/code_page.h"
 #include "format/cp437.h"
 #include "format/layout.h"
+#include "format/utf8.h"
 #include "unicode_text.h"
 
 namespace builder {
@@ -45,31 +46,6 @@ char32_t fromCp1252(uint8_t byte) { return byte >= 0x80 && byte < 0xA0 ? CP1252_
 bool undefinedInCp1252(uint8_t byte) { return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D; }
 
 bool isBoxByte(uint8_t byte) { return byte >= 0xB0 && byte <= 0xDF; }
-
-// Length of the well-formed UTF-8 sequence at text[at] and its character, or 0 when the
-// bytes there are not one (overlong forms, surrogates and values past U+10FFFF are not).
-size_t decodeUtf8(std::string_view text, size_t at, char32_t& character) {
-    auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    uint8_t lead = byte(at);
-    if (lead < 0x80) {
-        character = lead;
-        return 1;
-    }
-    size_t length;
-    char32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, minimum = 0x80, character = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, minimum = 0x800, character = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, minimum = 0x10000, character = lead & 0x07;
-    else return 0;
-    if (text.size() - at < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        uint8_t next = byte(at + i);
-        if ((next & 0xC0) != 0x80) return 0;
-        character = character << 6 | (next & 0x3F);
-    }
-    if (character < minimum || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return 0;
-    return length;
-}
 
 std::string hexByte(uint8_t value) {
     char buffer[8];
@@ -166,7 +142,7 @@ Choice chooseEncoding(std::string_view text) {
             continue;
         }
         char32_t ignored;
-        size_t length = decodeUtf8(text, at, ignored);
+        size_t length = format::decodeUtf8(text, at, ignored);
         if (length == 0) ++stray, ++at;
         else at += length, multiByte += length > 1;
     }
@@ -385,7 +361,7 @@ private:
         case Encoding::Cp1252: d.code = fromCp1252(byte); break;
         case Encoding::Latin1: d.code = byte; break;
         case Encoding::Utf8:
-            d.length = decodeUtf8(text_, at, d.code);
+            d.length = format::decodeUtf8(text_, at, d.code);
             if (d.length == 0) {
                 d.length = 1;
                 if (options_.encoding == Encoding::Utf8) {

@@ -81,19 +81,9 @@ bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 bool decodeUtf8(std::string_view text, std::u32string& out, bool replace) {
     bool valid = true;
     for (size_t at = 0; at < text.size();) {
-        uint8_t first = static_cast<uint8_t>(text[at]);
-        size_t length = first < 0x80 ? 1 : first >= 0xC2 && first < 0xE0 ? 2 : first >= 0xE0 && first < 0xF0 ? 3
-                                       : first >= 0xF0 && first < 0xF5 ? 4 : 0;
-        char32_t c = length == 1 ? first : first & (0x7F >> length);
-        bool whole = length != 0 && at + length <= text.size();
-        for (size_t i = 1; whole && i < length; ++i) {
-            uint8_t next = static_cast<uint8_t>(text[at + i]);
-            whole = (next & 0xC0) == 0x80;
-            c = c << 6 | (next & 0x3F);
-        }
-        // Overlong forms, UTF-16 surrogates and values beyond Unicode are no characters.
-        static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!whole || c < SMALLEST[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        char32_t c;
+        const size_t length = format::decodeUtf8(text, at, c);
+        if (length == 0) {
             if (!replace) return false;
             valid = false;
             out += REPLACEMENT;

@@ -200,31 +200,31 @@ long expand(const char* capability, const int* parameters, unsigned count, char*
         case ';': break;
         default: {
             // %[[:]flags][width[.precision]][doxX]
-            const char* spec = at - 1;
-            if (*spec == ':') ++spec;
+            const char* form = at - 1;
+            if (*form == ':') ++form;
             bool left = false, plus = false, space = false, alternate = false, zero = false;
-            for (;; ++spec) {
-                if (*spec == '-') left = true;
-                else if (*spec == '+') plus = true;
-                else if (*spec == ' ') space = true;
-                else if (*spec == '#') alternate = true;
-                else if (*spec == '0') zero = true;
+            for (;; ++form) {
+                if (*form == '-') left = true;
+                else if (*form == '+') plus = true;
+                else if (*form == ' ') space = true;
+                else if (*form == '#') alternate = true;
+                else if (*form == '0') zero = true;
                 else break;
             }
             unsigned width = 0;
-            for (; *spec >= '0' && *spec <= '9'; ++spec)
-                width = width < 1000 ? width * 10 + static_cast<unsigned>(*spec - '0') : 1000;
+            for (; *form >= '0' && *form <= '9'; ++form)
+                width = width < 1000 ? width * 10 + static_cast<unsigned>(*form - '0') : 1000;
             int precision = -1;
-            if (*spec == '.') {
-                ++spec;
+            if (*form == '.') {
+                ++form;
                 precision = 0;
-                for (; *spec >= '0' && *spec <= '9'; ++spec)
-                    precision = precision < 1000 ? precision * 10 + (*spec - '0') : 1000;
+                for (; *form >= '0' && *form <= '9'; ++form)
+                    precision = precision < 1000 ? precision * 10 + (*form - '0') : 1000;
             }
-            char conversion = *spec;
+            char conversion = *form;
             if (conversion == 'd' || conversion == 'o' || conversion == 'x' || conversion == 'X') {
                 out.putNumber(out.pop(), conversion, left, plus, space, alternate, zero, width, precision);
-                at = spec + 1;
+                at = form + 1;
             } else if (conversion == 's') {
                 return -1;
             }
